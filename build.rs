@@ -1,0 +1,93 @@
+//! Compiles the C++ core into one static archive and links it. The core is
+//! always optimised: cargo builds proc macros without optimisation.
+
+use std::env;
+use std::path::{Path, PathBuf};
+use std::process::{Child, Command};
+
+/// The core's sources: everything under src/ but the stand-alone host.
+fn core_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let mut entries: Vec<PathBuf> = std::fs::read_dir(dir)
+        .expect("cannot read src/")
+        .map(|entry| entry.expect("cannot read src/").path())
+        .collect();
+    entries.sort();
+    for path in entries {
+        if path.is_dir() {
+            if path.file_name().map_or(false, |name| name == "standalone") {
+                continue;
+            }
+            core_sources(&path, out);
+        } else {
+            let extension = path.extension().and_then(|e| e.to_str());
+            if matches!(extension, Some("cpp") | Some("hpp") | Some("h")) {
+                println!("cargo:rerun-if-changed={}", path.display());
+            }
+            if extension == Some("cpp") {
+                out.push(path);
+            }
+        }
+    }
+}
+
+fn split_flags(value: &str) -> Vec<String> {
+    value.split_whitespace().map(str::to_owned).collect()
+}
+
+fn wait(mut child: Child, what: &str) {
+    let status = child.wait().unwrap_or_else(|e| panic!("{}: {}", what, e));
+    assert!(status.success(), "{} failed", what);
+}
+
+fn main() {
+    println!("cargo:rerun-if-changed=build.rs");
+    println!("cargo:rerun-if-env-changed=CXX");
+    println!("cargo:rerun-if-env-changed=CXXFLAGS");
+    println!("cargo:rerun-if-env-changed=AR");
+    let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
+    let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
+    let compiler = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
+    let user_flags = split_flags(&env::var("CXXFLAGS").unwrap_or_default());
+
+    let mut sources = Vec::new();
+    core_sources(&root.join("src"), &mut sources);
+
+    // All files compile at once; the archive waits for them all.
+    let mut objects = Vec::new();
+    let mut children = Vec::new();
+    for (number, source) in sources.iter().enumerate() {
+        let stem = source.file_stem().unwrap().to_string_lossy();
+        let object = out_dir.join(format!("{}-{}.o", number, stem));
+        let child = Command::new(&compiler)
+            .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
+            .arg("-I")
+            .arg(root.join("src"))
+            .args(&user_flags)
+            .arg("-c")
+            .arg(source)
+            .arg("-o")
+            .arg(&object)
+            .spawn()
+            .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", compiler, e));
+        children.push((child, source.display().to_string()));
+        objects.push(object);
+    }
+    for (child, source) in children {
+        wait(child, &format!("compiling {}", source));
+    }
+
+    let archive = out_dir.join("libcorresponds_core.a");
+    let _ = std::fs::remove_file(&archive);
+    let archiver = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
+    let child = Command::new(&archiver)
+        .arg("crs")
+        .arg(&archive)
+        .args(&objects)
+        .spawn()
+        .unwrap_or_else(|e| panic!("cannot run `{}`: {}", archiver, e));
+    wait(child, "archiving the core");
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static=corresponds_core");
+    println!("cargo:rustc-link-lib=dylib=stdc++");
+}

@@ -1,0 +1,28 @@
+// The attribute's argument: exactly one identifier that is no reserved word.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "diagnostic.hpp"
+#include "host/tokens.hpp"
+
+namespace corresponds {
+
+// Words refused as an identifier, compared with the text form byte for byte.
+// Every entry but "_" is a strict or reserved keyword; weak keywords are not.
+inline constexpr std::array<std::string_view, 52> REJECTED_WORDS = {
+    "_",      "abstract", "as",       "async",   "await",  "become",  "box",    "break",
+    "const",  "continue", "crate",    "do",      "dyn",    "else",    "enum",   "extern",
+    "false",  "final",    "fn",       "for",     "if",     "impl",    "in",     "let",
+    "loop",   "macro",    "match",    "mod",     "move",   "mut",     "override", "priv",
+    "pub",    "ref",      "return",   "Self",    "self",   "static",  "struct", "super",
+    "trait",  "true",     "try",      "type",    "typeof", "unsafe",  "unsized", "use",
+    "virtual", "where",   "while",    "yield",
+};
+
+bool is_rejected_word(std::string_view text_form);
+
+Result<Ident> read_argument(const TokenStream& argument);
+
+}  // namespace corresponds

@@ -1,0 +1,41 @@
+#include "diagnostic.hpp"
+
+#include "messages.hpp"
+
+namespace corresponds {
+
+Diagnostic Diagnostic::at_span(Span span, std::string text) {
+    return at_range(span, span, std::move(text));
+}
+
+Diagnostic Diagnostic::at_range(Span start, Span end, std::string text) {
+    return Diagnostic(DiagnosticMessage{start, end, std::move(text)});
+}
+
+Diagnostic Diagnostic::at_position(Span scope, const std::optional<TokenTree>& next,
+                                   std::string_view text) {
+    if (!next) {
+        std::string prefixed(messages::unexpected_end_prefix);
+        prefixed.append(text);
+        return at_span(scope, std::move(prefixed));
+    }
+    Span span = next->is_group() ? next->as_group().span_open() : next->span();
+    return at_span(span, std::string(text));
+}
+
+void Diagnostic::to_error_tokens(OutputStream& out) const {
+    for (const DiagnosticMessage& message : messages_) {
+        out.punct(':', Spacing::Joint, message.start);
+        out.punct(':', Spacing::Alone, message.start);
+        out.ident("core", false, message.start);
+        out.punct(':', Spacing::Joint, message.start);
+        out.punct(':', Spacing::Alone, message.start);
+        out.ident("compile_error", false, message.start);
+        out.punct('!', Spacing::Alone, message.start);
+        out.begin_group(Delimiter::Brace, message.end);
+        out.string_literal(message.text, message.end);
+        out.end_group();
+    }
+}
+
+}  // namespace corresponds

@@ -1,0 +1,77 @@
+#include "expand.hpp"
+
+#include "argument.hpp"
+#include "item/emit.hpp"
+#include "item/item.hpp"
+
+namespace corresponds {
+
+namespace {
+
+const Span call_site = Span::call_site();
+
+void begin_doc_attribute(OutputStream& out) {
+    out.punct('#', Spacing::Alone, call_site);
+    out.begin_group(Delimiter::Bracket, call_site);
+    out.ident("doc", false, call_site);
+}
+
+// #[doc = ""] #[doc = "LINE"] and, unless the function has that very name
+// (which rustc refuses as an alias), #[doc(alias = "NAME")].
+void emit_added_attributes(OutputStream& out, std::string_view name, const Ident& function_name) {
+    begin_doc_attribute(out);
+    out.punct('=', Spacing::Alone, call_site);
+    out.parsed_empty_string();
+    out.end_group();
+
+    begin_doc_attribute(out);
+    out.punct('=', Spacing::Alone, call_site);
+    out.string_literal(documentation_line(name), call_site);
+    out.end_group();
+
+    std::string_view own_name = function_name.text();
+    if (own_name.starts_with("r#")) own_name.remove_prefix(2);
+    if (name == own_name) return;
+    begin_doc_attribute(out);
+    out.begin_group(Delimiter::Parenthesis, call_site);
+    out.ident("alias", false, call_site);
+    out.punct('=', Spacing::Alone, call_site);
+    out.string_literal(name, call_site);
+    out.end_group();
+    out.end_group();
+}
+
+}  // namespace
+
+std::string documentation_line(std::string_view name) {
+    std::string line = "This corresponds to [`";
+    line.append(name);
+    line.append("`](https://");
+    line.append(MANUAL_HOST);
+    line.append("/docs/manmaster/man3/");
+    line.append(name);
+    line.append(".html).");
+    return line;
+}
+
+OutputStream corresponds(const TokenStream& argument, const TokenStream& item) {
+    OutputStream out(argument.buffer().span_count());
+    Result<Ident> name = read_argument(argument);
+    if (!name) {
+        name.error().to_error_tokens(out);
+        return out;
+    }
+    Result<FunctionItem> function = read_function_item(item);
+    if (!function) {
+        function.error().to_error_tokens(out);
+        return out;
+    }
+    for (const Attribute& attribute : function->attributes) emit_attribute(out, attribute);
+    emit_added_attributes(out, name->text(), function->signature.name);
+    emit_visibility(out, function->visibility);
+    emit_signature(out, function->signature);
+    emit_body(out, function->body);
+    return out;
+}
+
+}  // namespace corresponds

@@ -1,0 +1,291 @@
+//! The compiler's side of the core: both token streams go in as one flat
+//! tape, the result comes back as a tape of instructions (see abi.h).
+//! Plain loops only: proc macros are built without optimisation.
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::Write;
+
+const KIND_GROUP: u8 = 0;
+const KIND_IDENT: u8 = 1;
+const KIND_PUNCT: u8 = 2;
+const KIND_LITERAL: u8 = 3;
+
+const OP_PUNCT: u8 = 0;
+const OP_IDENT: u8 = 1;
+const OP_COPY: u8 = 2;
+const OP_LITERAL: u8 = 3;
+const OP_STRING: u8 = 4;
+const OP_EMPTY_STRING: u8 = 5;
+const OP_GROUP_BEGIN: u8 = 6;
+const OP_GROUP_END: u8 = 7;
+const OP_CONTENTS: u8 = 8;
+const OP_JOIN: u8 = 9;
+
+#[repr(C)]
+#[derive(Clone, Copy, Default)]
+struct InputToken {
+    kind: u8,
+    delimiter: u8,
+    spacing: u8,
+    raw: u8,
+    ch: u32,
+    span: u32,
+    span_open: u32,
+    span_close: u32,
+    end: u32,
+    text_offset: u32,
+    text_len: u32,
+}
+
+#[repr(C)]
+struct Input {
+    tokens: *const InputToken,
+    argument_len: u32,
+    token_count: u32,
+    text: *const u8,
+    text_len: usize,
+    span_count: u32,
+}
+
+#[repr(C)]
+struct Instruction {
+    op: u8,
+    delimiter: u8,
+    spacing: u8,
+    raw: u8,
+    ch: u32,
+    span: u32,
+    other: u32,
+    text_offset: u32,
+    text_len: u32,
+}
+
+#[repr(C)]
+struct Output {
+    ops: *const Instruction,
+    op_count: usize,
+    text: *const u8,
+    text_len: usize,
+    failure: *const u8,
+    failure_len: usize,
+    owner: *mut u8,
+}
+
+extern "C" {
+    fn corresponds_expand(input: *const Input, output: *mut Output);
+    fn corresponds_release(output: *mut Output);
+}
+
+/// Both input streams as the core reads them, and the host's handles for
+/// what the output may refer back to.
+struct Tape {
+    tokens: Vec<InputToken>,
+    text: String,
+    spans: Vec<Span>,
+    trees: Vec<TokenTree>,
+}
+
+fn delimiter_code(delimiter: Delimiter) -> u8 {
+    match delimiter {
+        Delimiter::Parenthesis => 0,
+        Delimiter::Brace => 1,
+        Delimiter::Bracket => 2,
+        Delimiter::None => 3,
+    }
+}
+
+fn delimiter_from(code: u8) -> Delimiter {
+    match code {
+        0 => Delimiter::Parenthesis,
+        1 => Delimiter::Brace,
+        2 => Delimiter::Bracket,
+        _ => Delimiter::None,
+    }
+}
+
+fn index(value: usize) -> u32 {
+    u32::try_from(value).expect("corresponds: input too large")
+}
+
+impl Tape {
+    fn new() -> Tape {
+        Tape { tokens: Vec::new(), text: String::new(), spans: vec![Span::call_site()], trees: Vec::new() }
+    }
+
+    fn span(&mut self, span: Span) -> u32 {
+        self.spans.push(span);
+        index(self.spans.len() - 1)
+    }
+
+    fn text_of(&mut self, token: &mut InputToken, display: &dyn std::fmt::Display) {
+        let start = self.text.len();
+        let _ = write!(self.text, "{}", display);
+        token.text_offset = index(start);
+        token.text_len = index(self.text.len() - start);
+    }
+
+    /// Appends the stream's trees in pre-order with an explicit stack, so
+    /// deep nesting cannot exhaust the thread's stack.
+    fn write_stream(&mut self, stream: TokenStream) {
+        let mut open: Vec<(proc_macro::token_stream::IntoIter, usize)> = Vec::new();
+        let mut trees = stream.into_iter();
+        loop {
+            let tree = match trees.next() {
+                Some(tree) => tree,
+                None => match open.pop() {
+                    Some((outer, group)) => {
+                        self.tokens[group].end = index(self.tokens.len());
+                        trees = outer;
+                        continue;
+                    }
+                    None => break,
+                },
+            };
+            let position = self.tokens.len();
+            let mut token = InputToken::default();
+            token.end = index(position + 1);
+            match &tree {
+                TokenTree::Group(group) => {
+                    token.kind = KIND_GROUP;
+                    token.delimiter = delimiter_code(group.delimiter());
+                    token.span = self.span(group.span());
+                    token.span_open = self.span(group.span_open());
+                    token.span_close = self.span(group.span_close());
+                    let inner = group.stream().into_iter();
+                    open.push((std::mem::replace(&mut trees, inner), position));
+                }
+                TokenTree::Ident(ident) => {
+                    token.kind = KIND_IDENT;
+                    token.span = self.span(ident.span());
+                    self.text_of(&mut token, ident);
+                    let start = token.text_offset as usize;
+                    token.raw = self.text[start..].starts_with("r#") as u8;
+                }
+                TokenTree::Punct(punct) => {
+                    token.kind = KIND_PUNCT;
+                    token.ch = punct.as_char() as u32;
+                    token.spacing = (punct.spacing() == Spacing::Joint) as u8;
+                    token.span = self.span(punct.span());
+                }
+                TokenTree::Literal(literal) => {
+                    token.kind = KIND_LITERAL;
+                    token.span = self.span(literal.span());
+                    self.text_of(&mut token, literal);
+                }
+            }
+            self.tokens.push(token);
+            self.trees.push(tree);
+        }
+    }
+}
+
+/// Replays the core's instructions into one stream; each group's stream is
+/// built in one call when the group closes.
+fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
+    let ops: &[Instruction] = if output.op_count == 0 {
+        &[]
+    } else {
+        unsafe { std::slice::from_raw_parts(output.ops, output.op_count) }
+    };
+    let text: &str = if output.text_len == 0 {
+        ""
+    } else {
+        let bytes = unsafe { std::slice::from_raw_parts(output.text, output.text_len) };
+        std::str::from_utf8(bytes).expect("corresponds: output text is not UTF-8")
+    };
+    let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
+    let mut current: Vec<TokenTree> = Vec::new();
+    for op in ops {
+        let span = tape.spans[op.span as usize];
+        let op_text = &text[op.text_offset as usize..(op.text_offset + op.text_len) as usize];
+        match op.op {
+            OP_PUNCT => {
+                let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
+                let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
+                let mut punct = Punct::new(ch, spacing);
+                punct.set_span(span);
+                current.push(TokenTree::Punct(punct));
+            }
+            OP_IDENT => {
+                let ident = if op.raw != 0 { Ident::new_raw(op_text, span) } else { Ident::new(op_text, span) };
+                current.push(TokenTree::Ident(ident));
+            }
+            OP_COPY => current.push(tape.trees[op.other as usize].clone()),
+            OP_LITERAL => {
+                let mut literal: Literal = op_text.parse().expect("corresponds: bad literal");
+                literal.set_span(span);
+                current.push(TokenTree::Literal(literal));
+            }
+            OP_STRING => {
+                let mut literal = Literal::string(op_text);
+                literal.set_span(span);
+                current.push(TokenTree::Literal(literal));
+            }
+            OP_EMPTY_STRING => {
+                let parsed: TokenStream = "\"\"".parse().expect("corresponds: cannot parse \"\"");
+                current.extend(parsed);
+            }
+            OP_GROUP_BEGIN => {
+                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), span));
+            }
+            OP_GROUP_END => {
+                let (outer, delimiter, group_span) = open.pop().expect("corresponds: unbalanced output");
+                let mut group = Group::new(delimiter, current.into_iter().collect());
+                group.set_span(group_span);
+                current = outer;
+                current.push(TokenTree::Group(group));
+            }
+            OP_CONTENTS => match &tape.trees[op.other as usize] {
+                TokenTree::Group(group) => current.extend(group.stream()),
+                _ => panic!("corresponds: contents of a token that is no group"),
+            },
+            OP_JOIN => {
+                // Span::join is not available on stable compilers.
+                tape.spans.push(span);
+            }
+            _ => panic!("corresponds: unknown output instruction"),
+        }
+    }
+    assert!(open.is_empty(), "corresponds: unbalanced output");
+    current.into_iter().collect()
+}
+
+pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
+    let mut tape = Tape::new();
+    tape.write_stream(argument);
+    let argument_len = index(tape.tokens.len());
+    tape.write_stream(item);
+    let input = Input {
+        tokens: tape.tokens.as_ptr(),
+        argument_len,
+        token_count: index(tape.tokens.len()),
+        text: tape.text.as_ptr(),
+        text_len: tape.text.len(),
+        span_count: index(tape.spans.len()),
+    };
+    let mut output = Output {
+        ops: std::ptr::null(),
+        op_count: 0,
+        text: std::ptr::null(),
+        text_len: 0,
+        failure: std::ptr::null(),
+        failure_len: 0,
+        owner: std::ptr::null_mut(),
+    };
+    unsafe { corresponds_expand(&input, &mut output) };
+    let output = CoreOutput(output);
+    if !output.0.failure.is_null() {
+        let bytes = unsafe { std::slice::from_raw_parts(output.0.failure, output.0.failure_len) };
+        panic!("{}", String::from_utf8_lossy(bytes));
+    }
+    replay(&mut tape, &output.0)
+}
+
+/// The core's output, released on every path, a panic included.
+struct CoreOutput(Output);
+
+impl Drop for CoreOutput {
+    fn drop(&mut self) {
+        unsafe { corresponds_release(&mut self.0) };
+    }
+}

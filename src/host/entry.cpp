@@ -1,0 +1,44 @@
+// The C entry points the Rust bridge calls. Nothing thrown inside the core
+// crosses them: every failure becomes a text in the output.
+#include <cstring>
+#include <new>
+
+#include "expand.hpp"
+#include "host/abi.h"
+#include "host/tokens.hpp"
+
+namespace {
+
+void fail(cr_output* output, const char* text) {
+    *output = cr_output{};
+    output->failure = text;  // static: failing may mean nothing can be allocated
+    output->failure_len = std::strlen(text);
+}
+
+}  // namespace
+
+extern "C" void corresponds_expand(const cr_input* input, cr_output* output) {
+    *output = cr_output{};
+    try {
+        corresponds::TokenBuffer buffer(input->tokens, input->token_count,
+                                        std::string_view(input->text, input->text_len),
+                                        input->span_count);
+        corresponds::TokenStream argument(buffer, 0, input->argument_len);
+        corresponds::TokenStream item(buffer, input->argument_len, input->token_count);
+        auto* stream = new corresponds::OutputStream(corresponds::corresponds(argument, item));
+        output->owner = stream;
+        output->ops = stream->instructions().data();
+        output->op_count = stream->instructions().size();
+        output->text = stream->text().data();
+        output->text_len = stream->text().size();
+    } catch (const std::bad_alloc&) {
+        fail(output, "corresponds: out of memory");
+    } catch (...) {
+        fail(output, "corresponds: internal error");
+    }
+}
+
+extern "C" void corresponds_release(cr_output* output) {
+    delete static_cast<corresponds::OutputStream*>(output->owner);
+    *output = cr_output{};
+}

@@ -1,0 +1,59 @@
+#include "host/tokens.hpp"
+
+namespace corresponds {
+
+cr_instruction& OutputStream::push(uint8_t op, Span span) {
+    cr_instruction& instruction = instructions_.emplace_back();
+    instruction.op = op;
+    instruction.span = span.index;
+    return instruction;
+}
+
+void OutputStream::set_text(cr_instruction& instruction, std::string_view text) {
+    instruction.text_offset = static_cast<uint32_t>(text_.size());
+    instruction.text_len = static_cast<uint32_t>(text.size());
+    text_.append(text);
+}
+
+void OutputStream::punct(char32_t ch, Spacing spacing, Span span) {
+    cr_instruction& instruction = push(CR_OP_PUNCT, span);
+    instruction.ch = ch;
+    instruction.spacing = static_cast<uint8_t>(spacing);
+}
+
+void OutputStream::ident(std::string_view text, bool raw, Span span) {
+    cr_instruction& instruction = push(CR_OP_IDENT, span);
+    instruction.raw = raw ? 1 : 0;
+    set_text(instruction, text);
+}
+
+void OutputStream::copy(const TokenTree& tree) {
+    push(CR_OP_COPY, tree.span()).other = tree.index();
+}
+
+void OutputStream::literal(std::string_view text, Span span) {
+    set_text(push(CR_OP_LITERAL, span), text);
+}
+
+void OutputStream::string_literal(std::string_view value, Span span) {
+    set_text(push(CR_OP_STRING, span), value);
+}
+
+void OutputStream::parsed_empty_string() { push(CR_OP_EMPTY_STRING, Span::call_site()); }
+
+void OutputStream::begin_group(Delimiter delimiter, Span span) {
+    push(CR_OP_GROUP_BEGIN, span).delimiter = static_cast<uint8_t>(delimiter);
+}
+
+void OutputStream::end_group() { push(CR_OP_GROUP_END, Span::call_site()); }
+
+void OutputStream::contents(const Group& group) {
+    push(CR_OP_CONTENTS, group.span()).other = group.index();
+}
+
+Span OutputStream::join(Span first, Span second) {
+    push(CR_OP_JOIN, first).other = second.index;
+    return Span{next_span_++};
+}
+
+}  // namespace corresponds

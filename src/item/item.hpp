@@ -1,0 +1,10 @@
+// The annotated item: a function with a body, read into its record.
+#pragma once
+
+#include "item/record.hpp"
+
+namespace corresponds {
+
+Result<FunctionItem> read_function_item(const TokenStream& item);
+
+}  // namespace corresponds

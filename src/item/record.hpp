@@ -1,0 +1,82 @@
+// The function item record: what the reader takes from the item stream and
+// the writers put back. Every piece holds the input tokens it was read from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/tokens.hpp"
+#include "item/rules.hpp"
+
+namespace corresponds {
+
+// Input token trees [begin, end) kept exactly as read.
+struct KeptTokens {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+};
+
+// An optional leading `::` and segments joined by `::`; no generic arguments.
+struct Path {
+    struct Segment {
+        std::optional<Punctuation> colons;  // the `::` before it, if any
+        Ident name;                         // an identifier or super/self/Self/crate
+    };
+    std::vector<Segment> segments;
+};
+
+struct AttributeValue {
+    enum class Kind { Literal, NegativeLiteral, Keyword, Expression };
+    Kind kind = Kind::Literal;
+    TokenTree token;      // the literal, the number after `-`, or true/false
+    Punct minus;          // NegativeLiteral: the `-`
+    KeptTokens expression;  // Expression: kept as read for now
+};
+
+struct Attribute {
+    enum class Content { Path, Arguments, Value };
+    Punct pound;
+    std::optional<Punct> bang;  // set for an inner attribute
+    Group brackets;
+    Path path;
+    Content content = Content::Path;
+    Group arguments;      // Arguments: the delimited group, kept verbatim
+    Punct equals;         // Value
+    AttributeValue value;
+};
+
+struct Visibility {
+    enum class Kind { Inherited, Pub, Restricted, In };
+    Kind kind = Kind::Inherited;
+    Ident pub;
+    Group parentheses;   // Restricted and In
+    Ident restriction;   // Restricted: crate, self or super; In: `in`
+    Path path;           // In
+};
+
+struct Signature {
+    std::optional<Ident> const_keyword;
+    std::optional<Ident> async_keyword;
+    std::optional<Ident> unsafe_keyword;
+    std::optional<Ident> extern_keyword;
+    std::optional<Literal> abi;
+    Ident fn_keyword;
+    Ident name;
+    // Generics, parameters, return type and where clause, kept as read
+    // until their grammars are read here.
+    KeptTokens rest;
+};
+
+struct Body {
+    Group braces;  // its contents are kept as read for now
+};
+
+struct FunctionItem {
+    std::vector<Attribute> attributes;
+    Visibility visibility;
+    Signature signature;
+    Body body;
+};
+
+}  // namespace corresponds

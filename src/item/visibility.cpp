@@ -1,0 +1,65 @@
+#include "item/visibility.hpp"
+
+#include "item/path.hpp"
+
+namespace corresponds {
+
+namespace {
+
+// An invisible group with nothing in it, as a macro's empty `vis` fragment.
+bool next_is_empty_invisible_group(const Cursor& cursor) {
+    std::optional<TokenTree> tree = cursor.next_tree();
+    if (!tree || !tree->is_group(Delimiter::None)) return false;
+    Group group = tree->as_group();
+    return Cursor(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope()).at_end();
+}
+
+bool is_restriction(const TokenTree& tree) {
+    return tree.is_ident("crate") || tree.is_ident("self") || tree.is_ident("super");
+}
+
+// `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`. Anything else
+// leaves the parentheses unread and the visibility plain `pub`.
+Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibility) {
+    Group parentheses = cursor.peek()->as_group();
+    Cursor inside = Cursor::inside(parentheses);
+    std::optional<TokenTree> first = inside.peek();
+    if (!first) return std::nullopt;
+    if (is_restriction(*first)) {
+        inside.bump();
+        if (!inside.at_end()) return std::nullopt;
+        visibility.kind = Visibility::Kind::Restricted;
+    } else if (first->is_ident("in")) {
+        inside.bump();
+        Result<Path> path = read_simple_path(inside);
+        if (!path) return path.error();
+        visibility.kind = Visibility::Kind::In;
+        visibility.path = std::move(*path);
+        finish_group(state, inside);
+    } else {
+        return std::nullopt;
+    }
+    visibility.restriction = first->as_ident();
+    visibility.parentheses = parentheses;
+    cursor.bump();
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<Visibility> read_visibility(ReadState& state, Cursor& cursor) {
+    Visibility visibility;
+    if (next_is_empty_invisible_group(cursor)) {
+        cursor.bump_tree();
+        return visibility;
+    }
+    if (!cursor.peek_ident("pub")) return visibility;
+    visibility.kind = Visibility::Kind::Pub;
+    visibility.pub = cursor.bump().as_ident();
+    if (cursor.peek_group(Delimiter::Parenthesis)) {
+        if (Failure failure = read_restriction(state, cursor, visibility)) return std::move(*failure);
+    }
+    return visibility;
+}
+
+}  // namespace corresponds
