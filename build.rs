@@ -89,5 +89,20 @@ fn main() {
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=corresponds_core");
-    println!("cargo:rustc-link-lib=dylib=stdc++");
+    link_cxx_runtime(&compiler);
+}
+
+/// The C++ runtime goes into the macro statically where the compiler has a
+/// static one, so the macro needs no C++ library at load time; its symbols
+/// stay hidden inside the macro. Else it is linked dynamically.
+fn link_cxx_runtime(compiler: &str) {
+    let query = Command::new(compiler).arg("-print-file-name=libstdc++.a").output();
+    let path = query.map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim().to_owned()));
+    match path {
+        Ok(path) if path.is_absolute() && path.exists() => {
+            println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
+            println!("cargo:rustc-link-lib=static=stdc++");
+        }
+        _ => println!("cargo:rustc-link-lib=dylib=stdc++"),
+    }
 }
