@@ -1,0 +1,94 @@
+// Error tokens: eight token trees per message with the start span on the
+// path and the end span on the braces and the literal.
+#include <gtest/gtest.h>
+
+#include "diagnostic.hpp"
+#include "tape_builder.hpp"
+
+namespace corresponds {
+namespace {
+
+struct Expected {
+    uint8_t op;
+    char32_t ch;
+    Spacing spacing;
+    std::string_view text;
+    bool at_end_span;
+};
+
+void expect_error_tokens(const OutputStream& out, Span start, Span end, std::string_view text) {
+    const Expected expected[] = {
+        {CR_OP_PUNCT, ':', Spacing::Joint, "", false},  {CR_OP_PUNCT, ':', Spacing::Alone, "", false},
+        {CR_OP_IDENT, 0, Spacing::Alone, "core", false}, {CR_OP_PUNCT, ':', Spacing::Joint, "", false},
+        {CR_OP_PUNCT, ':', Spacing::Alone, "", false},  {CR_OP_IDENT, 0, Spacing::Alone, "compile_error", false},
+        {CR_OP_PUNCT, '!', Spacing::Alone, "", false},  {CR_OP_GROUP_BEGIN, 0, Spacing::Alone, "", true},
+        {CR_OP_STRING, 0, Spacing::Alone, text, true},  {CR_OP_GROUP_END, 0, Spacing::Alone, "", false},
+    };
+    const auto& ops = out.instructions();
+    ASSERT_EQ(ops.size(), std::size(expected));
+    for (size_t i = 0; i < ops.size(); ++i) {
+        SCOPED_TRACE(i);
+        const cr_instruction& op = ops[i];
+        EXPECT_EQ(op.op, expected[i].op);
+        if (op.op == CR_OP_GROUP_END) continue;
+        EXPECT_EQ(op.span, (expected[i].at_end_span ? end : start).index);
+        if (op.op == CR_OP_PUNCT) {
+            EXPECT_EQ(op.ch, expected[i].ch);
+            EXPECT_EQ(op.spacing, static_cast<uint8_t>(expected[i].spacing));
+        }
+        if (op.op == CR_OP_IDENT || op.op == CR_OP_STRING) {
+            EXPECT_EQ(out.text().substr(op.text_offset, op.text_len), expected[i].text);
+            EXPECT_EQ(op.raw, 0);
+        }
+        if (op.op == CR_OP_GROUP_BEGIN) {
+            EXPECT_EQ(op.delimiter, CR_BRACE);
+        }
+    }
+}
+
+TEST(ErrorTokens, SingleSpanCarriesEveryToken) {
+    OutputStream out(10);
+    Diagnostic::at_span(Span{4}, "unexpected token").to_error_tokens(out);
+    expect_error_tokens(out, Span{4}, Span{4}, "unexpected token");
+}
+
+TEST(ErrorTokens, RangeSplitsPathAndBraces) {
+    OutputStream out(10);
+    Diagnostic::at_range(Span{2}, Span{7}, "at least one trait must be specified").to_error_tokens(out);
+    expect_error_tokens(out, Span{2}, Span{7}, "at least one trait must be specified");
+}
+
+TEST(ErrorTokens, MessageTextIsPassedUnescaped) {
+    // The host escapes the value; the core hands over the text as it is.
+    OutputStream out(1);
+    Diagnostic::at_span(Span{0}, "quote \" backslash \\ line\n").to_error_tokens(out);
+    expect_error_tokens(out, Span{0}, Span{0}, "quote \" backslash \\ line\n");
+}
+
+TEST(Placement, AtPositionFollowsTheNextTree) {
+    testing::TapeBuilder tape;
+    uint32_t ident = tape.ident("x");
+    uint32_t bracket = tape.open(Delimiter::Bracket);
+    tape.close();
+    uint32_t invisible = tape.open(Delimiter::None);
+    tape.close();
+    TokenBuffer buffer = tape.buffer();
+
+    Diagnostic at_ident = Diagnostic::at_position(Span{9}, TokenTree(buffer, ident), "expected `fn`");
+    EXPECT_EQ(at_ident.messages()[0].start.index, tape.at(ident).span);
+    EXPECT_EQ(at_ident.messages()[0].text, "expected `fn`");
+
+    for (uint32_t group : {bracket, invisible}) {
+        Diagnostic at_group = Diagnostic::at_position(Span{9}, TokenTree(buffer, group), "expected `fn`");
+        EXPECT_EQ(at_group.messages()[0].start.index, tape.at(group).span_open);
+        EXPECT_EQ(at_group.messages()[0].end.index, tape.at(group).span_open);
+    }
+
+    Diagnostic at_end = Diagnostic::at_position(Span{9}, std::nullopt, "expected `fn`");
+    EXPECT_EQ(at_end.messages()[0].text, "unexpected end of input, expected `fn`");
+    EXPECT_EQ(at_end.messages()[0].start.index, 9u);
+    EXPECT_EQ(at_end.messages()[0].end.index, 9u);
+}
+
+}  // namespace
+}  // namespace corresponds
