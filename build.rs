@@ -5,6 +5,9 @@ use std::env;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
+/// More units cost more total time for little gain in wall time.
+const MAX_UNITS: usize = 3;
+
 /// The core's sources: everything under src/ but the stand-alone host.
 fn core_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     let mut entries: Vec<PathBuf> = std::fs::read_dir(dir)
@@ -52,28 +55,36 @@ fn main() {
     let mut sources = Vec::new();
     core_sources(&root.join("src"), &mut sources);
 
-    // All files compile at once; the archive waits for them all.
+    // The sources compile as a few unity translation units, in parallel:
+    // parsing the standard headers once per unit is most of the cost.
+    let jobs: usize = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(2);
+    let units = jobs.clamp(1, MAX_UNITS).min(sources.len().max(1));
     let mut objects = Vec::new();
     let mut children = Vec::new();
-    for (number, source) in sources.iter().enumerate() {
-        let stem = source.file_stem().unwrap().to_string_lossy();
-        let object = out_dir.join(format!("{}-{}.o", number, stem));
+    for unit in 0..units {
+        let mut text = String::new();
+        for source in sources.iter().skip(unit).step_by(units) {
+            text.push_str(&format!("#include \"{}\"\n", source.display()));
+        }
+        let unit_source = out_dir.join(format!("core-{}.cpp", unit));
+        std::fs::write(&unit_source, text).expect("cannot write a unity source");
+        let object = out_dir.join(format!("core-{}.o", unit));
         let child = Command::new(&compiler)
             .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
             .arg("-I")
             .arg(root.join("src"))
             .args(&user_flags)
             .arg("-c")
-            .arg(source)
+            .arg(&unit_source)
             .arg("-o")
             .arg(&object)
             .spawn()
             .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", compiler, e));
-        children.push((child, source.display().to_string()));
+        children.push(child);
         objects.push(object);
     }
-    for (child, source) in children {
-        wait(child, &format!("compiling {}", source));
+    for child in children {
+        wait(child, "compiling the C++ core");
     }
 
     let archive = out_dir.join("libcorresponds_core.a");
