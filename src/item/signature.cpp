@@ -17,16 +17,18 @@ bool is_string_literal(const TokenTree& tree) {
 
 // Everything between the name and the body. The grammars of generics,
 // parameters, return type and where clause are not read yet, so these tokens
-// are kept as read up to the first `;` or to the first top-level `Brace`
-// group that is not a const argument (after `<`, `,` or `=`).
+// are kept as read up to the first `;` or the first `Brace` group outside
+// angle brackets (inside them it is a const argument, as in `<{ N }>`).
 KeptTokens keep_until_body(Cursor& cursor) {
     const uint32_t begin = cursor.index();
+    uint32_t angle_depth = 0;
     std::optional<TokenTree> previous;
     while (std::optional<TokenTree> next = cursor.peek()) {
-        bool const_argument = previous && (previous->is_punct('<') || previous->is_punct(',') ||
-                                           previous->is_punct('='));
-        if (next->is_group(Delimiter::Brace) && !const_argument) break;
+        if (next->is_group(Delimiter::Brace) && angle_depth == 0) break;
         if (next->is_punct(';')) break;
+        bool arrow = previous && previous->is_punct('-') && previous->as_punct().spacing() == Spacing::Joint;
+        if (next->is_punct('<')) ++angle_depth;
+        if (next->is_punct('>') && !arrow && angle_depth > 0) --angle_depth;
         previous = cursor.bump();
     }
     return KeptTokens{begin, cursor.index()};

@@ -1,0 +1,19 @@
+//! Errors as rustc reports them: exactly those the fixtures' caret lines
+//! note, each with its message and primary span, and no other.
+
+mod support;
+
+#[test]
+fn argument_errors() {
+    support::check_errors("diagnostics/arguments.rs");
+}
+
+#[test]
+fn item_errors() {
+    support::check_errors("diagnostics/items.rs");
+}
+
+#[test]
+fn errors_after_parser_recovery() {
+    support::check_errors("diagnostics/recovered.rs");
+}

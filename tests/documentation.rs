@@ -1,0 +1,235 @@
+//! The documentation rustdoc renders for a small binding crate: the link
+//! line as a paragraph of its own after the function's own text, and the
+//! aliases in the search index.
+
+mod support;
+
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::sync::OnceLock;
+
+use support::json;
+
+fn docs() -> &'static Path {
+    static DOCS: OnceLock<PathBuf> = OnceLock::new();
+    DOCS.get_or_init(|| support::document(&support::fixture("documentation/binding.rs")).join("binding"))
+}
+
+fn read(path: &Path) -> String {
+    fs::read_to_string(path).unwrap_or_else(|e| panic!("{}: {}", path.display(), e))
+}
+
+/// The inner HTML of the first docblock after `marker` on a page.
+fn docblock_after(page: &str, marker: &str) -> String {
+    let html = read(&docs().join(page));
+    let at = html.find(marker).unwrap_or_else(|| panic!("{}: no `{}`", page, marker));
+    let open = "<div class=\"docblock\">";
+    let start = html[at..].find(open).unwrap_or_else(|| panic!("{}: no docblock after `{}`", page, marker)) + at + open.len();
+    let end = html[start..].find("</div>").expect("unclosed docblock") + start;
+    html[start..end].trim().to_owned()
+}
+
+fn link_paragraph(name: &str) -> String {
+    format!(
+        "<p>This corresponds to <a href=\"https://www.openssl.org/docs/manmaster/man3/{name}.html\"><code>{name}</code></a>.</p>"
+    )
+}
+
+#[test]
+fn link_line_is_a_paragraph_after_the_own_text() {
+    let cases = [
+        (
+            "fn.length.html",
+            "top-doc",
+            vec![
+                "<p>Returns the length of a string.</p>".to_owned(),
+                "<p>Counts bytes, not characters.</p>".to_owned(),
+                link_paragraph("strlen"),
+            ],
+        ),
+        ("fn.strcmp.html", "top-doc", vec!["<p>Compares two strings.</p>".to_owned(), link_paragraph("strcmp")]),
+        ("fn.stop.html", "top-doc", vec![link_paragraph("abort")]),
+        (
+            "struct.Context.html",
+            "id=\"method.new\"",
+            vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("EVP_MD_CTX_new")],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (page, marker, paragraphs) in cases {
+        let expected = paragraphs.join("\n");
+        let actual = docblock_after(page, marker);
+        if actual != expected {
+            failures.push(format!("{} ({})\n  expected: {:?}\n  actual:   {:?}", page, marker, expected, actual));
+        }
+    }
+    assert!(failures.is_empty(), "rendered documentation differs:\n{}", failures.join("\n"));
+}
+
+// rustdoc's search index: one directory per column under `search.index/`,
+// each holding `rd_("…")` files, and `root.js` holding, per column, a
+// bitmap of the rows where the column is empty. Row N of the `name` column
+// is the name searched for; where it is an alias, row N of the `alias`
+// column is the row number of the item it leads to.
+
+/// The single data file of a column.
+fn column_file(column: &str) -> String {
+    let dir = docs().parent().unwrap().join("search.index").join(column);
+    let files: Vec<PathBuf> = fs::read_dir(&dir)
+        .unwrap_or_else(|e| panic!("{}: {}", dir.display(), e))
+        .map(|entry| entry.unwrap().path())
+        .collect();
+    assert_eq!(files.len(), 1, "column `{}` is not one file: {:?}", column, files);
+    read(&files[0])
+}
+
+/// The text of the JavaScript string literal in `prefix("…")`.
+fn call_argument(text: &str, prefix: &str) -> String {
+    let text = text.trim();
+    let inner = text
+        .strip_prefix(prefix)
+        .and_then(|rest| rest.strip_suffix(')'))
+        .unwrap_or_else(|| panic!("not a `{}…)` call: {:.80}", prefix, text));
+    let quote = inner.chars().next().expect("empty call");
+    assert!(inner.len() >= 2 && inner.ends_with(quote), "not one string literal: {:.80}", inner);
+    let body = &inner[1..inner.len() - 1];
+    let mut out = String::new();
+    let mut chars = body.chars();
+    while let Some(c) = chars.next() {
+        if c != '\\' {
+            out.push(c);
+            continue;
+        }
+        match chars.next().expect("dangling escape") {
+            'n' => out.push('\n'),
+            't' => out.push('\t'),
+            'r' => out.push('\r'),
+            'u' => {
+                let code: String = chars.by_ref().take(4).collect();
+                out.push(char::from_u32(u32::from_str_radix(&code, 16).unwrap()).unwrap());
+            }
+            'x' => {
+                let code: String = chars.by_ref().take(2).collect();
+                out.push(char::from_u32(u32::from_str_radix(&code, 16).unwrap()).unwrap());
+            }
+            other => out.push(other),
+        }
+    }
+    out
+}
+
+/// The non-empty entries of a column, in row order: each is a length
+/// written in hexadecimal digits (`@`..`O` for the leading ones, `` ` ``..`o`
+/// for the last) and that many bytes, or a digit `0`..`?` repeating one of
+/// the sixteen entries last written out.
+fn column_entries(column: &str) -> Vec<String> {
+    let data = call_argument(&column_file(column), "rd_(");
+    let bytes: Vec<u8> = data.chars().map(|c| u8::try_from(u32::from(c)).expect("byte")).collect();
+    let mut recent: Vec<Vec<u8>> = Vec::new();
+    let mut entries = Vec::new();
+    let mut i = 0;
+    while i < bytes.len() {
+        let c = bytes[i];
+        if (48..=63).contains(&c) {
+            entries.push(recent[usize::from(c - 48)].clone());
+            i += 1;
+            continue;
+        }
+        let mut length = 0usize;
+        while bytes[i] < 96 {
+            length = (length << 4) | usize::from(bytes[i] & 0xF);
+            i += 1;
+        }
+        length = (length << 4) | usize::from(bytes[i] & 0xF);
+        i += 1;
+        let entry = bytes[i..i + length].to_vec();
+        i += length;
+        recent.insert(0, entry.clone());
+        recent.truncate(16);
+        entries.push(entry);
+    }
+    entries.into_iter().map(|entry| String::from_utf8(entry).expect("UTF-8 entry")).collect()
+}
+
+fn base64(text: &str) -> Vec<u8> {
+    const ALPHABET: &[u8] = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    let mut out = Vec::new();
+    let (mut bits, mut count) = (0u32, 0);
+    for c in text.bytes().filter(|&c| c != b'=') {
+        let value = ALPHABET.iter().position(|&a| a == c).expect("base64 digit") as u32;
+        bits = (bits << 6) | value;
+        count += 6;
+        if count >= 8 {
+            count -= 8;
+            out.push((bits >> count) as u8);
+        }
+    }
+    out
+}
+
+/// A serialised roaring bitmap (array and run containers).
+fn roaring(bytes: &[u8]) -> Vec<u32> {
+    let u16_at = |at: usize| u32::from(u16::from_le_bytes([bytes[at], bytes[at + 1]]));
+    let u32_at = |at: usize| u32::from_le_bytes([bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]]);
+    let cookie = u32_at(0);
+    let (size, runs, mut at) = if cookie & 0xFFFF == 12347 {
+        let size = (cookie >> 16) as usize + 1;
+        (size, bytes[4..4 + (size + 7) / 8].to_vec(), 4 + (size + 7) / 8)
+    } else {
+        assert_eq!(cookie, 12346, "not a roaring bitmap");
+        (u32_at(4) as usize, Vec::new(), 8)
+    };
+    let headers: Vec<(u32, usize)> =
+        (0..size).map(|n| (u16_at(at + 4 * n), u16_at(at + 4 * n + 2) as usize + 1)).collect();
+    at += 4 * size;
+    if runs.is_empty() || size >= 4 {
+        at += 4 * size;
+    }
+    let mut values = Vec::new();
+    for (n, (key, cardinality)) in headers.into_iter().enumerate() {
+        let high = key << 16;
+        if runs.get(n / 8).map_or(false, |flags| flags & (1 << (n % 8)) != 0) {
+            let count = u16_at(at) as usize;
+            for run in 0..count {
+                let start = u16_at(at + 2 + 4 * run);
+                let length = u16_at(at + 4 + 4 * run);
+                values.extend((start..=start + length).map(|low| high | low));
+            }
+            at += 2 + 4 * count;
+        } else {
+            assert!(cardinality <= 4096, "bitmap containers are not read");
+            values.extend((0..cardinality).map(|i| high | u16_at(at + 2 * i)));
+            at += 2 * cardinality;
+        }
+    }
+    values
+}
+
+/// Rows of a column where it is empty, from `root.js`.
+fn empty_rows(column: &str) -> Vec<u32> {
+    let root = json::parse(&call_argument(&read(&docs().parent().unwrap().join("search.index/root.js")), "rr_("))
+        .expect("root.js is not JSON");
+    let bitmap = root[column]["E"].as_str().unwrap_or_else(|| panic!("root.js has no `{}` column", column));
+    roaring(&base64(bitmap))
+}
+
+#[test]
+fn search_index_leads_each_alias_to_its_function() {
+    assert!(empty_rows("name").is_empty(), "every row has a name");
+    let names = column_entries("name");
+    let empty = empty_rows("alias");
+    let alias_rows = (0..names.len() as u32).filter(|row| !empty.contains(row));
+    let targets = column_entries("alias");
+    assert_eq!(alias_rows.clone().count(), targets.len(), "alias rows and entries");
+    let mut aliases: Vec<(String, String)> = alias_rows
+        .zip(&targets)
+        .map(|(row, target)| {
+            let target: usize = target.parse().unwrap_or_else(|_| panic!("alias entry {:?}", target));
+            (names[row as usize].clone(), names[target].clone())
+        })
+        .collect();
+    aliases.sort();
+    let expected = [("EVP_MD_CTX_new", "new"), ("abort", "stop"), ("strlen", "length")];
+    let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
+    assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);
+}

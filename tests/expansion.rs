@@ -1,0 +1,210 @@
+//! The attribute's output as rustc expands it, function by function, and
+//! proof that rustc accepts it.
+
+mod support;
+
+use support::{check_errors, expand, fixture, module_body, normalize};
+
+/// `#[doc = ""]` and the link line for NAME.
+fn link(name: &str) -> String {
+    format!(
+        "#[doc = \"\"] #[doc = \"This corresponds to [`{name}`](https://www.openssl.org/docs/manmaster/man3/{name}.html).\"]"
+    )
+}
+
+fn alias(name: &str) -> String {
+    format!("#[doc(alias = \"{name}\")]")
+}
+
+fn added(name: &str) -> String {
+    format!("{} {}", link(name), alias(name))
+}
+
+/// Expanded text without its `//` comment lines (rustc keeps the fixture's
+/// comments where it can).
+fn without_comments(text: &str) -> String {
+    text.lines().filter(|line| !line.trim_start().starts_with("//")).collect::<Vec<_>>().join("\n")
+}
+
+/// Compares, module by module, the expanded fixture with the expected text
+/// (white space runs count as one space).
+fn check_modules(relative: &str, cases: &[(&str, String)]) {
+    let expanded = without_comments(&expand(&fixture(relative)));
+    let mut failures = Vec::new();
+    for (module, expected) in cases {
+        match module_body(&expanded, module) {
+            None => failures.push(format!("module `{}` is missing from the expansion", module)),
+            Some(body) => {
+                if normalize(body) != normalize(expected) {
+                    failures.push(format!(
+                        "module `{}`\n  expected: {}\n  actual:   {}",
+                        module,
+                        normalize(expected),
+                        normalize(body)
+                    ));
+                }
+            }
+        }
+    }
+    assert!(failures.is_empty(), "{}: expansion differs\n{}\n\nfull expansion:\n{}", relative, failures.join("\n"), expanded);
+}
+
+#[test]
+fn functions_expand_with_the_added_attributes_last() {
+    let cases = [
+        ("free", format!("{} pub fn new() -> u32 {{ 1 }}", added("BN_new"))),
+        (
+            "receivers",
+            format!(
+                "pub struct Context; impl Context {{ \
+                 {} pub fn size(&self) -> usize {{ 0 }} \
+                 {} pub fn reset(&mut self) {{}} \
+                 {} pub fn free(self: Box<Self>) {{}} }}",
+                added("EVP_MD_CTX_size"),
+                added("EVP_MD_CTX_reset"),
+                added("EVP_MD_CTX_free")
+            ),
+        ),
+        (
+            "traits",
+            format!(
+                "pub trait Hash {{ {} fn digest(&self) -> u8 {{ 0 }} }} \
+                 pub struct Digest; impl Clone for Digest {{ {} fn clone(&self) -> Digest {{ Digest }} }}",
+                added("EVP_Digest"),
+                added("EVP_MD_up_ref")
+            ),
+        ),
+        (
+            "attributes",
+            format!(
+                "#[doc = \" Makes a context.\"] #[doc = \"\"] #[doc = \" Never fails.\"] #[inline] \
+                 #[must_use = \"a context does nothing unused\"] #[doc = \"Made here.\"] #[rustfmt::skip] \
+                 {} pub fn new() -> u8 {{ 0 }}",
+                added("EVP_CIPHER_CTX_new")
+            ),
+        ),
+        (
+            "restricted",
+            format!(
+                "{} pub(crate) fn free() {{}} pub mod inner {{ \
+                 {} pub(in crate::restricted) fn clear() {{}} \
+                 {} pub(super) fn copy() {{}} }}",
+                added("BN_free"),
+                added("BN_clear"),
+                added("BN_copy")
+            ),
+        ),
+        (
+            "qualifiers",
+            format!(
+                "{} pub const unsafe extern \"C\" fn num_bits() -> i32 {{ 0 }} \
+                 {} pub async unsafe fn generate_prime() {{}} \
+                 {} pub const async unsafe extern \"C\" fn is_prime() {{}} \
+                 {} pub unsafe extern fn print() {{}}",
+                added("BN_num_bits"),
+                added("BN_generate_prime"),
+                added("BN_is_prime"),
+                added("BN_print")
+            ),
+        ),
+        (
+            "inner_attribute",
+            format!(
+                "{} pub fn zero() -> u32 {{ #![allow(unused_variables)] let unused = 1; 0 }}",
+                added("BN_zero")
+            ),
+        ),
+        ("raw_argument", format!("{} pub fn kind() {{}}", added("r#type"))),
+        // No alias when it would repeat the function's own name; rustc
+        // prints `r#abs` as `abs`.
+        ("own_name", format!("{} pub fn strlen() {{}} {} pub fn abs() {{}}", link("strlen"), link("abs"))),
+        (
+            "by_macro",
+            format!(
+                "{} fn read() {{}} {} pub(crate) fn write() {{}} {} fn BIO_free() {{}}",
+                added("BIO_read"),
+                added("BIO_write"),
+                link("BIO_free")
+            ),
+        ),
+        (
+            "fragments",
+            format!(
+                "{} pub fn new() {{}} {} pub extern \"C\" fn ctrl() {{}} {} pub(in crate::fragments) fn push() {{}}",
+                added("BIO_new"),
+                added("BIO_ctrl"),
+                added("BIO_push")
+            ),
+        ),
+    ];
+    check_modules("expansion/functions.rs", &cases);
+}
+
+/// The expansion compiles: the only error is rustc's own refusal of `const`
+/// with `async`, which the attribute passes through unchanged.
+#[test]
+fn expanded_functions_compile() {
+    check_errors("expansion/functions.rs");
+}
+
+#[test]
+fn valid_signatures_are_kept_as_written() {
+    let cases = [
+        (
+            "generics",
+            format!(
+                "{} pub fn value<'a, T: Clone + 'a, const N : usize>(items: &'a [T; N], at: usize) \
+                 -> Option<&'a T> where T: Default {{ items.get(at) }}",
+                added("OPENSSL_sk_value")
+            ),
+        ),
+        (
+            "patterns",
+            format!("{} pub fn add((a, b): (u8, u8), mut c: u8, _: u8) -> u8 {{ c += a; c + b }}", added("BN_add")),
+        ),
+        (
+            "braces_in_signature",
+            format!(
+                "pub struct Bits<const N : usize>; pub struct Pair<const A : usize, const B : usize>; \
+                 {} pub fn bits() -> Bits<{{ 4 + 4 }}> {{ Bits }} \
+                 {} pub fn pair(_: [u8; 2]) -> Pair<1, {{ 1 + 1 }}> {{ Pair }}",
+                added("BN_set_bit"),
+                added("BN_bn2bin")
+            ),
+        ),
+        (
+            "closures",
+            format!(
+                "{} pub fn count(items: &[u8], test: impl Fn(&u8) -> bool) -> impl Iterator<Item = usize> \
+                 {{ std::iter::once(items.iter().filter(|x| test(x)).count()) }}",
+                added("OPENSSL_sk_find")
+            ),
+        ),
+        (
+            "methods",
+            format!(
+                "pub struct Stack<T>(pub Vec<T>); impl<T> Stack<T> {{ \
+                 {} pub fn first<F>(&self, keep: F) -> Option<&T> where F: for<'a> Fn(&'a T) -> bool \
+                 {{ self.0.iter().find(|x| keep(x)) }} }}",
+                added("OPENSSL_sk_shift")
+            ),
+        ),
+    ];
+    check_modules("expansion/signatures.rs", &cases);
+    check_errors("expansion/signatures.rs");
+}
+
+/// rustfmt lays out a where clause with a comma before the body (rustc
+/// prints it without).
+#[test]
+fn where_clause_with_trailing_comma() {
+    check_errors("expansion/where_clause.rs");
+    let cases = [(
+        "trailing_comma",
+        format!(
+            "{} pub fn push<T>(items: &mut Vec<T>, item: T) where T: Clone {{ items.push(item) }}",
+            added("OPENSSL_sk_push")
+        ),
+    )];
+    check_modules("expansion/where_clause.rs", &cases);
+}

@@ -1,0 +1,347 @@
+//! Test harness: builds the attribute crate once per test process and runs
+//! the real `rustc` / `rustdoc` on fixture files that use it.
+//!
+//! Fixtures note the errors they expect with caret lines. A caret line
+//! starts with `//` in the first column and points at the nearest line above
+//! it that is no caret line:
+//!
+//! ```text
+//!     #[corresponds(type)]
+//! //                ^^^^ expected identifier, found keyword `type`
+//! ```
+//!
+//! A span over several lines is given by two caret lines: `^ start` under
+//! its first character, and `^ end: MESSAGE` under its last one.
+
+#![allow(dead_code)]
+
+pub mod json;
+
+use json::Value;
+use std::env;
+use std::ffi::OsString;
+use std::fmt;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::OnceLock;
+
+pub fn manifest_dir() -> PathBuf {
+    PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+}
+
+pub fn fixture(relative: &str) -> PathBuf {
+    manifest_dir().join("tests").join("fixtures").join(relative)
+}
+
+/// Scratch space of the tests, outside the directory cargo locks while
+/// `cargo test` runs.
+fn scratch_root() -> PathBuf {
+    match option_env!("CARGO_TARGET_TMPDIR") {
+        Some(dir) => PathBuf::from(dir),
+        None => manifest_dir().join("target").join("tmp"),
+    }
+}
+
+/// A fresh directory for one compilation.
+fn fresh_dir(label: &str) -> PathBuf {
+    static COUNT: AtomicUsize = AtomicUsize::new(0);
+    let number = COUNT.fetch_add(1, Ordering::Relaxed);
+    let dir = scratch_root()
+        .join("fixture-out")
+        .join(format!("{}-{}-{}", label, std::process::id(), number));
+    let _ = std::fs::remove_dir_all(&dir);
+    std::fs::create_dir_all(&dir).unwrap_or_else(|e| panic!("cannot create {}: {}", dir.display(), e));
+    dir
+}
+
+fn tool(variable: &str, default: &str) -> OsString {
+    env::var_os(variable).unwrap_or_else(|| OsString::from(default))
+}
+
+fn run(command: &mut Command) -> Output {
+    command.output().unwrap_or_else(|e| panic!("cannot run {:?}: {}", command, e))
+}
+
+/// The attribute crate's dylib, built once per test process by cargo in a
+/// target directory of its own; its path is read from cargo's
+/// `compiler-artifact` message for the proc-macro target.
+pub fn macro_dylib() -> &'static Path {
+    static DYLIB: OnceLock<PathBuf> = OnceLock::new();
+    DYLIB.get_or_init(|| {
+        let target_dir = scratch_root().join("fixture-host");
+        let output = run(Command::new(tool("CARGO", "cargo"))
+            .current_dir(manifest_dir())
+            .args(["build", "--offline", "--message-format=json", "--target-dir"])
+            .arg(&target_dir));
+        let stdout = String::from_utf8_lossy(&output.stdout);
+        assert!(
+            output.status.success(),
+            "building the attribute crate failed:\n{}\n{}",
+            stdout,
+            String::from_utf8_lossy(&output.stderr)
+        );
+        let mut found = Vec::new();
+        for line in stdout.lines().filter(|line| line.starts_with('{')) {
+            let message = json::parse(line).unwrap_or_else(|e| panic!("cargo message {}: {}", line, e));
+            if message.get("reason").and_then(Value::as_str) != Some("compiler-artifact") {
+                continue;
+            }
+            let target = &message["target"];
+            let is_proc_macro = target["kind"].as_array().iter().any(|k| k.as_str() == Some("proc-macro"));
+            if !is_proc_macro || target["name"].as_str() != Some("corresponds") {
+                continue;
+            }
+            for file in message["filenames"].as_array() {
+                found.push(PathBuf::from(file.as_str().expect("file name")));
+            }
+        }
+        assert_eq!(found.len(), 1, "expected one proc-macro artifact, cargo reported {:?}", found);
+        let dylib = found.pop().unwrap();
+        assert!(dylib.is_file(), "{} does not exist", dylib.display());
+        dylib
+    })
+}
+
+fn extern_flag() -> OsString {
+    let mut flag = OsString::from("corresponds=");
+    flag.push(macro_dylib());
+    flag
+}
+
+fn crate_name_of(file: &Path) -> String {
+    file.file_stem().unwrap().to_string_lossy().replace('-', "_")
+}
+
+fn rustc(file: &Path) -> Command {
+    let mut command = Command::new(tool("RUSTC", "rustc"));
+    command
+        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .arg(crate_name_of(file))
+        .arg("--extern")
+        .arg(extern_flag())
+        .arg(file);
+    command
+}
+
+/// Where a diagnostic points: 1-based lines and character columns, the end
+/// column one past the last character, as rustc's JSON gives them.
+#[derive(Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Position {
+    pub line_start: usize,
+    pub column_start: usize,
+    pub line_end: usize,
+    pub column_end: usize,
+}
+
+impl fmt::Display for Position {
+    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+        write!(f, "{}:{}-{}:{}", self.line_start, self.column_start, self.line_end, self.column_end)
+    }
+}
+
+/// An error as `(position, message)`, comparable with an expected one.
+#[derive(Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Error {
+    pub position: Option<Position>,
+    pub message: String,
+}
+
+impl fmt::Display for Error {
+    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+        match &self.position {
+            Some(position) => write!(f, "{} {}", position, self.message),
+            None => write!(f, "(no position) {}", self.message),
+        }
+    }
+}
+
+/// The diagnostics of one rustc run.
+pub struct Compilation {
+    pub file: PathBuf,
+    pub success: bool,
+    /// Every diagnostic of level error (ICEs included) but the final
+    /// "aborting due to" summary.
+    pub errors: Vec<Error>,
+    /// Every message text, of any level, children included.
+    pub all_messages: Vec<String>,
+    pub stderr: String,
+}
+
+fn collect_messages(diagnostic: &Value, out: &mut Vec<String>) {
+    if let Some(message) = diagnostic.get("message").and_then(Value::as_str) {
+        out.push(message.to_owned());
+    }
+    for child in diagnostic["children"].as_array() {
+        collect_messages(child, out);
+    }
+}
+
+/// Compiles a fixture as a library crate, errors in JSON.
+pub fn compile(file: &Path) -> Compilation {
+    let out_dir = fresh_dir(&crate_name_of(file));
+    let output = run(rustc(file).args(["--error-format=json", "--emit=metadata", "--out-dir"]).arg(&out_dir));
+    let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
+    let mut errors = Vec::new();
+    let mut all_messages = Vec::new();
+    for line in stderr.lines().filter(|line| line.starts_with('{')) {
+        let diagnostic = json::parse(line).unwrap_or_else(|e| panic!("rustc message {}: {}", line, e));
+        if diagnostic.get("$message_type").and_then(Value::as_str) != Some("diagnostic") {
+            continue;
+        }
+        collect_messages(&diagnostic, &mut all_messages);
+        let level = diagnostic["level"].as_str().unwrap_or("");
+        let message = diagnostic["message"].as_str().unwrap_or("").to_owned();
+        if !level.starts_with("error") || message.starts_with("aborting due to") {
+            continue;
+        }
+        let primary = diagnostic["spans"].as_array().iter().find(|span| span["is_primary"].as_bool() == Some(true));
+        let position = primary.map(|span| Position {
+            line_start: span["line_start"].as_usize(),
+            column_start: span["column_start"].as_usize(),
+            line_end: span["line_end"].as_usize(),
+            column_end: span["column_end"].as_usize(),
+        });
+        if let Some(span) = primary {
+            let in_fixture = span["file_name"].as_str().map(Path::new).map_or(false, |name| name == file);
+            assert!(in_fixture, "error outside the fixture: {}\n{}", message, stderr);
+        }
+        errors.push(Error { position, message });
+    }
+    Compilation { file: file.to_owned(), success: output.status.success(), errors, all_messages, stderr }
+}
+
+/// The fixture after macro expansion, as rustc prints it.
+pub fn expand(file: &Path) -> String {
+    let output = run(rustc(file).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
+    let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
+    assert!(!text.is_empty(), "rustc printed no expansion:\n{}", String::from_utf8_lossy(&output.stderr));
+    text
+}
+
+/// Documents a fixture crate; returns the output directory.
+pub fn document(file: &Path) -> PathBuf {
+    let out_dir = fresh_dir(&format!("doc-{}", crate_name_of(file)));
+    let output = run(Command::new(tool("RUSTDOC", "rustdoc"))
+        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .arg(crate_name_of(file))
+        .arg("--extern")
+        .arg(extern_flag())
+        .arg("-o")
+        .arg(&out_dir)
+        .arg(file));
+    assert!(output.status.success(), "rustdoc failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    out_dir
+}
+
+fn is_caret_line(line: &str) -> bool {
+    line.strip_prefix("//").map_or(false, |rest| rest.trim_start().starts_with('^'))
+}
+
+/// The errors a fixture's caret lines expect, sorted.
+pub fn expected_errors(source: &str) -> Vec<Error> {
+    let mut expected = Vec::new();
+    let mut target_line = None;
+    let mut open_start: Option<(usize, usize)> = None;
+    for (index, line) in source.lines().enumerate() {
+        if !is_caret_line(line) {
+            target_line = Some(index + 1);
+            continue;
+        }
+        let chars: Vec<char> = line.chars().collect();
+        let first = chars.iter().position(|&c| c == '^').unwrap();
+        let count = chars[first..].iter().take_while(|&&c| c == '^').count();
+        let note = chars[first + count..].iter().collect::<String>().trim().to_owned();
+        let target = target_line.unwrap_or_else(|| panic!("caret line {} points at nothing", index + 1));
+        if note == "start" {
+            assert!(open_start.is_none(), "line {}: a span is open already", index + 1);
+            open_start = Some((target, first + 1));
+            continue;
+        }
+        let (line_start, column_start, message) = match note.strip_prefix("end:") {
+            Some(message) => {
+                let (line, column) = open_start.take().unwrap_or_else(|| panic!("line {}: no open span", index + 1));
+                (line, column, message.trim().to_owned())
+            }
+            None => (target, first + 1, note),
+        };
+        assert!(!message.is_empty(), "caret line {} has no message", index + 1);
+        let position = Position { line_start, column_start, line_end: target, column_end: first + count + 1 };
+        expected.push(Error { position: Some(position), message });
+    }
+    assert!(open_start.is_none(), "a span is left open");
+    expected.sort();
+    expected
+}
+
+const PANIC_MESSAGES: [&str; 2] = ["proc macro panicked", "custom attribute panicked"];
+
+/// Compiles a fixture and checks that its errors are exactly those its caret
+/// lines expect, and that the macro never panicked.
+pub fn check_errors(relative: &str) -> Compilation {
+    let file = fixture(relative);
+    let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+    let expected = expected_errors(&source);
+    let compilation = compile(&file);
+    let panics: Vec<&String> = compilation
+        .all_messages
+        .iter()
+        .filter(|message| PANIC_MESSAGES.iter().any(|p| message.contains(p)))
+        .collect();
+    assert!(panics.is_empty(), "{}: the macro panicked: {:?}", relative, panics);
+    let mut actual = compilation.errors.clone();
+    actual.sort();
+    if actual != expected {
+        let listed = |errors: Vec<String>| if errors.is_empty() { "(none)".to_owned() } else { errors.join("\n    ") };
+        let missing = listed(expected.iter().filter(|e| !actual.contains(e)).map(|e| e.to_string()).collect());
+        let unexpected = listed(actual.iter().filter(|e| !expected.contains(e)).map(|e| e.to_string()).collect());
+        panic!(
+            "{}: errors differ from the caret lines\n  missing:\n    {}\n  unexpected:\n    {}\n  (counts: expected {}, got {})",
+            relative,
+            missing,
+            unexpected,
+            expected.len(),
+            actual.len()
+        );
+    }
+    assert_eq!(compilation.success, expected.is_empty(), "{}: exit status\n{}", relative, compilation.stderr);
+    compilation
+}
+
+/// Collapses every run of white space to one space.
+pub fn normalize(text: &str) -> String {
+    text.split_whitespace().collect::<Vec<_>>().join(" ")
+}
+
+/// The text between the braces of the first `mod NAME {` in expanded
+/// output (string literals are skipped while matching braces).
+pub fn module_body<'a>(expanded: &'a str, name: &str) -> Option<&'a str> {
+    let header = format!("mod {} {{", name);
+    let start = expanded.find(&header)? + header.len();
+    let bytes = expanded.as_bytes();
+    let mut depth = 1usize;
+    let mut i = start;
+    while i < bytes.len() {
+        match bytes[i] {
+            b'"' => {
+                i += 1;
+                while i < bytes.len() && bytes[i] != b'"' {
+                    if bytes[i] == b'\\' {
+                        i += 1;
+                    }
+                    i += 1;
+                }
+            }
+            b'{' => depth += 1,
+            b'}' => {
+                depth -= 1;
+                if depth == 0 {
+                    return Some(&expanded[start..i]);
+                }
+            }
+            _ => {}
+        }
+        i += 1;
+    }
+    None
+}
