@@ -10,16 +10,12 @@
 
 use std::fmt::Write as _;
 
-/// `c` is written as `\u{…}` by the escaping applied to `prefix` followed by `c`.
-fn escaped_as_unicode(prefix: &str, c: char) -> bool {
-    let escaped = format!("{prefix}{c}").escape_debug().to_string();
-    escaped[prefix.len()..].starts_with("\\u{")
-}
-
 /// Not printable: escaped even where `str::escape_debug` leaves grapheme
-/// extenders alone (after the first character).
+/// extenders alone (after the first character). The quotes and the backslash
+/// are escaped but printable.
 fn not_printable(c: char) -> bool {
-    escaped_as_unicode("a", c)
+    let escaped = format!("a{c}").escape_debug().to_string();
+    escaped[1..] != c.to_string() && !matches!(c, '"' | '\'' | '\\')
 }
 
 /// Grapheme_Extend characters that are otherwise printable: escaped by
@@ -68,7 +64,7 @@ fn main() {
     writeln!(out, "//   /tmp/generate_unicode_tables src/standalone/unicode_tables.inc \"$(rustc --version)\"").unwrap();
     writeln!(out, "// Sorted, disjoint, inclusive ranges of scalar values; include after defining").unwrap();
     writeln!(out, "// `struct CodePointRange {{ char32_t first, last; }}`.\n").unwrap();
-    table(&mut out, "kNotPrintable", "Not printable (written as \\u{...} anywhere in a string; the named escapes \\0 \\t \\n \\r are applied first)", not_printable);
+    table(&mut out, "kNotPrintable", "Not printable", not_printable);
     table(&mut out, "kPrintableGraphemeExtend", "Grapheme_Extend characters that are otherwise printable", printable_grapheme_extend);
     std::fs::write(path, out).expect("cannot write the table file");
 }

@@ -1,0 +1,788 @@
+#include "standalone/lexer.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "standalone/literal_check.hpp"
+#include "standalone/literal_string.hpp"
+#include "standalone/unicode.hpp"
+#include "standalone/utf8.hpp"
+
+namespace corresponds::standalone {
+namespace {
+
+constexpr char32_t kEnd = 0x110000;  // what the cursor reads past the last character
+constexpr uint32_t kNoToken = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kMaxRawStringHashes = 255;
+
+// Pattern_White_Space.
+bool is_whitespace(char32_t c) {
+    return (c >= U'\t' && c <= U'\r') || c == U' ' || c == 0x85 || c == 0x200E || c == 0x200F ||
+           c == 0x2028 || c == 0x2029;
+}
+
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_hex_digit(char32_t c) {
+    return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+
+// XID is approximated: a non-ASCII character may start an identifier when it
+// is printable and no grapheme extender, and continue one when it is printable
+// or a zero-width (non-)joiner. Whitespace is not printable.
+bool is_ident_start(char32_t c) {
+    if (c < 0x80) return is_ascii_letter(c) || c == U'_';
+    return c != kEnd && !is_debug_escaped(c);
+}
+bool is_ident_continue(char32_t c) {
+    if (c < 0x80) return is_ascii_letter(c) || c == U'_' || is_digit(c);
+    return c != kEnd && (is_printable(c) || c == 0x200C || c == 0x200D);
+}
+
+bool is_punct_char(char32_t c) {
+    constexpr std::string_view kPunct = "!#$%&'*+,-./:;<=>?@^|~";
+    return c < 0x80 && kPunct.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+uint8_t delimiter_of(char32_t opener) {
+    return opener == U'(' ? CR_PARENTHESIS : opener == U'[' ? CR_BRACKET : CR_BRACE;
+}
+char32_t closer_of(char32_t opener) { return opener == U'(' ? U')' : opener == U'[' ? U']' : U'}'; }
+
+// Reads characters of valid UTF-8 text, tracking line and column.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+
+    bool at_end() const { return position_.offset >= text_.size(); }
+    SourcePosition position() const { return position_; }
+    std::string_view text() const { return text_; }
+    std::string_view since(SourcePosition start) const {
+        return text_.substr(start.offset, position_.offset - start.offset);
+    }
+
+    // The character `ahead` characters on; kEnd past the end.
+    char32_t peek(uint32_t ahead = 0) const {
+        size_t offset = position_.offset;
+        for (;; --ahead) {
+            if (offset >= text_.size()) return kEnd;
+            const Utf8Char decoded = decode_utf8(text_, offset);
+            if (ahead == 0) return decoded.value;
+            offset += decoded.length;
+        }
+    }
+
+    // Whether the next `count` bytes are all `byte`.
+    bool looking_at_run(char byte, uint32_t count) const {
+        if (text_.size() - position_.offset < count) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (text_[position_.offset + i] != byte) return false;
+        }
+        return true;
+    }
+
+    // Moves past one character; nothing at the end.
+    void bump() {
+        if (at_end()) return;
+        const Utf8Char decoded = decode_utf8(text_, position_.offset);
+        position_.offset += decoded.length;
+        if (decoded.value == U'\n') {
+            ++position_.line;
+            position_.column = 1;
+        } else {
+            ++position_.column;
+        }
+    }
+    void bump(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) bump();
+    }
+    template <typename Predicate>
+    void bump_while(Predicate predicate) {
+        while (!at_end() && predicate(peek())) bump();
+    }
+    // Moves to `offset`, a character boundary at or after the current position.
+    void advance_to(size_t offset) {
+        while (position_.offset < offset && !at_end()) bump();
+    }
+
+    // Moves to a position that this text's cursor had.
+    void seek(SourcePosition position) { position_ = position; }
+
+    // A byte order mark is dropped from the text: it takes no column.
+    void skip_byte_order_mark() {
+        if (position_.offset == 0 && text_.substr(0, 3) == "\xEF\xBB\xBF") position_.offset = 3;
+    }
+
+private:
+    std::string_view text_;
+    SourcePosition position_;
+};
+
+enum class DocStyle { None, Outer, Inner };
+
+// The style of the comment at the cursor, which is at `//` or `/*`:
+// `///` but not `////`, `//!`, `/**` but not `/***` or `/**/`, and `/*!` are doc comments.
+DocStyle doc_style_at(const Cursor& cursor) {
+    const char32_t marker = cursor.peek(2);
+    if (marker == U'!') return DocStyle::Inner;
+    const char32_t after = cursor.peek(3);
+    const bool outer = cursor.peek(1) == U'/' ? marker == U'/' && after != U'/'
+                                              : marker == U'*' && after != U'*' && after != U'/';
+    return outer ? DocStyle::Outer : DocStyle::None;
+}
+
+bool at_comment(const Cursor& cursor) {
+    const char32_t second = cursor.peek(1);
+    return cursor.peek() == U'/' && (second == U'/' || second == U'*');
+}
+
+// Moves to the end of the line: before its line feed, or before a CR LF pair.
+void skip_to_line_end(Cursor& cursor) {
+    for (;;) {
+        const char32_t c = cursor.peek();
+        if (c == kEnd || c == U'\n' || (c == U'\r' && cursor.peek(1) == U'\n')) return;
+        cursor.bump();
+    }
+}
+
+// Moves past a block comment with nested ones; false when it is not closed.
+bool skip_block_comment(Cursor& cursor) {
+    cursor.bump(2);
+    for (size_t depth = 1; depth > 0;) {
+        const char32_t c = cursor.peek();
+        if (c == kEnd) return false;
+        const char32_t next = cursor.peek(1);
+        if (c == U'/' && next == U'*') {
+            cursor.bump(2);
+            ++depth;
+        } else if (c == U'*' && next == U'/') {
+            cursor.bump(2);
+            --depth;
+        } else {
+            cursor.bump();
+        }
+    }
+    return true;
+}
+
+struct Trivia {
+    bool skipped = false;
+    bool unterminated = false;  // a block comment runs to the end; it starts at `comment_start`
+    SourcePosition comment_start;
+};
+
+// Moves past whitespace and comments that are not doc comments.
+Trivia skip_trivia(Cursor& cursor) {
+    Trivia trivia;
+    for (;;) {
+        if (is_whitespace(cursor.peek())) {
+            cursor.bump();
+        } else if (at_comment(cursor) && doc_style_at(cursor) == DocStyle::None) {
+            trivia.comment_start = cursor.position();
+            if (cursor.peek(1) == U'/') {
+                skip_to_line_end(cursor);
+            } else if (!skip_block_comment(cursor)) {
+                trivia.unterminated = true;
+                return trivia;
+            }
+        } else {
+            return trivia;
+        }
+        trivia.skipped = true;
+    }
+}
+
+// A first line `#!...` is a shebang unless what follows `#!`, past whitespace
+// and plain comments, is `[` (an inner attribute).
+void skip_shebang(Cursor& cursor) {
+    if (cursor.peek() != U'#' || cursor.peek(1) != U'!') return;
+    Cursor probe = cursor;
+    probe.bump(2);
+    if (!skip_trivia(probe).unterminated && probe.peek() == U'[') return;
+    while (!cursor.at_end() && cursor.peek() != U'\n') cursor.bump();
+}
+
+std::optional<LexError> check_utf8(std::string_view text) {
+    for (size_t offset = 0; offset < text.size();) {
+        const Utf8Char decoded = decode_utf8(text, offset);
+        if (!decoded.valid) {
+            Cursor cursor(text);
+            cursor.advance_to(offset);
+            SourcePosition stop = cursor.position();
+            stop.offset += decoded.length;
+            ++stop.column;
+            return LexError{"stream did not contain valid UTF-8",
+                            SourceSpan::between(cursor.position(), stop)};
+        }
+        offset += decoded.length;
+    }
+    return std::nullopt;
+}
+
+// Printable ASCII as it is, anything else as `\u{hex}`, as rustc names an unknown character.
+std::string escaped_char(char32_t c) {
+    if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
+    return unicode_escape(c);
+}
+
+// `text` in backquotes, as messages quote code.
+std::string code(std::string_view text) {
+    std::string quoted = "`";
+    quoted.append(text);
+    quoted += '`';
+    return quoted;
+}
+
+std::string code(char32_t delimiter) { return code(std::string(1, static_cast<char>(delimiter))); }
+
+class Lexer {
+public:
+    Lexer(std::string_view text, LexedSource& out) : cursor_(text), out_(out) {}
+
+    std::optional<LexError> run() {
+        cursor_.skip_byte_order_mark();
+        skip_shebang(cursor_);
+        for (;;) {
+            const Trivia trivia = skip_trivia(cursor_);
+            if (trivia.unterminated) {
+                return error("unterminated block comment", trivia.comment_start);
+            }
+            if (cursor_.at_end()) break;
+            if (!lex_token(trivia.skipped)) return error_;
+        }
+        if (!open_.empty()) {
+            const OpenGroup& innermost = open_.back();
+            fail("unclosed delimiter: " + code(innermost.opener),
+                 out_.spans[out_.tokens[innermost.token].span_open]);
+        }
+        return error_;
+    }
+
+private:
+    struct OpenGroup {
+        uint32_t token;
+        char32_t opener;
+        SourcePosition start;
+    };
+
+    bool lex_token(bool spaced) {
+        start_ = cursor_.position();
+        const uint32_t previous_punct = std::exchange(pending_punct_, kNoToken);
+        const char32_t c = cursor_.peek();
+        // Plain comments are trivia, so a comment here is a doc comment.
+        if (at_comment(cursor_)) return lex_doc_comment();
+        switch (c) {
+            case U'(':
+            case U'[':
+            case U'{': return open_group(c);
+            case U')':
+            case U']':
+            case U'}': return close_group(c);
+            case U'\'': return lex_quote();
+            case U'"': return lex_double_quoted(QuotedKind::String);
+            default: break;
+        }
+        if (is_digit(c)) return lex_number();
+        if (is_ident_start(c)) return lex_word();
+        if (is_punct_char(c)) return lex_punct(c, spaced ? kNoToken : previous_punct);
+        cursor_.bump();
+        return fail("unknown start of token: " + escaped_char(c), here());
+    }
+
+    // --- delimiters
+
+    bool open_group(char32_t opener) {
+        cursor_.bump();
+        cr_token& group = push_token(CR_GROUP, add_span(here()));
+        group.delimiter = delimiter_of(opener);
+        group.span_open = group.span;
+        open_.push_back({static_cast<uint32_t>(out_.tokens.size() - 1), opener, start_});
+        return true;
+    }
+
+    bool close_group(char32_t closer) {
+        cursor_.bump();
+        if (open_.empty()) return fail("unexpected closing delimiter: " + code(closer), here());
+        const OpenGroup group = open_.back();
+        if (closer_of(group.opener) != closer) {
+            return fail("mismatched closing delimiter: " + code(closer), here());
+        }
+        open_.pop_back();
+        const uint32_t close_span = add_span(here());
+        const uint32_t whole_span = add_span(SourceSpan::between(group.start, cursor_.position()));
+        cr_token& record = out_.tokens[group.token];
+        record.span_close = close_span;
+        record.span = whole_span;
+        record.end = static_cast<uint32_t>(out_.tokens.size());
+        return true;
+    }
+
+    // --- punctuation, identifiers, lifetimes
+
+    // `previous` is the punctuation token written right before this one, if any.
+    bool lex_punct(char32_t c, uint32_t previous) {
+        cursor_.bump();
+        if (previous != kNoToken) out_.tokens[previous].spacing = CR_JOINT;
+        push_punct(c, CR_ALONE, add_span(here()));
+        pending_punct_ = static_cast<uint32_t>(out_.tokens.size() - 1);
+        return true;
+    }
+
+    // An identifier, a raw identifier, or a literal with an `r`, `b`, `br`, `c` or `cr` prefix.
+    bool lex_word() {
+        const char32_t c = cursor_.peek();
+        const char32_t next = cursor_.peek(1);
+        if (c == U'r' && next == U'#' && is_ident_start(cursor_.peek(2))) return lex_raw_ident();
+        if (c == U'r' && (next == U'#' || next == U'"'))
+            return lex_raw_string(QuotedKind::RawString);
+        if (c == U'b' && next == U'\'') {
+            cursor_.bump();
+            const SourcePosition quote = cursor_.position();
+            cursor_.bump();
+            return lex_single_quoted_rest(QuotedKind::Byte, quote);
+        }
+        if ((c == U'b' || c == U'c') && next == U'"') {
+            cursor_.bump();
+            return lex_double_quoted(c == U'b' ? QuotedKind::ByteString : QuotedKind::CString);
+        }
+        if ((c == U'b' || c == U'c') && next == U'r') {
+            const char32_t after = cursor_.peek(2);
+            if (after == U'"' || after == U'#') {
+                cursor_.bump();
+                return lex_raw_string(c == U'b' ? QuotedKind::RawByteString
+                                                : QuotedKind::RawCString);
+            }
+        }
+        cursor_.bump_while(is_ident_continue);
+        const char32_t after = cursor_.peek();
+        if (after == U'#' || after == U'"' || after == U'\'') {
+            return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
+        }
+        push_ident(cursor_.since(start_), false, add_span(here()));
+        return true;
+    }
+
+    static bool is_reserved_raw_name(std::string_view name) {
+        return name == "_" || name == "crate" || name == "self" || name == "Self" ||
+               name == "super";
+    }
+
+    bool lex_raw_ident() {
+        cursor_.bump(2);
+        cursor_.bump_while(is_ident_continue);
+        const std::string_view text = cursor_.since(start_);
+        if (is_reserved_raw_name(text.substr(2))) {
+            return fail(code(text.substr(2)) + " cannot be a raw identifier", here());
+        }
+        push_ident(text, true, add_span(here()));
+        return true;
+    }
+
+    // After `'`: a lifetime, a character literal, or a quote that never closes.
+    bool lex_quote() {
+        cursor_.bump();
+        const char32_t first = cursor_.peek();
+        const char32_t second = cursor_.peek(1);
+        if (second == U'\'' || !(is_ident_start(first) || is_digit(first))) {
+            return lex_single_quoted_rest(QuotedKind::Char, start_);
+        }
+        if (first == U'r' && second == U'#' && is_ident_start(cursor_.peek(2)))
+            return lex_raw_lifetime();
+        cursor_.bump();
+        cursor_.bump_while(is_ident_continue);
+        if (cursor_.peek() == U'\'') {  // 'a' or a longer quoted word
+            const uint32_t contents_end = cursor_.position().offset;
+            cursor_.bump();
+            return finish_quoted(QuotedKind::Char, start_.offset + 1, contents_end);
+        }
+        if (is_digit(first)) return fail("lifetimes cannot start with a number", here());
+        if (cursor_.peek() == U'#') {
+            return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
+        }
+        return push_lifetime(false);
+    }
+
+    // At `r#` after the quote.
+    bool lex_raw_lifetime() {
+        cursor_.bump(3);
+        cursor_.bump_while(is_ident_continue);
+        if (cursor_.peek() == U'\'') {
+            cursor_.bump();
+            return fail("character literal may only contain one codepoint", here());
+        }
+        const std::string_view name = cursor_.since(start_).substr(3);
+        if (is_reserved_raw_name(name)) {
+            return fail(code(name) + " cannot be a raw lifetime", here());
+        }
+        return push_lifetime(true);
+    }
+
+    // A joint `'` and the name, both with the lifetime's span, as rustc hands them over.
+    bool push_lifetime(bool raw) {
+        const uint32_t span = add_span(here());
+        push_punct(U'\'', CR_JOINT, span);
+        push_ident(cursor_.since(start_).substr(1), raw, span);
+        return true;
+    }
+
+    // --- literals
+
+    static const char* unterminated_message(QuotedKind kind) {
+        switch (kind) {
+            case QuotedKind::Char: return "unterminated character literal";
+            case QuotedKind::Byte: return "unterminated byte constant";
+            case QuotedKind::String: return "unterminated double quote string";
+            case QuotedKind::ByteString: return "unterminated double quote byte string";
+            case QuotedKind::CString: return "unterminated C string";
+            default: return "unterminated raw string";
+        }
+    }
+
+    // After the opening quote (at `quote`) of a character or byte literal: up
+    // to the closing quote; like rustc, give up at a `/` or a line end not
+    // followed by a quote.
+    bool lex_single_quoted_rest(QuotedKind kind, SourcePosition quote) {
+        const uint32_t contents_start = cursor_.position().offset;
+        if (cursor_.peek(1) == U'\'' && cursor_.peek() != U'\\') {
+            cursor_.bump(2);
+            return finish_quoted(kind, contents_start, cursor_.position().offset - 1);
+        }
+        for (;;) {
+            const char32_t c = cursor_.peek();
+            if (c == U'\'') {
+                cursor_.bump();
+                return finish_quoted(kind, contents_start, cursor_.position().offset - 1);
+            }
+            if (c == U'/' || c == kEnd || (c == U'\n' && cursor_.peek(1) != U'\'')) {
+                return fail(unterminated_message(kind),
+                            SourceSpan::between(quote, cursor_.position()));
+            }
+            cursor_.bump(c == U'\\' ? 2 : 1);
+        }
+    }
+
+    // At the opening double quote (past any prefix).
+    bool lex_double_quoted(QuotedKind kind) {
+        const SourcePosition quote = cursor_.position();
+        cursor_.bump();
+        const uint32_t contents_start = cursor_.position().offset;
+        for (;;) {
+            const char32_t c = cursor_.peek();
+            if (c == kEnd) {
+                return fail(unterminated_message(kind),
+                            SourceSpan::between(quote, cursor_.position()));
+            }
+            cursor_.bump();
+            if (c == U'"')
+                return finish_quoted(kind, contents_start, cursor_.position().offset - 1);
+            if (c == U'\\' && (cursor_.peek() == U'\\' || cursor_.peek() == U'"')) cursor_.bump();
+        }
+    }
+
+    // At the `r` of a raw string (past any `b` or `c` prefix).
+    bool lex_raw_string(QuotedKind kind) {
+        cursor_.bump();
+        uint32_t hashes = 0;
+        for (; cursor_.peek() == U'#'; ++hashes) cursor_.bump();
+        if (cursor_.peek() != U'"') {
+            cursor_.bump();
+            return fail("found invalid character; only `#` is allowed in raw string delimitation",
+                        here());
+        }
+        if (hashes > kMaxRawStringHashes) {
+            return fail(
+                "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols",
+                here());
+        }
+        cursor_.bump();
+        const uint32_t contents_start = cursor_.position().offset;
+        for (;;) {
+            const char32_t c = cursor_.peek();
+            if (c == kEnd) return fail(unterminated_message(kind), here());
+            cursor_.bump();
+            if (c == U'"' && cursor_.looking_at_run('#', hashes)) {
+                const uint32_t contents_end = cursor_.position().offset - 1;
+                cursor_.bump(hashes);
+                return finish_quoted(kind, contents_start, contents_end);
+            }
+        }
+    }
+
+    // Digits and `_`; whether there was a digit.
+    bool eat_digits(bool hex) {
+        bool any = false;
+        for (;; cursor_.bump()) {
+            const char32_t c = cursor_.peek();
+            if (hex ? is_hex_digit(c) : is_digit(c)) {
+                any = true;
+            } else if (c != U'_') {
+                return any;
+            }
+        }
+    }
+
+    // Follows rustc's lexer: a radix prefix, digits, then a fraction when the
+    // `.` is not followed by `.`, `_` or an identifier, and an exponent.
+    bool lex_number() {
+        uint32_t base = 10;
+        if (cursor_.peek() == U'0') {
+            const char32_t radix = cursor_.peek(1);
+            base = radix == U'b' ? 2 : radix == U'o' ? 8 : radix == U'x' ? 16 : 10;
+        }
+        cursor_.bump(base == 10 ? 1 : 2);  // a decimal number has its first digit
+        const Cursor digits_start = cursor_;
+        const bool has_digits = eat_digits(base == 16) || base == 10;
+        const uint32_t digits_end = cursor_.position().offset;
+        const FloatPart float_part = has_digits ? eat_float_part() : FloatPart{};
+        if (!take_suffix()) return false;
+        if (!has_digits) return fail("no valid digits found for number", here());
+        if (!float_part.exponent_complete) {
+            return fail("expected at least one digit in exponent", here());
+        }
+        if (float_part.present && base != 10) {
+            const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
+            return fail(std::string(name) + " float literal is not supported", here());
+        }
+        if (base == 2 || base == 8) return check_radix_digits(base, digits_start, digits_end);
+        return finish_literal();
+    }
+
+    struct FloatPart {
+        bool present = false;
+        bool exponent_complete = true;  // no exponent, or one with a digit
+    };
+
+    // After the integer digits: `.` with optional digits and exponent, or an exponent.
+    FloatPart eat_float_part() {
+        FloatPart part;
+        const char32_t c = cursor_.peek();
+        const char32_t next = cursor_.peek(1);
+        if (c == U'.' && next != U'.' && !is_ident_start(next)) {
+            cursor_.bump();
+            part.present = true;
+            if (!is_digit(cursor_.peek())) return part;
+            eat_digits(false);
+        } else if (c != U'e' && c != U'E') {
+            return part;
+        }
+        if (cursor_.peek() == U'e' || cursor_.peek() == U'E') {
+            part.present = true;
+            part.exponent_complete = eat_exponent();
+        }
+        return part;
+    }
+
+    // At `e` or `E`.
+    bool eat_exponent() {
+        cursor_.bump();
+        if (cursor_.peek() == U'+' || cursor_.peek() == U'-') cursor_.bump();
+        return eat_digits(false);
+    }
+
+    bool check_radix_digits(uint32_t base, Cursor digits, uint32_t digits_end) {
+        for (; digits.position().offset < digits_end; digits.bump()) {
+            const char32_t c = digits.peek();
+            if (c != U'_' && c - U'0' >= base) {
+                Cursor after = digits;
+                after.bump();
+                return fail("invalid digit for a base " + std::to_string(base) + " literal",
+                            SourceSpan::between(digits.position(), after.position()));
+            }
+        }
+        return finish_literal();
+    }
+
+    // An identifier right after a literal is its suffix; `_` alone is not allowed.
+    bool take_suffix() {
+        if (!is_ident_start(cursor_.peek())) return true;
+        const SourcePosition suffix_start = cursor_.position();
+        cursor_.bump_while(is_ident_continue);
+        if (cursor_.since(suffix_start) != "_") return true;
+        return fail("underscore literal suffix is not allowed",
+                    SourceSpan::between(suffix_start, cursor_.position()));
+    }
+
+    // A quoted literal whose contents are the bytes [contents_start, contents_end).
+    bool finish_quoted(QuotedKind kind, uint32_t contents_start, uint32_t contents_end) {
+        const std::string_view contents =
+            cursor_.text().substr(contents_start, contents_end - contents_start);
+        if (std::optional<LiteralFault> fault = check_literal_contents(kind, contents)) {
+            if (fault->whole) return fail(fault->message, here());
+            return fail_at_offset(fault->message,
+                                  contents_start + static_cast<uint32_t>(fault->offset),
+                                  static_cast<uint32_t>(fault->length));
+        }
+        return take_suffix() && finish_literal(bare_cr_message(kind));
+    }
+
+    static const char* bare_cr_message(QuotedKind kind) {
+        switch (kind) {
+            case QuotedKind::RawString:
+            case QuotedKind::RawByteString:
+            case QuotedKind::RawCString: return "bare CR not allowed in raw string";
+            default: return "bare CR not allowed in string, use `\\r` instead";
+        }
+    }
+
+    // A literal from the token start to the cursor; CR LF is read as LF, as
+    // rustc reads source text.
+    bool finish_literal(const char* bare_cr = "bare CR not allowed in literal") {
+        std::string text;
+        if (!normalize_line_ends(cursor_.since(start_), text, bare_cr)) return false;
+        cr_token& literal = push_token(CR_LITERAL, add_span(here()));
+        set_text(literal, text);
+        return true;
+    }
+
+    // --- doc comments
+
+    bool lex_doc_comment() {
+        const bool inner = doc_style_at(cursor_) == DocStyle::Inner;
+        std::string_view body;
+        if (cursor_.peek(1) == U'*') {
+            if (!skip_block_comment(cursor_)) return fail("unterminated block doc-comment", here());
+            body = cursor_.since(start_);
+            body = body.substr(3, body.size() - 5);
+        } else {
+            skip_to_line_end(cursor_);
+            body = cursor_.since(start_).substr(3);
+        }
+        std::string value;
+        if (!normalize_line_ends(body, value, "bare CR not allowed in doc-comment")) return false;
+        push_doc_attribute(inner, value, add_span(here()));
+        return true;
+    }
+
+    // `#[doc = "..."]`, or `#![doc = "..."]` for an inner comment; every token has `span`.
+    void push_doc_attribute(bool inner, std::string_view value, uint32_t span) {
+        push_punct(U'#', CR_ALONE, span);
+        if (inner) push_punct(U'!', CR_ALONE, span);
+        const size_t group_index = out_.tokens.size();
+        cr_token& group = push_token(CR_GROUP, span);
+        group.delimiter = CR_BRACKET;
+        group.span_open = group.span_close = span;
+        push_ident("doc", false, span);
+        push_punct(U'=', CR_ALONE, span);
+        set_text(push_token(CR_LITERAL, span), doc_comment_literal(value));
+        out_.tokens[group_index].end = static_cast<uint32_t>(out_.tokens.size());
+    }
+
+    // Copies `source` (text from the token start) to `out` with CR LF read as
+    // LF; a CR on its own is an error.
+    bool normalize_line_ends(std::string_view source, std::string& out, const char* bare_cr) {
+        out.reserve(source.size());
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (source[i] != '\r') {
+                out += source[i];
+            } else if (i + 1 == source.size() || source[i + 1] != '\n') {
+                return fail_at_offset(
+                    bare_cr, static_cast<uint32_t>(source.data() - cursor_.text().data() + i));
+            }
+        }
+        return true;
+    }
+
+    // --- output
+
+    cr_token& push_token(uint8_t kind, uint32_t span) {
+        cr_token& token = out_.tokens.emplace_back();
+        token.kind = kind;
+        token.span = span;
+        token.end = static_cast<uint32_t>(out_.tokens.size());
+        return token;
+    }
+
+    void push_punct(char32_t c, uint8_t spacing, uint32_t span) {
+        cr_token& punct = push_token(CR_PUNCT, span);
+        punct.ch = c;
+        punct.spacing = spacing;
+    }
+
+    void push_ident(std::string_view text, bool raw, uint32_t span) {
+        cr_token& ident = push_token(CR_IDENT, span);
+        ident.raw = raw ? 1 : 0;
+        set_text(ident, text);
+    }
+
+    void set_text(cr_token& token, std::string_view text) {
+        token.text_offset = static_cast<uint32_t>(out_.text.size());
+        token.text_len = static_cast<uint32_t>(text.size());
+        out_.text.append(text);
+    }
+
+    uint32_t add_span(const SourceSpan& span) {
+        out_.spans.push_back(span);
+        return static_cast<uint32_t>(out_.spans.size() - 1);
+    }
+
+    // From the token start to the cursor.
+    SourceSpan here() const { return SourceSpan::between(start_, cursor_.position()); }
+
+    // --- errors
+
+    bool fail(std::string message, const SourceSpan& span) {
+        error_ = LexError{std::move(message), span};
+        return false;
+    }
+
+    std::optional<LexError> error(std::string message, SourcePosition start) {
+        fail(std::move(message), SourceSpan::between(start, cursor_.position()));
+        return error_;
+    }
+
+    // At the `length` bytes from `offset`, which lie in the current token.
+    bool fail_at_offset(std::string message, uint32_t offset, uint32_t length = 1) {
+        Cursor at = token_cursor();
+        at.advance_to(offset);
+        Cursor after = at;
+        after.advance_to(offset + std::max<uint32_t>(length, 1));
+        return fail(std::move(message), SourceSpan::between(at.position(), after.position()));
+    }
+
+    // A cursor at the start of the current token.
+    Cursor token_cursor() const {
+        Cursor at(cursor_.text());
+        at.seek(start_);
+        return at;
+    }
+
+    Cursor cursor_;
+    LexedSource& out_;
+    SourcePosition start_;  // of the token being read
+    std::vector<OpenGroup> open_;
+    uint32_t pending_punct_ = kNoToken;  // the last token, when it is punctuation
+    std::optional<LexError> error_;
+};
+
+}  // namespace
+
+std::optional<LexError> lex_append(LexedSource& out, std::string_view text) {
+    // Each source byte makes at most a few tokens, spans and text bytes, so
+    // this bound keeps every index within 32 bits.
+    constexpr size_t kMaxGrowth = 16;
+    const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size()});
+    if (used > std::numeric_limits<uint32_t>::max() / 2 ||
+        text.size() > (std::numeric_limits<uint32_t>::max() / 2 - used) / kMaxGrowth) {
+        return LexError{"source text too large", SourceSpan{}};
+    }
+    if (std::optional<LexError> invalid = check_utf8(text)) return invalid;
+    const size_t tokens = out.tokens.size(), spans = out.spans.size(), bytes = out.text.size();
+    std::optional<LexError> error = Lexer(text, out).run();
+    if (error) {
+        out.tokens.resize(tokens);
+        out.spans.resize(spans);
+        out.text.resize(bytes);
+    }
+    return error;
+}
+
+LexResult lex(std::string_view text) {
+    LexResult result;
+    result.error = lex_append(result.source, text);
+    return result;
+}
+
+}  // namespace corresponds::standalone

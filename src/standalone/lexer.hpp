@@ -1,0 +1,45 @@
+// A lexer from Rust source text to the token trees that rustc hands a
+// procedural macro, with byte-offset, line and column spans.
+//
+// Tokens follow rustc's lexer for edition 2021: punctuation one character per
+// token, joint when the next token is punctuation written right after it; a
+// lifetime as a joint `'` and an identifier, both with the lifetime's span;
+// literals with their exact source text and suffix; doc comments as
+// `#[doc = "..."]` / `#![doc = "..."]` tokens that all carry the comment's span.
+// A leading byte order mark and a shebang line are skipped. Byte offsets are
+// into the text as given (CR LF counts two bytes), lines and columns as rustc
+// reports them.
+//
+// Unlike rustc, identifiers are not NFC-normalized, and XID_Start and
+// XID_Continue are approximated: printable non-ASCII characters that are no
+// identifier characters in Unicode (symbols, emoji) are read as such.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "standalone/source.hpp"
+
+namespace corresponds::standalone {
+
+struct LexError {
+    std::string message;
+    SourceSpan span;
+};
+
+struct LexResult {
+    LexedSource source;  // holds no tokens when `error` is set
+    std::optional<LexError> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+// Lexes `text` into a fresh buffer.
+LexResult lex(std::string_view text);
+
+// Appends the token trees of `text` after those already in `out`, so that one
+// buffer can hold an attribute's argument followed by its item. Spans of the
+// new tokens count from the start of `text`. On failure `out` is unchanged.
+std::optional<LexError> lex_append(LexedSource& out, std::string_view text);
+
+}  // namespace corresponds::standalone
