@@ -1,0 +1,2 @@
+// An attribute with nothing after it gets an empty item.
+#[corresponds(x)]

@@ -1,0 +1,97 @@
+// Data cases: each tests/cases/**/NAME.rs is expanded as corresponds-expand
+// would, and the result must equal NAME.expected beside it. A case whose
+// expansions all fail is named fail_*.rs; the others expand cleanly.
+// UPDATE_EXPECTATIONS=1 rewrites the expected files, for review in git diff.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "standalone/expansion.hpp"
+#include "standalone/lexer.hpp"
+#include "standalone/render.hpp"
+
+namespace corresponds::standalone {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string position(const SourceSpan& span) {
+    return std::to_string(span.line) + ":" + std::to_string(span.column) + "-" +
+           std::to_string(span.end_line) + ":" + std::to_string(span.end_column);
+}
+
+// One block per expansion: its line, then the tokens as source text, or
+// each error with its start and end spans.
+std::string describe(const LexResult& lexed, bool& any_ok, bool& any_error) {
+    if (!lexed.ok()) {
+        any_error = true;
+        return "lex error " + position(lexed.error->span) + " " + lexed.error->message + "\n";
+    }
+    std::string out;
+    for (const Expansion& expansion : expand_items(lexed.source)) {
+        out += "line " + std::to_string(expansion.line) + ":";
+        if (expansion.ok()) {
+            any_ok = true;
+            out += " ok\n" + render_tokens(expansion.tokens) + "\n";
+            continue;
+        }
+        any_error = true;
+        for (const ErrorMessage& error : expansion.errors) {
+            out += " error " + position(error.start) + " .. " + position(error.end) + " " + error.text + "\n";
+        }
+    }
+    return out;
+}
+
+std::vector<fs::path> case_files() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(CASES_DIR)) {
+        if (entry.path().extension() == ".rs") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class CaseTest : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(CaseTest, MatchesExpectation) {
+    const fs::path& input = GetParam();
+    fs::path expected_path = fs::path(input).replace_extension(".expected");
+    bool any_ok = false, any_error = false;
+    std::string actual = describe(lex(read_file(input)), any_ok, any_error);
+    if (const char* update = std::getenv("UPDATE_EXPECTATIONS"); update && *update == '1') {
+        std::ofstream(expected_path, std::ios::binary) << actual;
+    }
+    ASSERT_TRUE(fs::exists(expected_path)) << "no " << expected_path << "; run with UPDATE_EXPECTATIONS=1";
+    EXPECT_EQ(actual, read_file(expected_path));
+    bool named_fail = input.filename().string().starts_with("fail_");
+    EXPECT_TRUE(any_ok || any_error) << "no #[corresponds] item in " << input;
+    if (named_fail) {
+        EXPECT_FALSE(any_ok) << input << " is named fail_ but expands";
+    } else {
+        EXPECT_FALSE(any_error) << input << " fails but is not named fail_";
+    }
+}
+
+std::string case_name(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string name = fs::relative(info.param, CASES_DIR).replace_extension().string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(case_files()), case_name);
+
+}  // namespace
+}  // namespace corresponds::standalone

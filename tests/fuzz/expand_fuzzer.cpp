@@ -1,0 +1,23 @@
+// libFuzzer target: arbitrary bytes through the lexer, every expansion of the
+// lexed file, and both renderings of the results.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "standalone/expansion.hpp"
+#include "standalone/lexer.hpp"
+#include "standalone/render.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace corresponds::standalone;
+    LexResult lexed = lex(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!lexed.ok()) {
+        render_json_lex_error(lexed.error->message, lexed.error->span);
+        return 0;
+    }
+    for (const Expansion& expansion : expand_items(lexed.source)) {
+        render_json(expansion);
+        render_text(expansion, "fuzz.rs");
+    }
+    return 0;
+}
