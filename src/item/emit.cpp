@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "argument.hpp"
+#include "item/keywords.hpp"
 
 namespace corresponds {
 
@@ -48,8 +48,7 @@ void emit_kept(OutputStream& out, const TokenBuffer& buffer, KeptTokens kept) {
 void emit_path(OutputStream& out, const Path& path) {
     for (const Path::Segment& segment : path.segments) {
         if (segment.colons) emit_punctuation(out, *segment.colons);
-        // super, self, Self and crate are keywords; the rest identifiers.
-        if (is_rejected_word(segment.name.text())) {
+        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
             emit_keyword(out, segment.name);
         } else {
             out.copy(segment.name);

@@ -1,23 +1,15 @@
 #include "item/path.hpp"
 
-#include <array>
-#include <string_view>
-
+#include "item/keywords.hpp"
 #include "messages.hpp"
 
 namespace corresponds {
 
 namespace {
 
-// Keywords that stand as path segments although they are no identifiers.
-constexpr std::array<std::string_view, 4> PATH_SEGMENT_KEYWORDS = {"super", "self", "Self", "crate"};
-
 bool peek_segment(const Cursor& cursor) {
-    if (peek_identifier(cursor)) return true;
-    for (std::string_view word : PATH_SEGMENT_KEYWORDS) {
-        if (cursor.peek_ident(word)) return true;
-    }
-    return false;
+    std::optional<TokenTree> next = cursor.peek();
+    return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "item/visibility.hpp"
 
+#include "item/keywords.hpp"
 #include "item/path.hpp"
 
 namespace corresponds {
@@ -14,10 +15,6 @@ bool next_is_empty_invisible_group(const Cursor& cursor) {
     return Cursor(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope()).at_end();
 }
 
-bool is_restriction(const TokenTree& tree) {
-    return tree.is_ident("crate") || tree.is_ident("self") || tree.is_ident("super");
-}
-
 // `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`. Anything else
 // leaves the parentheses unread and the visibility plain `pub`.
 Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibility) {
@@ -25,7 +22,7 @@ Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibilit
     Cursor inside = Cursor::inside(parentheses);
     std::optional<TokenTree> first = inside.peek();
     if (!first) return std::nullopt;
-    if (is_restriction(*first)) {
+    if (is_ident_in(*first, VISIBILITY_RESTRICTIONS)) {
         inside.bump();
         if (!inside.at_end()) return std::nullopt;
         visibility.kind = Visibility::Kind::Restricted;

@@ -1,0 +1,24 @@
+// Keyword tables of the item grammar (the argument's table is REJECTED_WORDS).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "host/tokens.hpp"
+
+namespace corresponds {
+
+// Keywords that stand as path segments although they are no identifiers.
+inline constexpr std::array<std::string_view, 4> PATH_SEGMENT_KEYWORDS = {"super", "self", "Self", "crate"};
+
+// What `pub(…)` may hold as its one word.
+inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"crate", "self", "super"};
+
+template <size_t N>
+bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
+    return tree.is_ident() &&
+           std::find(words.begin(), words.end(), tree.as_ident().text()) != words.end();
+}
+
+}  // namespace corresponds
