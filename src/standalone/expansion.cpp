@@ -118,9 +118,8 @@ private:
         open_.pop_back();
     }
 
-    void join(const cr_instruction& op) {
-        spans_.push_back(SourceSpan::between(spans_[op.span].start(), spans_[op.other].stop()));
-    }
+    // As on stable rustc, which cannot join spans: the first span.
+    void join(const cr_instruction& op) { spans_.push_back(spans_[op.span]); }
 
     // The input records [begin, end) as output tokens.
     void copy(uint32_t begin, uint32_t end) {

@@ -177,10 +177,9 @@ fn collect_messages(diagnostic: &Value, out: &mut Vec<String>) {
     }
 }
 
-/// Compiles a fixture as a library crate, errors in JSON.
-pub fn compile(file: &Path) -> Compilation {
-    let out_dir = fresh_dir(&crate_name_of(file));
-    let output = run(rustc(file).args(["--error-format=json", "--emit=metadata", "--out-dir"]).arg(&out_dir));
+/// The errors of one rustc run with `--error-format=json`.
+fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
+    let output = run(command.arg("--error-format=json"));
     let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
     let mut errors = Vec::new();
     let mut all_messages = Vec::new();
@@ -209,6 +208,110 @@ pub fn compile(file: &Path) -> Compilation {
         errors.push(Error { position, message });
     }
     Compilation { file: file.to_owned(), success: output.status.success(), errors, all_messages, stderr }
+}
+
+/// Compiles a fixture as a library crate, errors in JSON.
+pub fn compile(file: &Path) -> Compilation {
+    let out_dir = fresh_dir(&crate_name_of(file));
+    diagnostics_of(file, rustc(file).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
+}
+
+/// Compiles a fixture that may also use `#[dump]` (tests/fixtures/dump).
+pub fn compile_with_dump(file: &Path) -> Compilation {
+    let out_dir = fresh_dir(&crate_name_of(file));
+    let mut flag = OsString::from("dump=");
+    flag.push(dump_macro());
+    diagnostics_of(file, rustc(file).arg("--extern").arg(flag).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
+}
+
+/// The errors of rustc's parser alone: the fixture is parsed, not expanded.
+pub fn parser_errors(file: &Path) -> Vec<Error> {
+    let mut command = Command::new(tool("RUSTC", "rustc"));
+    command
+        .env("RUSTC_BOOTSTRAP", "1")
+        .args(["--edition", "2021", "--crate-type", "lib", "-Zparse-crate-root-only"])
+        .arg(file);
+    diagnostics_of(file, &mut command).errors
+}
+
+/// The test attribute `#[dump]`, compiled once per test process.
+pub fn dump_macro() -> &'static Path {
+    static DYLIB: OnceLock<PathBuf> = OnceLock::new();
+    DYLIB.get_or_init(|| {
+        let out_dir = fresh_dir("dump");
+        let output = run(Command::new(tool("RUSTC", "rustc"))
+            .args(["--edition", "2021", "--crate-type", "proc-macro", "--crate-name", "dump", "--out-dir"])
+            .arg(&out_dir)
+            .arg(fixture("dump/dump.rs")));
+        assert!(output.status.success(), "compiling #[dump] failed:\n{}", String::from_utf8_lossy(&output.stderr));
+        let dylib = out_dir.join(format!("{}dump{}", env::consts::DLL_PREFIX, env::consts::DLL_SUFFIX));
+        assert!(dylib.is_file(), "{} does not exist", dylib.display());
+        dylib
+    })
+}
+
+/// corresponds-expand: `CORRESPONDS_EXPAND` when set, else compiled once per
+/// test process from tools/ and src/ with `CXX` (default `c++`) and
+/// `CXXFLAGS`, as one unit like build.rs compiles the core.
+pub fn corresponds_expand() -> &'static Path {
+    static TOOL: OnceLock<PathBuf> = OnceLock::new();
+    TOOL.get_or_init(|| {
+        if let Some(path) = env::var_os("CORRESPONDS_EXPAND") {
+            return PathBuf::from(path);
+        }
+        let root = manifest_dir();
+        let mut sources = vec![root.join("tools").join("corresponds-expand.cpp")];
+        cpp_sources(&root.join("src"), &mut sources);
+        let out_dir = fresh_dir("corresponds-expand");
+        let unit: String = sources.iter().map(|source| format!("#include \"{}\"\n", source.display())).collect();
+        let unit_source = out_dir.join("corresponds-expand-all.cpp");
+        std::fs::write(&unit_source, unit).expect("cannot write the tool's source unit");
+        let binary = out_dir.join(format!("corresponds-expand{}", env::consts::EXE_SUFFIX));
+        let flags = env::var("CXXFLAGS").unwrap_or_default();
+        let output = run(Command::new(tool("CXX", "c++"))
+            .args(["-std=c++20", "-O1", "-I"])
+            .arg(root.join("src"))
+            .args(flags.split_whitespace())
+            .arg(&unit_source)
+            .arg("-o")
+            .arg(&binary));
+        assert!(
+            output.status.success(),
+            "compiling corresponds-expand failed:\n{}",
+            String::from_utf8_lossy(&output.stderr)
+        );
+        binary
+    })
+}
+
+/// Every `.cpp` file under `dir`, sorted.
+fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let mut entries: Vec<PathBuf> = std::fs::read_dir(dir)
+        .unwrap_or_else(|e| panic!("{}: {}", dir.display(), e))
+        .map(|entry| entry.expect("cannot read a directory entry").path())
+        .collect();
+    entries.sort();
+    for path in entries {
+        if path.is_dir() {
+            cpp_sources(&path, out);
+        } else if path.extension().map_or(false, |extension| extension == "cpp") {
+            out.push(path);
+        }
+    }
+}
+
+/// `corresponds-expand --json` on a fixture: one JSON value per expansion.
+pub fn expand_with_tool(file: &Path) -> Vec<Value> {
+    let output = run(Command::new(corresponds_expand()).arg("--json").arg(file));
+    let stdout = String::from_utf8(output.stdout).expect("the tool's output is not UTF-8");
+    assert!(
+        output.status.success(),
+        "corresponds-expand failed on {}:\n{}\n{}",
+        file.display(),
+        stdout,
+        String::from_utf8_lossy(&output.stderr)
+    );
+    stdout.lines().map(|line| json::parse(line).unwrap_or_else(|e| panic!("tool output {}: {}", line, e))).collect()
 }
 
 /// The fixture after macro expansion, as rustc prints it.

@@ -1,0 +1,400 @@
+//! corresponds-expand against rustc: for the diagnostics fixtures the same
+//! errors at the same spans, case by case; for expansions the very tokens
+//! that the attribute gives rustc, as `#[dump]` (tests/fixtures/dump) shows
+//! them.
+
+mod support;
+
+use std::collections::BTreeMap;
+use std::fmt::Write;
+
+use support::json::Value;
+use support::{compile, compile_with_dump, expand_with_tool, fixture, parser_errors, Error, Position};
+
+/// A `#[corresponds…]` attribute in a fixture: its span from `#` to `]`
+/// (first line, first column, last line, column after `]`), and whether it
+/// stands outside every bracket, brace and parenthesis.
+struct Site {
+    span: [usize; 4],
+    top_level: bool,
+}
+
+impl Site {
+    fn line(&self) -> usize {
+        self.span[0]
+    }
+}
+
+/// The text with comments, strings and character literals blanked out, line
+/// breaks kept.
+fn code_only(source: &str) -> Vec<char> {
+    let mut chars: Vec<char> = source.chars().collect();
+    let at = |chars: &[char], i: usize| chars.get(i).copied().unwrap_or('\0');
+    let mut i = 0;
+    while i < chars.len() {
+        let find = |from: usize, wanted: char| {
+            chars[from.min(chars.len())..].iter().position(|&c| c == wanted).map_or(chars.len(), |n| from + n)
+        };
+        let end = match (chars[i], at(&chars, i + 1), at(&chars, i + 2)) {
+            ('/', '/', _) => find(i, '\n'),
+            ('/', '*', _) => {
+                let (mut open, mut j) = (0, i);
+                while j < chars.len() {
+                    match (chars[j], at(&chars, j + 1)) {
+                        ('/', '*') => (open, j) = (open + 1, j + 2),
+                        ('*', '/') => (open, j) = (open - 1, j + 2),
+                        _ => j += 1,
+                    }
+                    if open == 0 {
+                        break;
+                    }
+                }
+                j
+            }
+            ('r', '#' | '"', _) => {
+                let hashes = chars[i + 1..].iter().take_while(|&&c| c == '#').count();
+                if at(&chars, i + 1 + hashes) != '"' {
+                    i += 1;
+                    continue;
+                }
+                let close: Vec<char> = std::iter::once('"').chain(std::iter::repeat('#').take(hashes)).collect();
+                let body = i + 2 + hashes;
+                (body..chars.len()).find(|&j| chars[j..].starts_with(&close)).map_or(chars.len(), |j| j + close.len())
+            }
+            ('"', _, _) => {
+                let mut j = i + 1;
+                while j < chars.len() && chars[j] != '"' {
+                    j += if chars[j] == '\\' { 2 } else { 1 };
+                }
+                j + 1
+            }
+            ('\'', '\\', _) => find(i + 3, '\'') + 1,
+            ('\'', _, '\'') => i + 3,
+            _ => {
+                i += 1;
+                continue;
+            }
+        };
+        let end = end.min(chars.len());
+        for c in &mut chars[i..end] {
+            if *c != '\n' {
+                *c = ' ';
+            }
+        }
+        i = end;
+    }
+    chars
+}
+
+/// The `#[corresponds…]` attributes of a fixture (white space and comments
+/// may follow `#` and `[`), in order.
+fn sites(source: &str) -> Vec<Site> {
+    let chars = code_only(source);
+    let skip_space = |mut i: usize| {
+        while chars.get(i).map_or(false, |c| c.is_whitespace()) {
+            i += 1;
+        }
+        i
+    };
+    let mut found: Vec<Site> = Vec::new();
+    let mut unclosed: Vec<(usize, usize)> = Vec::new(); // (site, depth of its `#`)
+    let (mut line, mut line_start, mut depth) = (1, 0, 0usize);
+    for (i, &c) in chars.iter().enumerate() {
+        match c {
+            '\n' => (line, line_start) = (line + 1, i + 1),
+            '#' => {
+                let open = skip_space(i + 1);
+                let word: String = chars[skip_space(open + 1).min(chars.len())..]
+                    .iter()
+                    .take_while(|c| c.is_alphanumeric() || **c == '_')
+                    .collect();
+                if chars.get(open) == Some(&'[') && word == "corresponds" {
+                    found.push(Site { span: [line, i - line_start + 1, 0, 0], top_level: depth == 0 });
+                    unclosed.push((found.len() - 1, depth));
+                }
+            }
+            '(' | '[' | '{' => depth += 1,
+            ')' | ']' | '}' => {
+                depth = depth.checked_sub(1).unwrap_or_else(|| panic!("line {}: unbalanced `{}`", line, c));
+                if c == ']' && unclosed.last().map_or(false, |&(_, at)| at == depth) {
+                    let (site, _) = unclosed.pop().unwrap();
+                    found[site].span[2..].copy_from_slice(&[line, i - line_start + 2]);
+                }
+            }
+            _ => {}
+        }
+    }
+    assert!(unclosed.is_empty(), "an attribute is not closed");
+    found
+}
+
+fn number(value: &Value, at: usize) -> usize {
+    value.as_array().get(at).unwrap_or_else(|| panic!("not a span: {:?}", value)).as_usize()
+}
+
+/// The errors of one of the tool's expansions, sorted; none when it
+/// succeeded. An error's span runs from its start span to its end span.
+fn tool_errors(expansion: &Value) -> Vec<Error> {
+    let ok = expansion["ok"].as_bool().unwrap_or_else(|| panic!("tool: no `ok` in {:?}", expansion));
+    assert_eq!(ok, expansion["errors"].as_array().is_empty(), "tool: `ok` and `errors` disagree in {:?}", expansion);
+    let mut errors: Vec<Error> = expansion["errors"]
+        .as_array()
+        .iter()
+        .map(|error| Error {
+            position: Some(Position {
+                line_start: number(&error["start"], 0),
+                column_start: number(&error["start"], 1),
+                line_end: number(&error["end"], 2),
+                column_end: number(&error["end"], 3),
+            }),
+            message: error["message"].as_str().expect("an error message").to_owned(),
+        })
+        .collect();
+    errors.sort();
+    errors
+}
+
+fn listed(errors: &[Error]) -> String {
+    if errors.is_empty() {
+        return "(none)".to_owned();
+    }
+    errors.iter().map(|error| format!("\n      {}", error)).collect()
+}
+
+/// Compares the tool's errors with the errors rustc has from the macro (its
+/// errors less those its parser reports alone), case by case: the errors of
+/// a case are those from its attribute's line to the next attribute's.
+/// Cases nested in other items or macros are the compiler's alone.
+fn diagnostic_failures(relative: &str) -> Vec<String> {
+    let file = fixture(relative);
+    let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+    let sites = sites(&source);
+    let mut failures = Vec::new();
+    let mut fail = |text: String| failures.push(format!("{}: {}", relative, text));
+
+    let mut from_macro = compile(&file).errors;
+    for error in parser_errors(&file) {
+        match from_macro.iter().position(|e| *e == error) {
+            Some(at) => drop(from_macro.remove(at)),
+            None => fail(format!("the parser's error is missing from the compilation: {}", error)),
+        }
+    }
+    let mut rustc: BTreeMap<usize, Vec<Error>> = BTreeMap::new();
+    for error in from_macro {
+        let line = error.position.as_ref().map_or(0, |position| position.line_start);
+        match sites.iter().rev().find(|site| site.line() <= line) {
+            Some(site) if site.top_level => rustc.entry(site.line()).or_default().push(error),
+            Some(_) => {}
+            None => fail(format!("rustc: an error before every case: {}", error)),
+        }
+    }
+
+    let mut tool: BTreeMap<usize, Vec<Vec<Error>>> = BTreeMap::new();
+    for expansion in expand_with_tool(&file) {
+        tool.entry(expansion["line"].as_usize()).or_default().push(tool_errors(&expansion));
+    }
+    let top_level: Vec<usize> = sites.iter().filter(|site| site.top_level).map(Site::line).collect();
+    if top_level.is_empty() {
+        fail("no top-level case".to_owned());
+    }
+    for line in tool.keys().filter(|line| !top_level.contains(line)) {
+        fail(format!("the tool expanded line {}, which has no top-level case", line));
+    }
+    for line in top_level {
+        let mut expected = rustc.remove(&line).unwrap_or_default();
+        expected.sort();
+        match tool.get(&line).map(Vec::as_slice) {
+            Some([errors]) if *errors == expected => {}
+            Some([errors]) => fail(format!(
+                "the case at line {}:\n    tool:{}\n    rustc:{}",
+                line,
+                listed(errors),
+                listed(&expected)
+            )),
+            other => fail(format!(
+                "the case at line {}: the tool made {} expansions, rustc reported:{}",
+                line,
+                other.map_or(0, <[_]>::len),
+                listed(&expected)
+            )),
+        }
+    }
+    failures
+}
+
+/// Every top-level case of the diagnostics fixtures.
+#[test]
+fn errors_agree_case_by_case() {
+    let fixtures = ["diagnostics/arguments.rs", "diagnostics/items.rs", "diagnostics/recovered.rs"];
+    let failures: Vec<String> = fixtures.iter().flat_map(|relative| diagnostic_failures(relative)).collect();
+    assert!(failures.is_empty(), "corresponds-expand and rustc disagree:\n{}", failures.join("\n"));
+}
+
+/// A span of the tool's JSON as `#[dump]` writes one.
+fn span_text(span: &Value) -> String {
+    format!("{}:{}-{}:{}", number(span, 0), number(span, 1), number(span, 2), number(span, 3))
+}
+
+/// The tool's token trees in `#[dump]`'s format. rustc takes a negative
+/// literal from a macro as `-` (which the next macro sees as alone) and the
+/// literal without its sign, both at the literal's span; so are they written.
+fn write_trees(out: &mut String, trees: &[Value], depth: usize) {
+    for tree in trees {
+        let indent = "  ".repeat(depth);
+        let span = span_text(&tree["span"]);
+        let _ = if let Some(text) = tree["ident"].as_str() {
+            writeln!(out, "{}ident {:?} {}", indent, text, span)
+        } else if let Some(unsigned) = tree["literal"].as_str().and_then(|text| text.strip_prefix('-')) {
+            writeln!(out, "{}punct \"-\" alone {}\n{}literal {:?} {}", indent, span, indent, unsigned, span)
+        } else if let Some(text) = tree["literal"].as_str() {
+            writeln!(out, "{}literal {:?} {}", indent, text, span)
+        } else if let Some(text) = tree["punct"].as_str() {
+            writeln!(out, "{}punct {:?} {} {}", indent, text, tree["spacing"].as_str().expect("a spacing"), span)
+        } else if let Some(delimiters) = tree["group"].as_str() {
+            writeln!(
+                out,
+                "{}group {:?} {} open {} close {}",
+                indent,
+                delimiters,
+                span,
+                span_text(&tree["open"]),
+                span_text(&tree["close"])
+            )
+        } else {
+            panic!("not a token tree: {:?}", tree)
+        };
+        if tree.get("group").is_some() {
+            write_trees(out, tree["tokens"].as_array(), depth + 1);
+        }
+    }
+}
+
+/// Where the tool's top-level trees hold `# [dump]`.
+fn dump_attributes(trees: &[Value]) -> Vec<usize> {
+    let is_dump = |group: &Value| {
+        let inside = group["tokens"].as_array();
+        group["group"].as_str() == Some("[]") && inside.len() == 1 && inside[0]["ident"].as_str() == Some("dump")
+    };
+    (0..trees.len().saturating_sub(1))
+        .filter(|&at| trees[at]["punct"].as_str() == Some("#") && is_dump(&trees[at + 1]))
+        .collect()
+}
+
+/// The attributes the macro adds, last among the item's: `#[doc = ""]`, the
+/// link line and, unless the function has the C function's name, the alias.
+fn added_attributes(trees: &[Value]) -> Option<&[Value]> {
+    let is_attribute = |pair: &[Value]| {
+        pair.len() == 2 && pair[0]["punct"].as_str() == Some("#") && pair[1]["group"].as_str() == Some("[]")
+    };
+    let attributes = trees.chunks(2).take_while(|pair| is_attribute(pair)).count();
+    let last = attributes.checked_sub(1).map(|at| trees[2 * at + 1]["tokens"].as_array());
+    let alias = last.map_or(false, |inside| inside.len() == 2 && inside[1]["group"].as_str() == Some("()"));
+    let added = if alias { 3 } else { 2 };
+    Some(&trees[2 * attributes.checked_sub(added)?..2 * attributes])
+}
+
+/// Every span of the trees, those of groups' delimiters included.
+fn spans_of<'a>(trees: &'a [Value], out: &mut Vec<&'a Value>) {
+    for tree in trees {
+        out.push(&tree["span"]);
+        if tree.get("group").is_some() {
+            out.extend([&tree["open"], &tree["close"]]);
+            spans_of(tree["tokens"].as_array(), out);
+        }
+    }
+}
+
+/// The first line where two dumps differ, with the lines around it.
+fn difference(tool: &str, rustc: &str) -> String {
+    let (tool, rustc): (Vec<&str>, Vec<&str>) = (tool.lines().collect(), rustc.lines().collect());
+    let at = tool.iter().zip(&rustc).position(|(a, b)| a != b).unwrap_or(tool.len().min(rustc.len()));
+    let around = |lines: &[&str]| {
+        let shown = &lines[at.saturating_sub(2).min(lines.len())..(at + 3).min(lines.len())];
+        shown.iter().map(|line| format!("\n        {}", line)).collect::<String>()
+    };
+    format!(
+        "first difference at token line {} of {} (tool) and {} (rustc)\n    tool:{}\n    rustc:{}",
+        at + 1,
+        tool.len(),
+        rustc.len(),
+        around(&tool),
+        around(&rustc)
+    )
+}
+
+/// Compiles a fixture whose functions carry `#[dump]` right after
+/// `#[corresponds(…)]` and compares, case by case (keyed by the line of
+/// `#[dump]`), what `#[dump]` was given with the tool's tokens less
+/// `# [dump]`: kinds, texts, spacings, delimiters, nesting and spans. The
+/// attributes the tool adds must be at the span of `#[corresponds(…)]`.
+fn check_tokens(relative: &str) {
+    let file = fixture(relative);
+    let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+    let sites = sites(&source);
+    let mut failures = Vec::new();
+    let mut rustc: BTreeMap<usize, String> = BTreeMap::new();
+    for error in compile_with_dump(&file).errors {
+        let is_dump = ["ident ", "punct ", "literal ", "group "].iter().any(|kind| error.message.starts_with(kind));
+        match &error.position {
+            Some(position) if is_dump => {
+                if rustc.insert(position.line_start, error.message.clone()).is_some() {
+                    failures.push(format!("rustc: two dumps at line {}", position.line_start));
+                }
+            }
+            _ => failures.push(format!("rustc: {}", error)),
+        }
+    }
+    let mut tool: BTreeMap<usize, String> = BTreeMap::new();
+    for expansion in expand_with_tool(&file) {
+        let line = expansion["line"].as_usize();
+        if expansion["ok"].as_bool() != Some(true) {
+            failures.push(format!("tool: the case at line {} failed:{}", line, listed(&tool_errors(&expansion))));
+            continue;
+        }
+        let mut trees = expansion["tokens"].as_array().to_vec();
+        match dump_attributes(&trees)[..] {
+            [at] => {
+                let dump_line = number(&trees[at]["span"], 0);
+                trees.drain(at..at + 2);
+                let mut spans = Vec::new();
+                spans_of(added_attributes(&trees).unwrap_or_default(), &mut spans);
+                let site = sites.iter().find(|site| site.line() == line).map_or([0; 4], |site| site.span);
+                let expected: Vec<Value> = site.iter().map(|&n| Value::Number(n as f64)).collect();
+                if spans.is_empty() || spans.iter().any(|span| span.as_array() != expected) {
+                    failures.push(format!("tool: the case at line {}: an added attribute is not at {:?}", line, site));
+                }
+                let mut text = String::new();
+                write_trees(&mut text, &trees, 0);
+                tool.insert(dump_line, text);
+            }
+            _ => failures.push(format!("tool: the case at line {} has not one `# [dump]`", line)),
+        }
+    }
+    if rustc.is_empty() && tool.is_empty() {
+        failures.push("no case".to_owned());
+    }
+    for (line, text) in &tool {
+        match rustc.remove(line) {
+            Some(given) if given == *text => {}
+            Some(given) => failures.push(format!("the case dumped at line {}: {}", line, difference(text, &given))),
+            None => failures.push(format!("the case dumped at line {}: the tool expanded it, rustc did not", line)),
+        }
+    }
+    for line in rustc.keys() {
+        failures.push(format!("the case dumped at line {}: rustc expanded it, the tool did not", line));
+    }
+    assert!(failures.is_empty(), "{}: corresponds-expand and rustc disagree\n{}", relative, failures.join("\n"));
+}
+
+/// Doc comments, attributes before and after, visibilities, qualifiers,
+/// generics, lifetimes, raw and non-ASCII names, a body of every kind of token.
+#[test]
+fn expansions_give_rustc_the_tools_tokens() {
+    check_tokens("agreement/tokens.rs");
+}
+
+/// `#[p = -1]`, whose value the attribute writes back as one literal.
+#[test]
+fn negative_literal_values() {
+    check_tokens("agreement/negative_literal.rs");
+}
