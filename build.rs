@@ -56,7 +56,8 @@ fn main() {
     core_sources(&root.join("src"), &mut sources);
 
     // The sources compile as a few unity translation units, in parallel:
-    // parsing the standard headers once per unit is most of the cost.
+    // parsing the standard headers once per unit is most of the cost. So a
+    // helper in an anonymous namespace needs a name no other source uses.
     let jobs: usize = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(2);
     let units = jobs.clamp(1, MAX_UNITS).min(sources.len().max(1));
     let mut objects = Vec::new();
