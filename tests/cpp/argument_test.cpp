@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "argument.hpp"
 #include "tape_builder.hpp"
@@ -161,6 +162,9 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Arguments, ArgumentTest, ::testing::ValuesIn(cases), case_name);
 
 TEST(RejectedWords, EveryEntryIsRefused) {
+    std::set<std::string_view> distinct(REJECTED_WORDS.begin(), REJECTED_WORDS.end());
+    EXPECT_EQ(distinct.size(), REJECTED_WORDS.size());
+    EXPECT_FALSE(distinct.contains(""));
     for (std::string_view word : REJECTED_WORDS) {
         TapeBuilder tape;
         tape.ident(word);
