@@ -54,6 +54,12 @@ fn link_line_is_a_paragraph_after_the_own_text() {
             "id=\"method.new\"",
             vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("EVP_MD_CTX_new")],
         ),
+        (
+            "struct.Context.html",
+            "id=\"method.update\"",
+            vec!["<p>Hashes more data into the context.</p>".to_owned(), link_paragraph("EVP_DigestUpdate")],
+        ),
+        ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("r#type")]),
     ];
     let mut failures = Vec::new();
     for (page, marker, paragraphs) in cases {
@@ -229,7 +235,14 @@ fn search_index_leads_each_alias_to_its_function() {
         })
         .collect();
     aliases.sort();
-    let expected = [("EVP_MD_CTX_new", "new"), ("abort", "stop"), ("strlen", "length")];
+    let expected = [
+        ("EVP_DigestUpdate", "update"),
+        ("EVP_MD_CTX_new", "new"),
+        ("abort", "stop"),
+        ("hash_more", "update"),
+        ("r#type", "kind_name"),
+        ("strlen", "length"),
+    ];
     let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
     assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);
 }

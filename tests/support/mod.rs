@@ -323,6 +323,8 @@ pub fn expand(file: &Path) -> String {
 }
 
 /// Documents a fixture crate; returns the output directory.
+/// Documents the crate, its private items too (so that `pub(crate)`
+/// functions get pages).
 pub fn document(file: &Path) -> PathBuf {
     let out_dir = fresh_dir(&format!("doc-{}", crate_name_of(file)));
     let output = run(Command::new(tool("RUSTDOC", "rustdoc"))
@@ -330,6 +332,7 @@ pub fn document(file: &Path) -> PathBuf {
         .arg(crate_name_of(file))
         .arg("--extern")
         .arg(extern_flag())
+        .arg("--document-private-items")
         .arg("-o")
         .arg(&out_dir)
         .arg(file));
