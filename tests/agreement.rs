@@ -398,3 +398,9 @@ fn expansions_give_rustc_the_tools_tokens() {
 fn negative_literal_values() {
     check_tokens("agreement/negative_literal.rs");
 }
+
+/// A decomposed name as the argument and as the function's name.
+#[test]
+fn identifiers_not_in_nfc() {
+    check_tokens("agreement/unnormalized_identifier.rs");
+}

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "standalone/identifier.hpp"
 #include "standalone/literal_check.hpp"
 #include "standalone/literal_string.hpp"
-#include "standalone/unicode.hpp"
 #include "standalone/utf8.hpp"
 
 namespace corresponds::standalone {
@@ -30,16 +30,20 @@ bool is_hex_digit(char32_t c) {
     return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
 }
 
-// XID is approximated: a non-ASCII character may start an identifier when it
-// is printable and no grapheme extender, and continue one when it is printable
-// or a zero-width (non-)joiner. Whitespace is not printable.
+// XID_Start or `_`, and XID_Continue, as rustc reads identifiers.
 bool is_ident_start(char32_t c) {
     if (c < 0x80) return is_ascii_letter(c) || c == U'_';
-    return c != kEnd && !is_debug_escaped(c);
+    return is_xid_start(c);
 }
 bool is_ident_continue(char32_t c) {
     if (c < 0x80) return is_ascii_letter(c) || c == U'_' || is_digit(c);
-    return c != kEnd && (is_printable(c) || c == 0x200C || c == 0x200D);
+    return is_xid_continue(c);
+}
+
+// What rustc reads on in an identifier that has an emoji: XID_Continue, an
+// emoji beyond ASCII, or a zero-width joiner.
+bool is_invalid_ident_continue(char32_t c) {
+    return is_ident_continue(c) || is_emoji(c) || c == 0x200D;
 }
 
 bool is_punct_char(char32_t c) {
@@ -258,7 +262,7 @@ public:
             fail("unclosed delimiter: " + code(innermost.opener),
                  out_.spans[out_.tokens[innermost.token].span_open]);
         }
-        return error_;
+        return error_ ? error_ : emoji_error_;
     }
 
 private:
@@ -287,6 +291,7 @@ private:
         }
         if (is_digit(c)) return lex_number();
         if (is_ident_start(c)) return lex_word();
+        if (is_emoji(c)) return lex_invalid_ident();
         if (is_punct_char(c)) return lex_punct(c, spaced ? kNoToken : previous_punct);
         cursor_.bump();
         return fail("unknown start of token: " + escaped_char(c), here());
@@ -361,7 +366,28 @@ private:
         if (after == U'#' || after == U'"' || after == U'\'') {
             return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
         }
+        if (is_emoji(after)) return lex_invalid_ident();
         push_ident(cursor_.since(start_), false, add_span(here()));
+        return true;
+    }
+
+    // A word with an emoji. Like rustc, read it as an identifier and report it
+    // once the rest lexes; a lone `➕` or `➖` is an unknown token, as rustc
+    // suggests `+` or `-` for it.
+    bool lex_invalid_ident() {
+        cursor_.bump_while(is_invalid_ident_continue);
+        const std::string_view text = cursor_.since(start_);
+        if (text == "\u2795" || text == "\u2796") {
+            return fail("unknown start of token: " + escaped_char(decode_utf8(text, 0).value),
+                        here());
+        }
+        if (!emoji_error_) {
+            emoji_error_ = LexError{text == "\U0001F980"
+                                        ? std::string("Ferris cannot be used as an identifier")
+                                        : "identifiers cannot contain emoji: " + code(to_nfc(text)),
+                                    here()};
+        }
+        push_ident(text, false, add_span(here()));
         return true;
     }
 
@@ -374,6 +400,12 @@ private:
         cursor_.bump(2);
         cursor_.bump_while(is_ident_continue);
         const std::string_view text = cursor_.since(start_);
+        if (is_quick_nfc(text)) return push_raw_ident(text);
+        return push_raw_ident(to_nfc(text));
+    }
+
+    // `text` is `r#` and the name in NFC.
+    bool push_raw_ident(std::string_view text) {
         if (is_reserved_raw_name(text.substr(2))) {
             return fail(code(text.substr(2)) + " cannot be a raw identifier", here());
         }
@@ -414,7 +446,7 @@ private:
             return fail("character literal may only contain one codepoint", here());
         }
         const std::string_view name = cursor_.since(start_).substr(3);
-        if (is_reserved_raw_name(name)) {
+        if (is_quick_nfc(name) ? is_reserved_raw_name(name) : is_reserved_raw_name(to_nfc(name))) {
             return fail(code(name) + " cannot be a raw lifetime", here());
         }
         return push_lifetime(true);
@@ -701,10 +733,15 @@ private:
         punct.spacing = spacing;
     }
 
+    // An identifier's text as rustc interns it: in NFC.
     void push_ident(std::string_view text, bool raw, uint32_t span) {
         cr_token& ident = push_token(CR_IDENT, span);
         ident.raw = raw ? 1 : 0;
-        set_text(ident, text);
+        if (is_quick_nfc(text)) {
+            set_text(ident, text);
+        } else {
+            set_text(ident, to_nfc(text));
+        }
     }
 
     void set_text(cr_token& token, std::string_view text) {
@@ -755,6 +792,7 @@ private:
     std::vector<OpenGroup> open_;
     uint32_t pending_punct_ = kNoToken;  // the last token, when it is punctuation
     std::optional<LexError> error_;
+    std::optional<LexError> emoji_error_;  // the first identifier with an emoji
 };
 
 }  // namespace

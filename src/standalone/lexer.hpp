@@ -10,9 +10,13 @@
 // into the text as given (CR LF counts two bytes), lines and columns as rustc
 // reports them.
 //
-// Unlike rustc, identifiers are not NFC-normalized, and XID_Start and
-// XID_Continue are approximated: printable non-ASCII characters that are no
-// identifier characters in Unicode (symbols, emoji) are read as such.
+// Identifiers, raw identifiers and lifetime names are read by XID_Start (or
+// `_`) and XID_Continue and handed over in NFC, as rustc interns them; the
+// Unicode data is that of identifier_tables.inc (Unicode 16.0, while rustc
+// 1.95 reads identifiers by 17.0, whose new characters are not yet
+// identifier characters here). A character that cannot start a token is an
+// "unknown start of token"; a word with an emoji is read on, like rustc, and
+// reported as an identifier that contains emoji unless an error follows.
 #pragma once
 
 #include <optional>

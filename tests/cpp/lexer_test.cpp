@@ -74,6 +74,24 @@ TEST(Lexer, IdentifiersAndRawIdentifiers) {
     expect_tokens(std::begin(cases), std::end(cases));
 }
 
+// Identifiers are read by XID_Start and XID_Continue and handed over in NFC.
+TEST(Lexer, IdentifiersByXidInNfc) {
+    const TokenCase cases[] = {
+        {"a\u00B7 \u2118 \u212E x\u30FB a\u200Cb", "a\u00B7 \u2118 \u212E x\u30FB a\u200Cb"},
+        {"cafe\u0301 caf\u00E9", "caf\u00E9 caf\u00E9"},
+        {"\u1100\u1161 \u1100\u1161\u11A8 \uAC00\u11A8 \u1100\u11A8 \u1100\u1161\u0301",
+         "\uAC00 \uAC01 \uAC01 \u1100\u11A8 \uAC00\u0301"},  // Hangul jamo
+        {"x\u0958 x\u0344 x\u0F73", "x\u0915\u093C \u1E8D\u0301 x\u0F71\u0F72"},  // excluded
+        {"\u212B \u2126 A\u030A\u0301", "\u00C5 \u03A9 \u01FA"},
+        {"s\u0307\u0323 q\u0307\u0323 e\u0301\u0327 x\u0300\u0315\u0300 a\u0301\u0301",
+         "\u1E69 q\u0323\u0307 \u0229\u0301 x\u0300\u0300\u0315 \u00E1\u0301"},  // ordering
+        {"x\U00016D67\U00016D67", "x\U00016D68"},  // a composition of Unicode 16
+        {"r#cafe\u0301 'cafe\u0301 'r#a\u212B", "raw:r#caf\u00E9 'j caf\u00E9 'j raw:r#a\u00C5"},
+        {"r#a\U0001F980", "error: Ferris cannot be used as an identifier"},
+    };
+    expect_tokens(std::begin(cases), std::end(cases));
+}
+
 TEST(Lexer, PunctuationIsJointOnlyBeforePunctuation) {
     const TokenCase cases[] = {
         {"a+=b", "a +j = b"},
@@ -306,6 +324,19 @@ TEST(Lexer, ErrorsCarryMessageAndPosition) {
         {"\u00A0", "unknown start of token: \\u{a0}", "1:1-1:2"},
         {"\u200B", "unknown start of token: \\u{200b}", "1:1-1:2"},
         {"\x01", "unknown start of token: \\u{1}", "1:1-1:2"},
+        {"a\u20AC", "unknown start of token: \\u{20ac}", "1:2-1:3"},  // not XID_Continue
+        {"x\U0001D15E", "unknown start of token: \\u{1d15e}", "1:2-1:3"},
+        {"\u00B7a", "unknown start of token: \\u{b7}", "1:1-1:2"},  // XID_Continue only
+        {"\u037A", "unknown start of token: \\u{37a}", "1:1-1:2"},  // ID_Start, not XID_Start
+        {"\u309B", "unknown start of token: \\u{309b}", "1:1-1:2"},
+        {"\u2796", "unknown start of token: \\u{2796}", "1:1-1:2"},  // an emoji like `-`
+        {"\u2796a", "identifiers cannot contain emoji: `\u2796a`", "1:1-1:3"},
+        {"cafe\u0301\u00A9", "identifiers cannot contain emoji: `caf\u00E9\u00A9`", "1:1-1:7"},
+        {"a\U0001F980\u200Db", "identifiers cannot contain emoji: `a\U0001F980\u200Db`", "1:1-1:5"},
+        {"\U0001F980", "Ferris cannot be used as an identifier", "1:1-1:2"},
+        {"a\u00A9 \u20AC", "unknown start of token: \\u{20ac}", "1:4-1:5"},  // reported first
+        {"r#\u20AC", "found invalid character; only `#` is allowed in raw string delimitation",
+         "1:1-1:4"},
         {"a \xFF", "stream did not contain valid UTF-8", "1:3-1:4"},
         {"foo\"x\"", "prefix `foo` is unknown", "1:1-1:4"},
         {"'a#", "prefix `'a` is unknown", "1:1-1:3"},
