@@ -15,10 +15,6 @@ uint32_t skip_invisible(const TokenBuffer& buffer, uint32_t index, uint32_t end)
     return index;
 }
 
-Span anchor_span(const TokenTree& tree) {
-    return tree.is_group() ? tree.as_group().span_open() : tree.span();
-}
-
 }  // namespace
 
 bool is_rejected_word(std::string_view text_form) {
@@ -36,11 +32,11 @@ Result<Ident> read_argument(const TokenStream& argument) {
     const TokenTree anchor(buffer, argument.begin_index());
     const uint32_t first = skip_invisible(buffer, argument.begin_index(), end);
     if (first == end || !TokenTree(buffer, first).is_ident()) {
-        return Diagnostic::at_span(anchor_span(anchor), std::string(messages::expected_identifier));
+        return Diagnostic::at_position(Span::call_site(), anchor, messages::expected_identifier);
     }
     const Ident name = TokenTree(buffer, first).as_ident();
     if (is_rejected_word(name.text())) {
-        return Diagnostic::at_span(anchor_span(anchor), messages::found_keyword(name.text()));
+        return Diagnostic::at_position(Span::call_site(), anchor, messages::found_keyword(name.text()));
     }
     const uint32_t second = skip_invisible(buffer, name.next_index(), end);
     if (second != end) {

@@ -46,7 +46,7 @@ Result<FunctionItem> read_function_item(const TokenStream& item) {
     Result<Visibility> visibility = read_visibility(state, cursor);
     if (!visibility) return visibility.error();
     function.visibility = std::move(*visibility);
-    Result<Signature> signature = read_signature(state, cursor);
+    Result<Signature> signature = read_signature(cursor);
     if (!signature) return signature.error();
     function.signature = std::move(*signature);
     Result<Body> body = read_body(cursor);

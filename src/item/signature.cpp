@@ -36,7 +36,7 @@ KeptTokens keep_until_body(Cursor& cursor) {
 
 }  // namespace
 
-Result<Signature> read_signature(ReadState&, Cursor& cursor) {
+Result<Signature> read_signature(Cursor& cursor) {
     Signature signature;
     signature.const_keyword = opt_keyword(cursor, "const");
     signature.async_keyword = opt_keyword(cursor, "async");

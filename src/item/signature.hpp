@@ -5,6 +5,6 @@
 
 namespace corresponds {
 
-Result<Signature> read_signature(ReadState& state, Cursor& cursor);
+Result<Signature> read_signature(Cursor& cursor);
 
 }  // namespace corresponds

@@ -168,7 +168,9 @@ std::vector<ErrorMessage> error_messages(const OutputStream& out, const std::vec
     return messages;
 }
 
-Expansion expand_one(const LexedSource& source, std::vector<SourceSpan> spans, const Group& brackets,
+// `spans` is the file's span table; its call site is set for this expansion
+// and the spans the expansion joins are dropped again after it.
+Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const Group& brackets,
                      const std::vector<uint32_t>& item_trees, uint32_t pound) {
     std::vector<cr_token> records;
     TokenStream attribute_contents = brackets.stream();
@@ -189,7 +191,8 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan> spans, c
     Expansion expansion;
     expansion.line = spans[0].line;
     expansion.errors = error_messages(out, spans);
-    expansion.tokens = Replay(buffer, spans).run(out);
+    if (expansion.ok()) expansion.tokens = Replay(buffer, spans).run(out);
+    spans.resize(buffer.span_count());
     return expansion;
 }
 
@@ -199,6 +202,7 @@ std::vector<Expansion> expand_items(const LexedSource& source) {
     std::vector<Expansion> expansions;
     const TokenBuffer buffer = source.buffer();
     const std::vector<uint32_t> trees = top_level(source);
+    std::vector<SourceSpan> spans = source.spans;
     size_t at = 0;
     while (at < trees.size()) {
         if (is_inner_attribute(buffer, trees, at)) {
@@ -218,7 +222,7 @@ std::vector<Expansion> expand_items(const LexedSource& source) {
                 if (i != *marked && i != *marked + 1) item.push_back(trees[i]);
             }
             Group brackets = TokenTree(buffer, trees[*marked + 1]).as_group();
-            expansions.push_back(expand_one(source, source.spans, brackets, item, trees[*marked]));
+            expansions.push_back(expand_one(source, spans, brackets, item, trees[*marked]));
         }
         at = end > at ? end : at + 1;
     }
