@@ -66,11 +66,11 @@ OutputStream corresponds(const TokenStream& argument, const TokenStream& item) {
         function.error().to_error_tokens(out);
         return out;
     }
-    for (const Attribute& attribute : function->attributes) emit_attribute(out, attribute);
+    for (const Attribute& attribute : function->attributes) emit_attribute(out, *function, attribute);
     emit_added_attributes(out, name->text(), function->signature.name);
     emit_visibility(out, function->visibility);
-    emit_signature(out, function->signature);
-    emit_body(out, function->body);
+    emit_signature(out, *function);
+    emit_body(out, *function);
     return out;
 }
 

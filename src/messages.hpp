@@ -14,6 +14,35 @@ inline constexpr std::string_view expected_path_segment = "expected path segment
 inline constexpr std::string_view attribute_inside_attribute =
     "unexpected attribute inside of attribute";
 inline constexpr std::string_view expected_expression = "expected expression";
+inline constexpr std::string_view unexpected_end = "unexpected end of input";
+inline constexpr std::string_view expected_semicolon = "unexpected token, expected `;`";
+inline constexpr std::string_view receiver_not_first = "unexpected method receiver";
+inline constexpr std::string_view second_receiver = "unexpected second method receiver";
+inline constexpr std::string_view expected_loop_or_block = "expected loop or block expression";
+inline constexpr std::string_view expected_comma_or_semicolon = "expected `,` or `;`";
+inline constexpr std::string_view expected_delimiter = "expected delimiter";
+inline constexpr std::string_view impl_needs_trait = "at least one trait must be specified";
+inline constexpr std::string_view dyn_needs_trait = "at least one trait is required for an object type";
+inline constexpr std::string_view expected_range_end = "expected range upper bound";
+inline constexpr std::string_view range_in_slice =
+    "range pattern is not allowed unparenthesized inside slice pattern";
+inline constexpr std::string_view expected_field = "expected identifier or integer";
+inline constexpr std::string_view suffixed_tuple_index = "expected unsuffixed integer";
+inline constexpr std::string_view expected_lifetime = "expected lifetime";
+inline constexpr std::string_view expected_literal = "expected literal";
+// Our own limit on nesting, so that no input exhausts the stack.
+inline constexpr std::string_view nesting_too_deep = "this item is nested too deeply";
+
+// "casts cannot be followed by " + what follows the cast.
+inline constexpr std::string_view cast_followed_prefix = "casts cannot be followed by ";
+namespace after_cast {
+inline constexpr std::string_view call = "a function call";
+inline constexpr std::string_view index = "indexing";
+inline constexpr std::string_view question = "`?`";
+inline constexpr std::string_view await = "`.await`";
+inline constexpr std::string_view method_call = "a method call";
+inline constexpr std::string_view field = "a field access";
+}  // namespace after_cast
 
 // Names of what a reading rule expected, for "expected NAME".
 namespace names {
@@ -24,6 +53,7 @@ inline constexpr std::string_view string_literal = "string literal";
 inline constexpr std::string_view parentheses = "parentheses";
 inline constexpr std::string_view curly_braces = "curly braces";
 inline constexpr std::string_view square_brackets = "square brackets";
+inline constexpr std::string_view const_keyword = "`const`";
 }  // namespace names
 
 // "expected " + name.
@@ -38,6 +68,13 @@ inline std::string quoted(std::string_view code) {
     std::string text = "`";
     text.append(code);
     text.push_back('`');
+    return text;
+}
+
+// "casts cannot be followed by a function call" and the like.
+inline std::string cast_followed_by(std::string_view what) {
+    std::string text(cast_followed_prefix);
+    text.append(what);
     return text;
 }
 

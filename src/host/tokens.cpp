@@ -56,4 +56,30 @@ Span OutputStream::join(Span first, Span second) {
     return Span{next_span_++};
 }
 
+// Internal to reading tapes: never reaches the host (see joined_literal).
+constexpr uint8_t OP_JOINED_LITERAL = 0xF0;
+
+void OutputStream::joined_literal(std::string_view text, Span first, Span second) {
+    cr_instruction& instruction = push(OP_JOINED_LITERAL, first);
+    instruction.other = second.index;
+    set_text(instruction, text);
+}
+
+void OutputStream::truncate(size_t size) {
+    if (size < instructions_.size()) instructions_.resize(size);
+}
+
+void OutputStream::append(const OutputStream& tape, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        const cr_instruction& source = tape.instructions_[i];
+        std::string_view text(tape.text_.data() + source.text_offset, source.text_len);
+        if (source.op == OP_JOINED_LITERAL) {
+            literal(text, join(Span{source.span}, Span{source.other}));
+            continue;
+        }
+        cr_instruction& copy = instructions_.emplace_back(source);
+        if (source.text_len > 0) set_text(copy, text);
+    }
+}
+
 }  // namespace corresponds

@@ -181,6 +181,21 @@ public:
     // The join of two spans; the first where the host cannot join.
     Span join(Span first, Span second);
 
+    // A literal from its text whose span joins `first` and `second`. Kept as
+    // one instruction, so runs of a reading tape can be moved and spliced
+    // before their spans are numbered; `append` turns it into a join.
+    void joined_literal(std::string_view text, Span first, Span second);
+
+    // Drops everything after the first `size` instructions (a dropped
+    // speculative read).
+    void truncate(size_t size);
+    size_t size() const { return instructions_.size(); }
+    // Appends the instructions [begin, end) of another stream.
+    void append(const OutputStream& tape, size_t begin, size_t end);
+    // The instructions themselves, for a reader that moves a run of them
+    // (lifetime parameters go first).
+    std::vector<cr_instruction>& raw_instructions() { return instructions_; }
+
     const std::vector<cr_instruction>& instructions() const { return instructions_; }
     const std::string& text() const { return text_; }
 

@@ -1,5 +1,7 @@
 #include "item/attribute.hpp"
 
+#include "item/expression.hpp"
+#include "item/keywords.hpp"
 #include "item/path.hpp"
 #include "messages.hpp"
 
@@ -36,37 +38,60 @@ std::optional<AttributeValue> read_single_literal(Cursor cursor) {
     return value;
 }
 
-Result<AttributeValue> read_value(Cursor& cursor) {
+void write_single_literal(Reader& reader, const AttributeValue& value) {
+    switch (value.kind) {
+        case AttributeValue::Kind::Literal: reader.copy(value.token); break;
+        case AttributeValue::Kind::NegativeLiteral:
+            reader.negative_literal(value.minus, value.token.as_literal());
+            break;
+        case AttributeValue::Kind::Keyword: reader.keyword(value.token.as_ident()); break;
+        case AttributeValue::Kind::Expression: break;
+    }
+}
+
+Result<AttributeValue> read_value(Reader& reader, Cursor& cursor) {
     if (std::optional<AttributeValue> literal = read_single_literal(cursor)) {
         cursor.bump_all();
+        write_single_literal(reader, *literal);
         return *literal;
     }
     std::optional<TokenTree> second = cursor.peek_second();
     if (cursor.peek_punct('#') && second && second->is_group(Delimiter::Bracket)) {
         return cursor.error_here(messages::attribute_inside_attribute);
     }
-    if (cursor.at_end()) return cursor.error_here(messages::expected_expression);
-    // The expression grammar is not read yet: the value is kept as read.
+    if (Failure failure = read_expression(reader, cursor)) return std::move(*failure);
     AttributeValue value;
     value.kind = AttributeValue::Kind::Expression;
-    value.expression = KeptTokens{cursor.index(), cursor.end()};
-    cursor.bump_all();
     return value;
 }
 
-Failure read_contents(Cursor& cursor, Attribute& attribute) {
+void write_path(Reader& reader, const Path& path) {
+    for (const Path::Segment& segment : path.segments) {
+        if (segment.colons) reader.punctuation(*segment.colons);
+        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
+            reader.keyword(segment.name);
+        } else {
+            reader.copy(segment.name);
+        }
+    }
+}
+
+Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     Result<Path> path = read_simple_path(cursor);
-    if (!path) return path.error();
+    if (!path) return std::move(path.error());
     attribute.path = std::move(*path);
+    write_path(reader, attribute.path);
     std::optional<TokenTree> next = cursor.peek();
     if (next && next->is_visible_group()) {
         attribute.content = Attribute::Content::Arguments;
         attribute.arguments = cursor.bump().as_group();
+        reader.verbatim(attribute.arguments);
     } else if (next && next->is_punct('=')) {
         attribute.content = Attribute::Content::Value;
         attribute.equals = cursor.bump().as_punct();
-        Result<AttributeValue> value = read_value(cursor);
-        if (!value) return value.error();
+        reader.punct(attribute.equals);
+        Result<AttributeValue> value = read_value(reader, cursor);
+        if (!value) return std::move(value.error());
         attribute.value = *value;
     }
     return std::nullopt;
@@ -74,17 +99,45 @@ Failure read_contents(Cursor& cursor, Attribute& attribute) {
 
 }  // namespace
 
-Result<Attribute> read_attribute(ReadState& state, Cursor& cursor, AttributeStyle style) {
+bool peek_inner_attribute(const Cursor& cursor) {
+    std::optional<TokenTree> second = cursor.peek_second();
+    return cursor.peek_punct('#') && second && second->is_punct('!');
+}
+
+Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle style) {
+    uint32_t begin = reader.position();
     Attribute attribute;
     attribute.pound = cursor.bump().as_punct();
-    if (style == AttributeStyle::Inner) attribute.bang = cursor.bump().as_punct();
+    reader.punct(attribute.pound);
+    if (style == AttributeStyle::Inner) {
+        attribute.bang = cursor.bump().as_punct();
+        reader.punct(*attribute.bang);
+    }
     Result<Group> brackets = expect_group(cursor, Delimiter::Bracket);
-    if (!brackets) return brackets.error();
+    if (!brackets) return std::move(brackets.error());
     attribute.brackets = *brackets;
+    reader.begin(attribute.brackets);
     Cursor contents = Cursor::inside(attribute.brackets);
-    if (Failure failure = read_contents(contents, attribute)) return std::move(*failure);
-    finish_group(state, contents);
+    if (Failure failure = read_contents(reader, contents, attribute)) return std::move(*failure);
+    leave_group(reader, contents);
+    attribute.written = reader.since(begin);
     return attribute;
+}
+
+Failure read_outer_attributes(Reader& reader, Cursor& cursor) {
+    while (cursor.peek_punct('#')) {
+        Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
+        if (!attribute) return std::move(attribute.error());
+    }
+    return std::nullopt;
+}
+
+Failure read_inner_attributes(Reader& reader, Cursor& cursor) {
+    while (peek_inner_attribute(cursor)) {
+        Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
+        if (!attribute) return std::move(attribute.error());
+    }
+    return std::nullopt;
 }
 
 }  // namespace corresponds

@@ -2,6 +2,7 @@
 
 #include "item/attribute.hpp"
 #include "item/signature.hpp"
+#include "item/statement.hpp"
 #include "item/visibility.hpp"
 #include "messages.hpp"
 
@@ -9,25 +10,29 @@ namespace corresponds {
 
 namespace {
 
-Failure read_outer_attributes(ReadState& state, Cursor& cursor, std::vector<Attribute>& out) {
+Failure read_attribute_list(Reader& reader, Cursor& cursor, std::vector<Attribute>& out) {
     while (cursor.peek_punct('#')) {
-        Result<Attribute> attribute = read_attribute(state, cursor, AttributeStyle::Outer);
-        if (!attribute) return attribute.error();
+        Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
+        if (!attribute) return std::move(attribute.error());
         out.push_back(std::move(*attribute));
     }
     return std::nullopt;
 }
 
-Result<Body> read_body(Cursor& cursor) {
+Result<Body> read_body(Reader& reader, Cursor& cursor) {
     Result<Group> braces = expect_group(cursor, Delimiter::Brace);
     if (!braces) return braces.error();
-    // The statement grammar is not read yet: the contents are kept as read.
-    return Body{*braces};
+    uint32_t begin = reader.position();
+    reader.begin(*braces);
+    Cursor contents = Cursor::inside(*braces);
+    if (Failure failure = read_block_contents(reader, contents)) return std::move(*failure);
+    leave_group(reader, contents);
+    return Body{*braces, reader.since(begin)};
 }
 
 // A token left unread in a group, else one after the body.
-Failure check_rest(const ReadState& state, const Cursor& cursor) {
-    if (state.leftover) return Diagnostic::at_span(*state.leftover, std::string(messages::unexpected_token));
+Failure check_rest(const Reader& reader, const Cursor& cursor) {
+    if (reader.leftover) return Diagnostic::at_span(*reader.leftover, std::string(messages::unexpected_token));
     if (std::optional<TokenTree> next = cursor.peek()) {
         return Diagnostic::at_span(next->span(), std::string(messages::unexpected_token));
     }
@@ -37,22 +42,23 @@ Failure check_rest(const ReadState& state, const Cursor& cursor) {
 }  // namespace
 
 Result<FunctionItem> read_function_item(const TokenStream& item) {
-    ReadState state;
+    Reader reader(item.buffer().span_count());
     Cursor cursor = Cursor::over(item);
-    FunctionItem function;
-    if (Failure failure = read_outer_attributes(state, cursor, function.attributes)) {
+    FunctionItem function(item.buffer().span_count());
+    if (Failure failure = read_attribute_list(reader, cursor, function.attributes)) {
         return std::move(*failure);
     }
-    Result<Visibility> visibility = read_visibility(state, cursor);
+    Result<Visibility> visibility = read_visibility(reader, cursor);
     if (!visibility) return visibility.error();
     function.visibility = std::move(*visibility);
-    Result<Signature> signature = read_signature(cursor);
+    Result<Signature> signature = read_signature(reader, cursor);
     if (!signature) return signature.error();
     function.signature = std::move(*signature);
-    Result<Body> body = read_body(cursor);
+    Result<Body> body = read_body(reader, cursor);
     if (!body) return body.error();
     function.body = *body;
-    if (Failure failure = check_rest(state, cursor)) return std::move(*failure);
+    if (Failure failure = check_rest(reader, cursor)) return std::move(*failure);
+    function.tape = std::move(reader.tape);
     return function;
 }
 

@@ -29,4 +29,21 @@ Result<Path> read_simple_path(Cursor& cursor) {
     return path;
 }
 
+// Interim until the path grammar is read.
+bool can_begin_path(const Cursor& cursor) {
+    return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<');
+}
+
+Failure read_path(Reader&, Cursor& cursor, PathStyle) { return cursor.error_here(messages::unexpected_token); }
+
+Failure read_generic_arguments(Reader&, Cursor& cursor) { return cursor.error_here(messages::unexpected_token); }
+
+Failure read_macro_arguments(Reader& reader, Cursor& cursor) {
+    if (Failure failure = take_punctuation(reader, cursor, "!")) return failure;
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next || !next->is_visible_group()) return cursor.error_here(messages::expected_delimiter);
+    reader.verbatim(cursor.bump().as_group());
+    return std::nullopt;
+}
+
 }  // namespace corresponds

@@ -11,12 +11,6 @@
 
 namespace corresponds {
 
-// Input token trees [begin, end) kept exactly as read.
-struct KeptTokens {
-    uint32_t begin = 0;
-    uint32_t end = 0;
-};
-
 // An optional leading `::` and segments joined by `::`; no generic arguments.
 struct Path {
     struct Segment {
@@ -29,9 +23,8 @@ struct Path {
 struct AttributeValue {
     enum class Kind { Literal, NegativeLiteral, Keyword, Expression };
     Kind kind = Kind::Literal;
-    TokenTree token;      // the literal, the number after `-`, or true/false
-    Punct minus;          // NegativeLiteral: the `-`
-    KeptTokens expression;  // Expression: kept as read for now
+    TokenTree token;  // the literal, the number after `-`, or true/false
+    Punct minus;      // NegativeLiteral: the `-`
 };
 
 struct Attribute {
@@ -41,9 +34,11 @@ struct Attribute {
     Group brackets;
     Path path;
     Content content = Content::Path;
-    Group arguments;      // Arguments: the delimited group, kept verbatim
-    Punct equals;         // Value
+    Group arguments;  // Arguments: the delimited group, kept verbatim
+    Punct equals;     // Value
     AttributeValue value;
+    // The attribute as written back, on the reader's tape.
+    TapeRange written;
 };
 
 struct Visibility {
@@ -63,16 +58,24 @@ struct Signature {
     std::optional<Literal> abi;
     Ident fn_keyword;
     Ident name;
-    // Generics, parameters, return type and where clause, kept as read
-    // until their grammars are read here.
-    KeptTokens rest;
+    // Generic parameters, the parameter list, the return type and the where
+    // clause as written back, on the reader's tape.
+    TapeRange generics;
+    TapeRange parameters;
+    TapeRange return_type;
+    TapeRange where_clause;
 };
 
 struct Body {
-    Group braces;  // its contents are kept as read for now
+    Group braces;
+    // The braces with the inner attributes and statements, on the tape.
+    TapeRange written;
 };
 
+// The record owns the tape its ranges point into.
 struct FunctionItem {
+    explicit FunctionItem(uint32_t span_count) : tape(span_count) {}
+    OutputStream tape;
     std::vector<Attribute> attributes;
     Visibility visibility;
     Signature signature;

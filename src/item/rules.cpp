@@ -7,9 +7,9 @@
 
 namespace corresponds {
 
-void finish_group(ReadState& state, const Cursor& contents) {
-    if (state.leftover) return;
-    if (std::optional<TokenTree> next = contents.peek()) state.leftover = next->span();
+void finish_group(Reader& reader, const Cursor& contents) {
+    if (reader.leftover) return;
+    if (std::optional<TokenTree> next = contents.peek()) reader.leftover = next->span();
 }
 
 Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
@@ -91,6 +91,89 @@ Result<Group> expect_group(Cursor& cursor, Delimiter delimiter) {
         return cursor.error_here(messages::expected(delimiter_name(delimiter)));
     }
     return cursor.bump().as_group();
+}
+
+bool peek_lifetime(const Cursor& cursor) {
+    std::optional<TokenTree> quote = cursor.peek();
+    if (!quote || !quote->is_punct('\'') || quote->as_punct().spacing() != Spacing::Joint) return false;
+    std::optional<TokenTree> name = cursor.peek_second();
+    return name && name->is_ident();
+}
+
+Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+    Result<Ident> keyword = expect_keyword(cursor, word);
+    if (!keyword) return std::move(keyword.error());
+    reader.keyword(*keyword);
+    return std::nullopt;
+}
+
+Failure take_identifier(Reader& reader, Cursor& cursor) {
+    Result<Ident> name = expect_identifier(cursor);
+    if (!name) return std::move(name.error());
+    reader.copy(*name);
+    return std::nullopt;
+}
+
+Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+    Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
+    if (!punctuation) return std::move(punctuation.error());
+    reader.punctuation(*punctuation);
+    return std::nullopt;
+}
+
+Failure take_lifetime(Reader& reader, Cursor& cursor) {
+    if (!peek_lifetime(cursor)) return cursor.error_here(messages::expected(messages::names::lifetime));
+    Punct quote = cursor.bump().as_punct();
+    reader.lifetime(quote, cursor.bump().as_ident());
+    return std::nullopt;
+}
+
+bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+    if (!cursor.peek_ident(word)) return false;
+    reader.keyword(cursor.bump().as_ident());
+    return true;
+}
+
+bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+    if (!peek_punctuation(cursor, chars)) return false;
+    reader.punctuation(*expect_punctuation(cursor, chars));
+    return true;
+}
+
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) {
+    Result<Group> group = expect_group(cursor, delimiter);
+    if (!group) return std::move(group.error());
+    reader.begin(*group);
+    return Cursor::inside(*group);
+}
+
+Cursor enter_next_group(Reader& reader, Cursor& cursor) {
+    Group group = cursor.bump().as_group();
+    reader.begin(group);
+    return Cursor::inside(group);
+}
+
+void leave_group(Reader& reader, const Cursor& contents) {
+    finish_group(reader, contents);
+    reader.end();
+}
+
+void Reader::punctuation(const Punctuation& punctuation) {
+    for (uint8_t i = 0; i < punctuation.length; ++i) {
+        const Punct& ch = punctuation.chars[i];
+        bool last = i + 1 == punctuation.length;
+        tape.punct(ch.as_char(), last ? Spacing::Alone : Spacing::Joint, ch.span());
+    }
+}
+
+void Reader::negative_literal(const Punct& minus, const Literal& number) {
+    std::string text = "-";
+    text.append(number.text());
+    tape.joined_literal(text, minus.span(), number.span());
+}
+
+Diagnostic DepthGuard::error(const Cursor& cursor) {
+    return cursor.error_here(messages::nesting_too_deep);
 }
 
 }  // namespace corresponds

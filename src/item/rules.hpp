@@ -10,6 +10,7 @@
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
 #include "item/cursor.hpp"
+#include "item/reader.hpp"
 
 namespace corresponds {
 
@@ -19,14 +20,9 @@ struct Punctuation {
     uint8_t length = 0;
 };
 
-// State shared by all reading positions of one read.
-struct ReadState {
-    // The first token left unread in a visible group.
-    std::optional<Span> leftover;
-};
-
-// Marks the first token left in a finished group, unless a mark is set.
-void finish_group(ReadState& state, const Cursor& contents);
+// Marks the first token left in a finished group, unless a mark is set:
+// looking into invisible groups, a visible group by its whole span.
+void finish_group(Reader& reader, const Cursor& contents);
 
 // An identifier with exactly this text, looking through invisible groups.
 Result<Ident> expect_keyword(Cursor& cursor, std::string_view word);
@@ -41,5 +37,26 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars);
 
 // A group with this visible delimiter.
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);
+
+// A lifetime: `'` joint with an identifier, as the host hands `'a` over.
+bool peek_lifetime(const Cursor& cursor);
+
+// The rules above, writing what they consume to the reader's tape.
+Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word);
+Failure take_identifier(Reader& reader, Cursor& cursor);
+Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+// "expected lifetime" when there is none.
+Failure take_lifetime(Reader& reader, Cursor& cursor);
+// Consume and write only when present.
+bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word);
+bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+
+// Consumes a visible group and writes its opening; its contents are read
+// with the returned cursor, and `leave_group` closes it.
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter);
+// Enters the group that is the next token, whatever its visible delimiter.
+Cursor enter_next_group(Reader& reader, Cursor& cursor);
+// Marks what is left in the group and writes its end.
+void leave_group(Reader& reader, const Cursor& contents);
 
 }  // namespace corresponds

@@ -1,5 +1,12 @@
 #include "item/signature.hpp"
 
+#include "item/attribute.hpp"
+#include "item/generics.hpp"
+#include "item/pattern.hpp"
+#include "item/statement.hpp"
+#include "item/type.hpp"
+#include "messages.hpp"
+
 namespace corresponds {
 
 namespace {
@@ -15,28 +22,134 @@ bool is_string_literal(const TokenTree& tree) {
     return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
 }
 
-// Everything between the name and the body. The grammars of generics,
-// parameters, return type and where clause are not read yet, so these tokens
-// are kept as read up to the first `;` or the first `Brace` group outside
-// angle brackets (inside them it is a const argument, as in `<{ N }>`).
-KeptTokens keep_until_body(Cursor& cursor) {
-    const uint32_t begin = cursor.index();
-    uint32_t angle_depth = 0;
-    std::optional<TokenTree> previous;
-    while (std::optional<TokenTree> next = cursor.peek()) {
-        if (next->is_group(Delimiter::Brace) && angle_depth == 0) break;
-        if (next->is_punct(';')) break;
-        bool arrow = previous && previous->is_punct('-') && previous->as_punct().spacing() == Spacing::Joint;
-        if (next->is_punct('<')) ++angle_depth;
-        if (next->is_punct('>') && !arrow && angle_depth > 0) --angle_depth;
-        previous = cursor.bump();
+// `&`, `&'a`, `mut`, `self`, and without `&` an optional `: Type`. Fails
+// without a diagnostic: the caller drops this read when it does not match.
+bool read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
+    bool reference = false;
+    if (cursor.peek_punct('&')) {
+        reference = true;
+        reader.punct(cursor.bump().as_punct());
+        if (peek_lifetime(cursor) && take_lifetime(reader, cursor)) return false;
     }
-    return KeptTokens{begin, cursor.index()};
+    eat_keyword(reader, cursor, "mut");
+    if (!cursor.peek_ident("self")) return false;
+    Ident self = cursor.bump().as_ident();
+    self_span = self.span();
+    reader.keyword(self);
+    if (reference || !peek_punctuation(cursor, ":") || peek_punctuation(cursor, "::")) return true;
+    reader.punctuation(*expect_punctuation(cursor, ":"));
+    return !read_type(reader, cursor);
+}
+
+// After `...`: nothing, or a comma; whatever follows the comma is left over.
+Failure read_variadic_rest(Reader& reader, Cursor& cursor) {
+    if (Failure failure = take_punctuation(reader, cursor, "...")) return failure;
+    if (cursor.at_end()) return std::nullopt;
+    return take_punctuation(reader, cursor, ",");
+}
+
+// `Vec<u8>` without a name reads as `_: Vec<u8>`, both new tokens at the
+// span of the type's first identifier.
+bool peek_unnamed(const Cursor& cursor) {
+    std::optional<TokenTree> second = cursor.peek_second();
+    return peek_identifier(cursor) && second && second->is_punct('<');
+}
+
+enum class Parameter { Typed, Receiver, Variadic };
+
+Result<Parameter> read_typed_or_variadic(Reader& reader, Cursor& cursor) {
+    if (peek_unnamed(cursor)) {
+        Span span = cursor.peek()->span();
+        reader.tape.ident("_", false, span);
+        reader.inserted_punct(':', span);
+    } else {
+        if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) {
+            return std::move(*failure);
+        }
+        if (Failure failure = take_punctuation(reader, cursor, ":")) return std::move(*failure);
+        if (peek_punctuation(cursor, "...")) {
+            if (Failure failure = read_variadic_rest(reader, cursor)) return std::move(*failure);
+            return Parameter::Variadic;
+        }
+    }
+    if (Failure failure = read_type(reader, cursor)) return std::move(*failure);
+    return Parameter::Typed;
+}
+
+// One parameter after its attributes; `self_span` is set for a receiver.
+Result<Parameter> read_parameter(Reader& reader, Cursor& cursor, Span& self_span) {
+    if (peek_punctuation(cursor, "...")) {
+        if (Failure failure = read_variadic_rest(reader, cursor)) return std::move(*failure);
+        return Parameter::Variadic;
+    }
+    Reader::Mark mark = reader.mark();
+    Cursor trial = cursor;
+    if (read_receiver(reader, trial, self_span)) {
+        cursor = trial;
+        return Parameter::Receiver;
+    }
+    reader.reset(mark);
+    return read_typed_or_variadic(reader, cursor);
+}
+
+// A receiver only as the first parameter, and only once.
+Failure check_receiver(bool& receiver_seen, bool first, Span self_span) {
+    if (receiver_seen) return Diagnostic::at_span(self_span, std::string(messages::second_receiver));
+    if (!first) return Diagnostic::at_span(self_span, std::string(messages::receiver_not_first));
+    receiver_seen = true;
+    return std::nullopt;
+}
+
+Failure read_parameter_list(Reader& reader, Cursor& cursor) {
+    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
+    if (!entered) return std::move(entered.error());
+    Cursor& contents = *entered;
+    bool receiver_seen = false;
+    bool first = true;
+    while (!contents.at_end()) {
+        if (Failure failure = read_outer_attributes(reader, contents)) return failure;
+        Span self_span;
+        Result<Parameter> parameter = read_parameter(reader, contents, self_span);
+        if (!parameter) return std::move(parameter.error());
+        if (*parameter == Parameter::Variadic) break;
+        if (*parameter == Parameter::Receiver) {
+            if (Failure failure = check_receiver(receiver_seen, first, self_span)) return failure;
+        }
+        first = false;
+        if (contents.at_end()) break;
+        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
+    }
+    leave_group(reader, contents);
+    return std::nullopt;
+}
+
+// Generic parameters through the where clause, each piece's range noted.
+Failure read_signature_tail(Reader& reader, Cursor& cursor, Signature& signature) {
+    uint32_t begin = reader.position();
+    if (cursor.peek_punct('<')) {
+        if (Failure failure = read_generic_params(reader, cursor)) return failure;
+    }
+    signature.generics = reader.since(begin);
+    begin = reader.position();
+    if (Failure failure = read_parameter_list(reader, cursor)) return failure;
+    signature.parameters = reader.since(begin);
+    begin = reader.position();
+    if (peek_punctuation(cursor, "->")) {
+        reader.punctuation(*expect_punctuation(cursor, "->"));
+        if (Failure failure = read_type(reader, cursor)) return failure;
+    }
+    signature.return_type = reader.since(begin);
+    begin = reader.position();
+    if (cursor.peek_ident("where")) {
+        if (Failure failure = read_where_clause(reader, cursor)) return failure;
+    }
+    signature.where_clause = reader.since(begin);
+    return std::nullopt;
 }
 
 }  // namespace
 
-Result<Signature> read_signature(Cursor& cursor) {
+Result<Signature> read_signature(Reader& reader, Cursor& cursor) {
     Signature signature;
     signature.const_keyword = opt_keyword(cursor, "const");
     signature.async_keyword = opt_keyword(cursor, "async");
@@ -52,8 +165,18 @@ Result<Signature> read_signature(Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
     if (!name) return name.error();
     signature.name = *name;
-    signature.rest = keep_until_body(cursor);
+    if (Failure failure = read_signature_tail(reader, cursor, signature)) return std::move(*failure);
     return signature;
+}
+
+Failure read_function_rest(Reader& reader, Cursor& cursor, FunctionBody body) {
+    if (Failure failure = take_identifier(reader, cursor)) return failure;
+    Signature ignored;
+    if (Failure failure = read_signature_tail(reader, cursor, ignored)) return failure;
+    if (body == FunctionBody::Optional && peek_punctuation(cursor, ";")) {
+        return take_punctuation(reader, cursor, ";");
+    }
+    return read_block(reader, cursor);
 }
 
 }  // namespace corresponds

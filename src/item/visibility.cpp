@@ -1,6 +1,7 @@
 #include "item/visibility.hpp"
 
 #include "item/keywords.hpp"
+#include "item/emit.hpp"
 #include "item/path.hpp"
 
 namespace corresponds {
@@ -17,7 +18,7 @@ bool next_is_empty_invisible_group(const Cursor& cursor) {
 
 // `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`. Anything else
 // leaves the parentheses unread and the visibility plain `pub`.
-Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibility) {
+Failure read_restriction(Reader& reader, Cursor& cursor, Visibility& visibility) {
     Group parentheses = cursor.peek()->as_group();
     Cursor inside = Cursor::inside(parentheses);
     std::optional<TokenTree> first = inside.peek();
@@ -32,7 +33,7 @@ Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibilit
         if (!path) return path.error();
         visibility.kind = Visibility::Kind::In;
         visibility.path = std::move(*path);
-        finish_group(state, inside);
+        finish_group(reader, inside);
     } else {
         return std::nullopt;
     }
@@ -44,7 +45,7 @@ Failure read_restriction(ReadState& state, Cursor& cursor, Visibility& visibilit
 
 }  // namespace
 
-Result<Visibility> read_visibility(ReadState& state, Cursor& cursor) {
+Result<Visibility> read_visibility(Reader& reader, Cursor& cursor) {
     Visibility visibility;
     if (next_is_empty_invisible_group(cursor)) {
         cursor.bump_tree();
@@ -54,9 +55,16 @@ Result<Visibility> read_visibility(ReadState& state, Cursor& cursor) {
     visibility.kind = Visibility::Kind::Pub;
     visibility.pub = cursor.bump().as_ident();
     if (cursor.peek_group(Delimiter::Parenthesis)) {
-        if (Failure failure = read_restriction(state, cursor, visibility)) return std::move(*failure);
+        if (Failure failure = read_restriction(reader, cursor, visibility)) return std::move(*failure);
     }
     return visibility;
+}
+
+Failure read_visibility_to_tape(Reader& reader, Cursor& cursor) {
+    Result<Visibility> visibility = read_visibility(reader, cursor);
+    if (!visibility) return std::move(visibility.error());
+    emit_visibility(reader.tape, *visibility);
+    return std::nullopt;
 }
 
 }  // namespace corresponds

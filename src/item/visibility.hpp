@@ -5,6 +5,9 @@
 
 namespace corresponds {
 
-Result<Visibility> read_visibility(ReadState& state, Cursor& cursor);
+Result<Visibility> read_visibility(Reader& reader, Cursor& cursor);
+
+// The same, written to the tape (items inside bodies).
+Failure read_visibility_to_tape(Reader& reader, Cursor& cursor);
 
 }  // namespace corresponds

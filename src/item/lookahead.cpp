@@ -1,0 +1,32 @@
+#include "item/lookahead.hpp"
+
+#include <string>
+
+#include "messages.hpp"
+
+namespace corresponds {
+
+Diagnostic Expected::error(const Cursor& cursor) const {
+    if (count_ == 0) {
+        std::optional<TokenTree> next = cursor.next_tree();
+        if (!next || cursor.at_end()) return Diagnostic::at_span(cursor.scope(), std::string(messages::unexpected_end));
+        return Diagnostic::at_span(next->span(), std::string(messages::unexpected_token));
+    }
+    std::string text = "expected ";
+    if (count_ == 1) {
+        text.append(names_[0]);
+    } else if (count_ == 2) {
+        text.append(names_[0]);
+        text.append(" or ");
+        text.append(names_[1]);
+    } else {
+        text.append("one of: ");
+        for (uint32_t i = 0; i < count_; ++i) {
+            if (i > 0) text.append(", ");
+            text.append(names_[i]);
+        }
+    }
+    return cursor.error_here(text);
+}
+
+}  // namespace corresponds

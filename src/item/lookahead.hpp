@@ -1,0 +1,35 @@
+// The choice rule: alternatives are tested in a fixed order, each failed
+// test naming what it wanted; when none applies the names make the message.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "diagnostic.hpp"
+#include "item/cursor.hpp"
+
+namespace corresponds {
+
+class Expected {
+public:
+    // Records `name` unless the test passed; returns the test's outcome.
+    bool test(bool passed, std::string_view name) {
+        if (!passed) add(name);
+        return passed;
+    }
+    void add(std::string_view name) {
+        if (count_ < names_.size()) names_[count_++] = name;
+    }
+
+    // "expected A", "expected A or B", "expected one of: A, B, C" at the
+    // position; with no name, "unexpected token" at the next tree's span or
+    // "unexpected end of input" at the scope span.
+    Diagnostic error(const Cursor& cursor) const;
+
+private:
+    std::array<std::string_view, 24> names_{};
+    uint32_t count_ = 0;
+};
+
+}  // namespace corresponds

@@ -1,0 +1,100 @@
+// The state of one read of an item: the leftover mark, the nesting depth, and
+// the tape of normalised output tokens that the grammar rules append to as
+// they consume input. A speculative read saves a `Mark` with its cursor and
+// either keeps going or resets both.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "diagnostic.hpp"
+#include "host/tokens.hpp"
+#include "item/cursor.hpp"
+
+namespace corresponds {
+
+struct Punctuation;
+
+// Instructions [begin, end) of the reader's tape.
+struct TapeRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    bool empty() const { return begin == end; }
+};
+
+// Deepest nesting of groups, expressions, types, patterns and items that a
+// read descends into. Every level costs a bounded amount of stack, so this
+// bounds the stack of the whole read.
+inline constexpr uint32_t MAX_NESTING_DEPTH = 1024;
+
+class Reader {
+public:
+    explicit Reader(uint32_t span_count) : tape(span_count) {}
+
+    // Normalised tokens of what has been read, in output order.
+    OutputStream tape;
+    // The first token left unread in a finished visible group.
+    std::optional<Span> leftover;
+    uint32_t depth = 0;
+
+    struct Mark {
+        size_t tape_size;
+        std::optional<Span> leftover;
+    };
+    Mark mark() const { return Mark{tape.size(), leftover}; }
+    // Drops what was written and marked since `mark`.
+    void reset(const Mark& mark) {
+        tape.truncate(mark.tape_size);
+        leftover = mark.leftover;
+    }
+
+    uint32_t position() const { return static_cast<uint32_t>(tape.size()); }
+    TapeRange since(uint32_t begin) const { return TapeRange{begin, position()}; }
+
+    // Writers of the common rules.
+    // A keyword: a new identifier with its text at its span.
+    void keyword(const Ident& word) { tape.ident(word.text(), false, word.span()); }
+    // An identifier or literal: the same input token.
+    void copy(const TokenTree& token) { tape.copy(token); }
+    // One Punct per character, joint on all but the last.
+    void punctuation(const Punctuation& punctuation);
+    // One punctuation character standing alone.
+    void punct(const Punct& punct) { tape.punct(punct.as_char(), Spacing::Alone, punct.span()); }
+    // A token the reader adds itself (an inserted comma, an unnamed `_`).
+    void inserted_punct(char ch, Span span) { tape.punct(static_cast<unsigned char>(ch), Spacing::Alone, span); }
+    // `'` joint, then the lifetime's identifier.
+    void lifetime(const Punct& quote, const Ident& name) {
+        tape.punct('\'', Spacing::Joint, quote.span());
+        tape.copy(name);
+    }
+    // A group rebuilt with the whole span of the one read.
+    void begin(const Group& group) { tape.begin_group(group.delimiter(), group.span()); }
+    void end() { tape.end_group(); }
+    // A group and its contents verbatim (macro and attribute arguments).
+    void verbatim(const Group& group) {
+        begin(group);
+        tape.contents(group);
+        end();
+    }
+    // `-` and a number read as one literal.
+    void negative_literal(const Punct& minus, const Literal& number);
+};
+
+// Counts one level of nesting for as long as it lives.
+class DepthGuard {
+public:
+    explicit DepthGuard(Reader& reader) : reader_(reader) { ++reader_.depth; }
+    ~DepthGuard() { --reader_.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+    bool too_deep() const { return reader_.depth > MAX_NESTING_DEPTH; }
+    // The failure of a read that would nest deeper, at the cursor.
+    static Diagnostic error(const Cursor& cursor);
+
+private:
+    Reader& reader_;
+};
+
+}  // namespace corresponds
