@@ -1,16 +1,340 @@
+// Expressions: one loop climbs the binary operators by binding strength (the
+// table below); prefix operators and postfix forms are loops around it.
 #include "item/expression.hpp"
 
-#include "item/interim.hpp"
+#include <array>
+#include <string_view>
+
+#include "item/attribute.hpp"
+#include "item/expression_parts.hpp"
+#include "item/keywords.hpp"
+#include "item/type.hpp"
+#include "messages.hpp"
 
 namespace corresponds {
 
-// Interim until the expression grammar is read: tokens as read.
-bool can_begin_expression(const Cursor& cursor) { return !cursor.at_end(); }
+namespace {
 
-Failure read_expression(Reader& reader, Cursor& cursor, ExpressionMode, bool* block_like) {
-    if (block_like) *block_like = false;
-    interim_copy_until(reader, cursor, STOP_COMMA | STOP_SEMICOLON);
+struct BinaryOperator {
+    std::string_view chars;
+    uint8_t strength;  // STRENGTH_ANY: punctuation that is no binary operator
+    bool right_to_left;
+};
+
+// Longest spelling first, so that `<<=` is not read as `<<` and `=>` not as `=`.
+constexpr std::array<BinaryOperator, 36> BINARY_OPERATORS = {{
+    {"<<=", STRENGTH_ASSIGN, true},  {">>=", STRENGTH_ASSIGN, true},  {"...", STRENGTH_ANY, false},
+    {"..=", STRENGTH_RANGE, false},  {"..", STRENGTH_RANGE, false},   {"=>", STRENGTH_ANY, false},
+    {"->", STRENGTH_ANY, false},     {"::", STRENGTH_ANY, false},     {"||", STRENGTH_OR, false},
+    {"&&", STRENGTH_AND, false},     {"==", STRENGTH_COMPARE, false}, {"!=", STRENGTH_COMPARE, false},
+    {"<=", STRENGTH_COMPARE, false}, {">=", STRENGTH_COMPARE, false}, {"<<", STRENGTH_SHIFT, false},
+    {">>", STRENGTH_SHIFT, false},   {"+=", STRENGTH_ASSIGN, true},   {"-=", STRENGTH_ASSIGN, true},
+    {"*=", STRENGTH_ASSIGN, true},   {"/=", STRENGTH_ASSIGN, true},   {"%=", STRENGTH_ASSIGN, true},
+    {"^=", STRENGTH_ASSIGN, true},   {"&=", STRENGTH_ASSIGN, true},   {"|=", STRENGTH_ASSIGN, true},
+    {"+", STRENGTH_SUM, false},      {"-", STRENGTH_SUM, false},      {"*", STRENGTH_PRODUCT, false},
+    {"/", STRENGTH_PRODUCT, false},  {"%", STRENGTH_PRODUCT, false},  {"&", STRENGTH_BIT_AND, false},
+    {"|", STRENGTH_BIT_OR, false},   {"^", STRENGTH_BIT_XOR, false},  {"<", STRENGTH_COMPARE, false},
+    {">", STRENGTH_COMPARE, false},  {"=", STRENGTH_ASSIGN, true},    {"as", STRENGTH_CAST, false},
+}};
+
+// The binary operator at the cursor, if any.
+const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next) return nullptr;
+    if (next->is_ident("as")) return &BINARY_OPERATORS.back();
+    if (!next->is_punct()) return nullptr;
+    for (const BinaryOperator& op : BINARY_OPERATORS) {
+        if (op.chars == "as") break;
+        if (static_cast<unsigned char>(op.chars[0]) != next->as_punct().as_char()) continue;
+        if (peek_punctuation(cursor, op.chars)) return op.strength == STRENGTH_ANY ? nullptr : &op;
+    }
+    return nullptr;
+}
+
+// Restores the nesting depth that a run of prefix operators raised.
+class expression_depth_restore {
+public:
+    explicit expression_depth_restore(Reader& reader) : reader_(reader), saved_(reader.depth) {}
+    ~expression_depth_restore() { reader_.depth = saved_; }
+    expression_depth_restore(const expression_depth_restore&) = delete;
+    expression_depth_restore& operator=(const expression_depth_restore&) = delete;
+
+private:
+    Reader& reader_;
+    uint32_t saved_;
+};
+
+// One prefix operator, written; false when none stands at the cursor.
+bool expression_take_prefix(Reader& reader, Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next || !next->is_punct()) return false;
+    char32_t ch = next->as_punct().as_char();
+    if (ch == '-' || ch == '!' || ch == '*') {
+        if (peek_punctuation(cursor, "->")) return false;
+        reader.punct(cursor.bump().as_punct());
+        return true;
+    }
+    if (ch != '&') return false;
+    if (!eat_punctuation(reader, cursor, "&&")) reader.punct(cursor.bump().as_punct());
+    std::optional<TokenTree> second = cursor.peek_second();
+    if (cursor.peek_ident("raw") && second && (second->is_ident("const") || second->is_ident("mut"))) {
+        reader.copy(cursor.bump());
+        reader.keyword(cursor.bump().as_ident());
+    } else {
+        eat_keyword(reader, cursor, "mut");
+    }
+    return true;
+}
+
+bool expression_peek_dot(const Cursor& cursor) {
+    return cursor.peek_punct('.') && !peek_punctuation(cursor, "..");
+}
+
+// A field index: decimal digits only.
+bool expression_is_index(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// After `.`: `await`, a field, a tuple index, or a method call with
+// optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
+Failure expression_read_member(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    for (;;) {
+        std::optional<TokenTree> next = cursor.peek();
+        if (next && next->is_ident("await")) {
+            reader.keyword(cursor.bump().as_ident());
+            return std::nullopt;
+        }
+        if (peek_identifier(cursor)) {
+            reader.copy(cursor.bump());
+            bool turbofish = peek_punctuation(cursor, "::");
+            if (turbofish) {
+                reader.punctuation(*expect_punctuation(cursor, "::"));
+                if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
+            }
+            if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return std::nullopt;
+            Result<Cursor> arguments = enter_group(reader, cursor, Delimiter::Parenthesis);
+            if (!arguments) return std::move(arguments.error());
+            if (Failure failure = expression_read_list(reader, *arguments, context)) return failure;
+            leave_group(reader, *arguments);
+            return std::nullopt;
+        }
+        std::string_view text = next && next->is_literal() ? next->as_literal().text() : std::string_view();
+        if (text.empty() || text[0] < '0' || text[0] > '9') return cursor.error_here(messages::expected_field);
+        size_t dot = text.find('.');
+        std::string_view first = text.substr(0, dot);
+        std::string_view second = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
+        bool trailing_dot = dot != std::string_view::npos && second.empty();
+        if (!expression_is_index(first) || (!trailing_dot && !expression_is_index(second))) {
+            return Diagnostic::at_span(next->span(), std::string(messages::suffixed_tuple_index));
+        }
+        reader.copy(cursor.bump());
+        if (!trailing_dot) return std::nullopt;  // `0` or `0.1`; `0.` wants another field
+    }
+}
+
+// Postfix forms after an operand: `?`, `.` members, calls and indexing.
+Failure expression_read_postfix(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    for (;;) {
+        if (cursor.peek_punct('?')) {
+            reader.punct(cursor.bump().as_punct());
+        } else if (expression_peek_dot(cursor)) {
+            reader.punct(cursor.bump().as_punct());
+            if (Failure failure = expression_read_member(reader, cursor, context)) return failure;
+        } else if (cursor.peek_group(Delimiter::Parenthesis)) {
+            Cursor arguments = enter_next_group(reader, cursor);
+            if (Failure failure = expression_read_list(reader, arguments, context)) return failure;
+            leave_group(reader, arguments);
+        } else if (cursor.peek_group(Delimiter::Bracket)) {
+            Cursor index = enter_next_group(reader, cursor);
+            if (Failure failure = expression_read_nested(reader, index, context)) return failure;
+            leave_group(reader, index);
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+// A cast's type may be followed by no postfix form.
+Failure expression_check_after_cast(const Cursor& cursor) {
+    std::string_view what;
+    if (cursor.peek_group(Delimiter::Parenthesis)) {
+        what = messages::after_cast::call;
+    } else if (cursor.peek_group(Delimiter::Bracket)) {
+        what = messages::after_cast::index;
+    } else if (cursor.peek_punct('?')) {
+        what = messages::after_cast::question;
+    } else if (expression_peek_dot(cursor)) {
+        Cursor member = cursor;
+        member.bump();
+        what = messages::after_cast::field;
+        if (member.peek_ident("await")) {
+            what = messages::after_cast::await;
+        } else if (peek_identifier(member)) {
+            member.bump();
+            if (member.peek_group(Delimiter::Parenthesis) || peek_punctuation(member, "::")) {
+                what = messages::after_cast::method_call;
+            }
+        }
+    } else {
+        return std::nullopt;
+    }
+    return cursor.error_here(messages::cast_followed_by(what));
+}
+
+// An invisible group that holds one whole expression is written back as
+// one; any other is read through. Returns whether it was taken whole.
+bool expression_take_invisible(Reader& reader, Cursor& cursor, ExpressionContext& context) {
+    std::optional<TokenTree> tree = cursor.next_tree();
+    if (context.transparent || !tree || !tree->is_group(Delimiter::None)) return false;
+    Group group = tree->as_group();
+    Reader::Mark mark = reader.mark();
+    reader.tape.begin_group(Delimiter::None, group.span());
+    Cursor inside = Cursor::inside(group);
+    ExpressionContext whole;
+    if (!expression_climb(reader, inside, whole, STRENGTH_ANY) && inside.at_end()) {
+        reader.end();
+        cursor.bump_tree();
+        return true;
+    }
+    reader.reset(mark);
+    // Nested groups were tried with this one; reading them through is enough.
+    context.transparent = true;
+    return false;
+}
+
+// An operand: outer attributes and prefix operators, then a primary form and
+// its postfix forms. Prefix operators are a loop; each counts one level.
+Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContext context, bool* block_like) {
+    expression_depth_restore restore(reader);
+    bool prefixed = false;
+    for (;;) {
+        if (cursor.peek_punct('#')) {
+            if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
+        }
+        if (!expression_take_prefix(reader, cursor)) break;
+        prefixed = true;
+        if (++reader.depth > MAX_NESTING_DEPTH) return DepthGuard::error(cursor);
+    }
+    if (expression_take_invisible(reader, cursor, context)) return expression_read_postfix(reader, cursor, context);
+    bool primary_block_like = false;
+    if (Failure failure = expression_read_primary(reader, cursor, context, primary_block_like)) return failure;
+    if (context.statement && !prefixed && primary_block_like && !expression_peek_dot(cursor) &&
+        !cursor.peek_punct('?')) {
+        *block_like = true;
+        return std::nullopt;
+    }
+    return expression_read_postfix(reader, cursor, context);
+}
+
+// `..` or `..=` with no operand before it, and its optional end.
+Failure expression_read_prefix_range(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    bool inclusive = eat_punctuation(reader, cursor, "..=");
+    if (!inclusive) reader.punctuation(*expect_punctuation(cursor, ".."));
+    if (!inclusive && !expression_value_follows(cursor, context)) return std::nullopt;
+    return expression_climb(reader, cursor, context, STRENGTH_RANGE + 1);
+}
+
+}  // namespace
+
+bool expression_peek_range(const Cursor& cursor) {
+    return peek_punctuation(cursor, "..") && !peek_punctuation(cursor, "...");
+}
+
+bool expression_value_follows(const Cursor& cursor, const ExpressionContext& context) {
+    return can_begin_expression(cursor) && !(context.no_struct && cursor.peek_group(Delimiter::Brace));
+}
+
+bool can_begin_expression(const Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next) return false;
+    if (next->is_literal() || next->is_visible_group()) return true;
+    if (next->is_ident()) {
+        std::string_view text = next->as_ident().text();
+        if (text == "try") {
+            std::optional<TokenTree> second = cursor.peek_second();
+            return second && (second->is_group(Delimiter::Brace) || second->is_punct('!'));
+        }
+        return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) ||
+               is_ident_in(*next, EXPRESSION_KEYWORDS);
+    }
+    if (peek_lifetime(cursor)) return true;
+    if (next->is_punct('.')) return expression_peek_range(cursor) || peek_punctuation(cursor, "..=");
+    switch (next->as_punct().as_char()) {
+        case '-':
+            return !peek_punctuation(cursor, "->");
+        case '!': case '*': case '&': case '|': case '<': case '#':
+            return true;
+        case ':':
+            return peek_punctuation(cursor, "::");
+        default:
+            return false;
+    }
+}
+
+Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext context, uint8_t strength,
+                         bool* block_like) {
+    DepthGuard guard(reader);
+    if (guard.too_deep()) return DepthGuard::error(cursor);
+    if (expression_peek_range(cursor) || peek_punctuation(cursor, "..=")) {
+        context.statement = false;
+        return expression_read_prefix_range(reader, cursor, context);
+    }
+    bool ended = false;
+    if (Failure failure = expression_read_operand(reader, cursor, context, &ended)) return failure;
+    if (ended) {
+        if (block_like) *block_like = true;
+        return std::nullopt;
+    }
+    context.statement = false;
+    uint8_t unchained = STRENGTH_ANY;  // the operator last read, if it may not chain
+    while (const BinaryOperator* op = expression_peek_operator(cursor)) {
+        if (op->strength < strength || op->strength == unchained) break;
+        if (op->strength == STRENGTH_CAST) {
+            reader.keyword(cursor.bump().as_ident());
+            if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
+            if (Failure failure = expression_check_after_cast(cursor)) return failure;
+            unchained = STRENGTH_ANY;
+            continue;
+        }
+        reader.punctuation(*expect_punctuation(cursor, op->chars));
+        bool chains = op->strength != STRENGTH_COMPARE && op->strength != STRENGTH_RANGE;
+        unchained = chains ? uint8_t{STRENGTH_ANY} : op->strength;
+        if (op->strength == STRENGTH_RANGE && op->chars == ".." && !expression_value_follows(cursor, context)) {
+            continue;
+        }
+        uint8_t right = static_cast<uint8_t>(op->right_to_left ? op->strength : op->strength + 1);
+        if (Failure failure = expression_climb(reader, cursor, context, right)) return failure;
+    }
     return std::nullopt;
+}
+
+Failure expression_read_nested(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+    ExpressionContext context;
+    context.transparent = outer.transparent;
+    return expression_climb(reader, cursor, context, STRENGTH_ANY);
+}
+
+Failure expression_read_list(Reader& reader, Cursor& contents, const ExpressionContext& outer) {
+    while (!contents.at_end()) {
+        if (Failure failure = expression_read_nested(reader, contents, outer)) return failure;
+        if (contents.at_end()) break;
+        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
+    }
+    return std::nullopt;
+}
+
+Failure read_expression(Reader& reader, Cursor& cursor, ExpressionMode mode, bool* block_like) {
+    ExpressionContext context;
+    context.no_struct = mode == ExpressionMode::Condition;
+    context.statement = mode == ExpressionMode::Statement;
+    bool ended = false;
+    Failure failure = expression_climb(reader, cursor, context, STRENGTH_ANY, &ended);
+    if (block_like) *block_like = ended;
+    return failure;
 }
 
 }  // namespace corresponds

@@ -15,6 +15,15 @@ inline constexpr std::array<std::string_view, 4> PATH_SEGMENT_KEYWORDS = {"super
 // What `pub(…)` may hold as its one word.
 inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"crate", "self", "super"};
 
+// Expressions: keywords that begin one (besides the path keywords above).
+inline constexpr std::array<std::string_view, 17> EXPRESSION_KEYWORDS = {
+    "async", "break", "const",  "continue", "false", "for",   "if",    "let", "loop",
+    "match", "move",  "return", "true",     "unsafe", "while", "yield", "_"};
+
+// Expressions: keywords that begin a block-like or control-flow form.
+inline constexpr std::array<std::string_view, 12> EXPRESSION_CONTROL_KEYWORDS = {
+    "if", "match", "loop", "while", "for", "unsafe", "const", "return", "break", "continue", "yield", "let"};
+
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
     return tree.is_ident() &&

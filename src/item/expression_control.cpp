@@ -1,0 +1,178 @@
+// Blocks and control flow in expressions: labels, `if` chains, `match`,
+// loops, `unsafe`/`const`/`async`/`try` blocks, `let` in conditions, and the
+// jumps `return`, `break`, `continue`, `yield`.
+#include "item/attribute.hpp"
+#include "item/expression_parts.hpp"
+#include "item/keywords.hpp"
+#include "item/pattern.hpp"
+#include "item/statement.hpp"
+#include "messages.hpp"
+
+namespace corresponds {
+
+namespace {
+
+// The condition of `if` and `while`: no struct literal, `let` allowed.
+Failure expression_read_condition(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+    ExpressionContext condition;
+    condition.no_struct = true;
+    condition.allow_let = true;
+    condition.transparent = outer.transparent;
+    return expression_climb(reader, cursor, condition, STRENGTH_ANY);
+}
+
+// A `match` scrutinee or a `for` iterator.
+Failure expression_read_scrutinee(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+    ExpressionContext scrutinee;
+    scrutinee.no_struct = true;
+    scrutinee.transparent = outer.transparent;
+    return expression_climb(reader, cursor, scrutinee, STRENGTH_ANY);
+}
+
+// `if` conditions and blocks; `else if` is a loop, not a recursion.
+Failure expression_read_if(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    for (;;) {
+        reader.keyword(cursor.bump().as_ident());
+        if (Failure failure = expression_read_condition(reader, cursor, context)) return failure;
+        if (Failure failure = read_block(reader, cursor)) return failure;
+        if (!eat_keyword(reader, cursor, "else")) return std::nullopt;
+        if (!cursor.peek_ident("if")) return read_block(reader, cursor);
+    }
+}
+
+// One arm: attributes, pattern, optional guard, `=>`, body; the comma may
+// be left out after a block-like body and after the last arm.
+Failure expression_read_arm(Reader& reader, Cursor& arms, const ExpressionContext& outer) {
+    if (Failure failure = read_outer_attributes(reader, arms)) return failure;
+    if (Failure failure = read_pattern(reader, arms, PatternAlternatives::Allowed)) return failure;
+    if (eat_keyword(reader, arms, "if")) {
+        ExpressionContext guard;
+        guard.allow_let = true;
+        guard.transparent = outer.transparent;
+        if (Failure failure = expression_climb(reader, arms, guard, STRENGTH_ANY)) return failure;
+    }
+    if (Failure failure = take_punctuation(reader, arms, "=>")) return failure;
+    ExpressionContext body;
+    body.statement = true;
+    body.transparent = outer.transparent;
+    bool block_like = false;
+    if (Failure failure = expression_climb(reader, arms, body, STRENGTH_ANY, &block_like)) return failure;
+    if (arms.at_end()) return std::nullopt;
+    if (block_like) {
+        eat_punctuation(reader, arms, ",");
+        return std::nullopt;
+    }
+    return take_punctuation(reader, arms, ",");
+}
+
+Failure expression_read_match(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    reader.keyword(cursor.bump().as_ident());
+    if (Failure failure = expression_read_scrutinee(reader, cursor, context)) return failure;
+    Result<Cursor> arms = enter_group(reader, cursor, Delimiter::Brace);
+    if (!arms) return std::move(arms.error());
+    if (Failure failure = read_inner_attributes(reader, *arms)) return failure;
+    while (!arms->at_end()) {
+        if (Failure failure = expression_read_arm(reader, *arms, context)) return failure;
+    }
+    leave_group(reader, *arms);
+    return std::nullopt;
+}
+
+// `loop`, `while` or `for` with its block, or a labelled block.
+Failure expression_read_loop(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    if (cursor.peek_group(Delimiter::Brace)) return read_block(reader, cursor);
+    Ident keyword = cursor.bump().as_ident();
+    reader.keyword(keyword);
+    if (keyword.text() == "while") {
+        if (Failure failure = expression_read_condition(reader, cursor, context)) return failure;
+    } else if (keyword.text() == "for") {
+        if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::Allowed)) return failure;
+        if (Failure failure = take_keyword(reader, cursor, "in")) return failure;
+        if (Failure failure = expression_read_scrutinee(reader, cursor, context)) return failure;
+    }
+    return read_block(reader, cursor);
+}
+
+bool expression_peek_loop(const Cursor& cursor) {
+    return cursor.peek_ident("loop") || cursor.peek_ident("while") || cursor.peek_ident("for") ||
+           cursor.peek_group(Delimiter::Brace);
+}
+
+// `'label:` before a loop or a block.
+Failure expression_read_labelled(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    if (Failure failure = take_lifetime(reader, cursor)) return failure;
+    if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
+    if (!expression_peek_loop(cursor)) return cursor.error_here(messages::expected_loop_or_block);
+    return expression_read_loop(reader, cursor, context);
+}
+
+// `let pattern = scrutinee` as a condition; the scrutinee binds tighter
+// than `&&`.
+Failure expression_read_let(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    if (!context.allow_let) return cursor.error_here(messages::expected_expression);
+    reader.keyword(cursor.bump().as_ident());
+    if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::Allowed)) return failure;
+    if (Failure failure = take_punctuation(reader, cursor, "=")) return failure;
+    ExpressionContext scrutinee = context;
+    scrutinee.allow_let = false;
+    return expression_climb(reader, cursor, scrutinee, STRENGTH_COMPARE);
+}
+
+// `return`, `break` and `yield` with an optional value; `break` and
+// `continue` with an optional label.
+Failure expression_read_jump(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    Ident keyword = cursor.bump().as_ident();
+    reader.keyword(keyword);
+    bool labelled = keyword.text() == "break" || keyword.text() == "continue";
+    if (labelled && peek_lifetime(cursor)) {
+        if (Failure failure = take_lifetime(reader, cursor)) return failure;
+    }
+    if (keyword.text() == "continue" || !expression_value_follows(cursor, context)) return std::nullopt;
+    ExpressionContext value = context;
+    value.statement = false;
+    value.allow_let = false;
+    return expression_climb(reader, cursor, value, STRENGTH_ANY);
+}
+
+bool expression_peek_block_after(const Cursor& cursor, std::string_view skip) {
+    Cursor after = cursor;
+    after.bump();
+    if (!skip.empty() && after.peek_ident(skip)) after.bump();
+    return after.peek_group(Delimiter::Brace);
+}
+
+}  // namespace
+
+bool expression_peek_control(const Cursor& cursor) {
+    if (peek_lifetime(cursor)) return true;
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next || !next->is_ident()) return false;
+    if (is_ident_in(*next, EXPRESSION_CONTROL_KEYWORDS)) return true;
+    if (next->is_ident("try")) return expression_peek_block_after(cursor, "");
+    if (next->is_ident("async")) return expression_peek_block_after(cursor, "move");
+    return false;
+}
+
+Failure expression_read_control(Reader& reader, Cursor& cursor, const ExpressionContext& context,
+                                bool& block_like) {
+    std::optional<TokenTree> next = cursor.peek();
+    block_like = true;
+    if (peek_lifetime(cursor)) return expression_read_labelled(reader, cursor, context);
+    if (next->is_ident("if")) return expression_read_if(reader, cursor, context);
+    if (next->is_ident("match")) return expression_read_match(reader, cursor, context);
+    if (expression_peek_loop(cursor)) return expression_read_loop(reader, cursor, context);
+    if (next->is_ident("unsafe") || next->is_ident("const") || next->is_ident("try")) {
+        reader.keyword(cursor.bump().as_ident());
+        return read_block(reader, cursor);
+    }
+    block_like = false;
+    if (next->is_ident("async")) {
+        reader.keyword(cursor.bump().as_ident());
+        eat_keyword(reader, cursor, "move");
+        return read_block(reader, cursor);
+    }
+    if (next->is_ident("let")) return expression_read_let(reader, cursor, context);
+    return expression_read_jump(reader, cursor, context);
+}
+
+}  // namespace corresponds

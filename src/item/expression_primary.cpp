@@ -1,0 +1,215 @@
+// The operand forms of expressions without operators: literals, paths with
+// struct literals and macro invocations, tuples, arrays and closures.
+#include "item/attribute.hpp"
+#include "item/expression_parts.hpp"
+#include "item/keywords.hpp"
+#include "item/path.hpp"
+#include "item/pattern.hpp"
+#include "item/statement.hpp"
+#include "item/type.hpp"
+#include "messages.hpp"
+
+namespace corresponds {
+
+namespace {
+
+bool expression_peek_segment(const Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
+}
+
+Failure expression_take_segment(Reader& reader, Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    if (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS)) {
+        reader.keyword(cursor.bump().as_ident());
+        return std::nullopt;
+    }
+    return take_identifier(reader, cursor);
+}
+
+bool expression_peek_macro_bang(const Cursor& cursor) {
+    return cursor.peek_punct('!') && !peek_punctuation(cursor, "!=");
+}
+
+// `{ field: value, shorthand, 0: value, ..base }` after a path.
+Failure expression_read_struct(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    Cursor fields = enter_next_group(reader, cursor);
+    while (!fields.at_end()) {
+        if (Failure failure = read_outer_attributes(reader, fields)) return failure;
+        if (expression_peek_range(fields)) {
+            reader.punctuation(*expect_punctuation(fields, ".."));
+            if (!fields.at_end()) {
+                if (Failure failure = expression_read_nested(reader, fields, context)) return failure;
+            }
+            break;
+        }
+        std::optional<TokenTree> next = fields.peek();
+        bool index = next && next->is_literal();
+        if (index) {
+            reader.copy(fields.bump());
+        } else if (Failure failure = take_identifier(reader, fields)) {
+            return failure;
+        }
+        if (index || (fields.peek_punct(':') && !peek_punctuation(fields, "::"))) {
+            if (Failure failure = take_punctuation(reader, fields, ":")) return failure;
+            if (Failure failure = expression_read_nested(reader, fields, context)) return failure;
+        }
+        if (fields.at_end()) break;
+        if (Failure failure = take_punctuation(reader, fields, ",")) return failure;
+    }
+    leave_group(reader, fields);
+    return std::nullopt;
+}
+
+// A path, then a macro invocation's `!` and arguments or a struct literal.
+Failure expression_read_path_form(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    if (Failure failure = expression_read_path(reader, cursor)) return failure;
+    if (expression_peek_macro_bang(cursor)) return read_macro_arguments(reader, cursor);
+    if (!context.no_struct && cursor.peek_group(Delimiter::Brace)) {
+        return expression_read_struct(reader, cursor, context);
+    }
+    return std::nullopt;
+}
+
+// `[]`, `[a, b,]` or `[value; length]`.
+Failure expression_read_array(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    Cursor elements = enter_next_group(reader, cursor);
+    if (!elements.at_end()) {
+        if (Failure failure = expression_read_nested(reader, elements, context)) return failure;
+        if (elements.peek_punct(';')) {
+            reader.punct(elements.bump().as_punct());
+            if (Failure failure = expression_read_nested(reader, elements, context)) return failure;
+        } else if (!elements.at_end()) {
+            if (!elements.peek_punct(',')) return elements.error_here(messages::expected_comma_or_semicolon);
+            reader.punct(elements.bump().as_punct());
+            if (Failure failure = expression_read_list(reader, elements, context)) return failure;
+        }
+    }
+    leave_group(reader, elements);
+    return std::nullopt;
+}
+
+// `()`, `(a)`, `(a,)`, `(a, b)`.
+Failure expression_read_parenthesized(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    Cursor elements = enter_next_group(reader, cursor);
+    if (Failure failure = expression_read_list(reader, elements, context)) return failure;
+    leave_group(reader, elements);
+    return std::nullopt;
+}
+
+// `|pattern: Type, …|` or `||`.
+Failure expression_read_closure_parameters(Reader& reader, Cursor& cursor) {
+    if (eat_punctuation(reader, cursor, "||")) return std::nullopt;
+    if (Failure failure = take_punctuation(reader, cursor, "|")) return failure;
+    for (;;) {
+        if (eat_punctuation(reader, cursor, "|")) return std::nullopt;
+        if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
+        if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) return failure;
+        if (cursor.peek_punct(':') && !peek_punctuation(cursor, "::")) {
+            reader.punct(cursor.bump().as_punct());
+            if (Failure failure = read_type(reader, cursor)) return failure;
+        }
+        if (eat_punctuation(reader, cursor, "|")) return std::nullopt;
+        if (Failure failure = take_punctuation(reader, cursor, ",")) return failure;
+    }
+}
+
+// `async`? `move`? parameters, then a body: any expression, or a block
+// after a return type.
+Failure expression_read_closure(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+    eat_keyword(reader, cursor, "async");
+    eat_keyword(reader, cursor, "move");
+    if (Failure failure = expression_read_closure_parameters(reader, cursor)) return failure;
+    if (eat_punctuation(reader, cursor, "->")) {
+        if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
+        return read_block(reader, cursor);
+    }
+    ExpressionContext body;
+    body.no_struct = context.no_struct;
+    body.transparent = context.transparent;
+    return expression_climb(reader, cursor, body, STRENGTH_ANY);
+}
+
+}  // namespace
+
+Failure expression_read_generic_arguments(Reader& reader, Cursor& cursor) {
+    if (!cursor.peek_punct('<')) return take_punctuation(reader, cursor, "<");
+    // Copied up to the matching `>`: `->` inside does not close.
+    uint32_t open = 0;
+    bool after_minus = false;
+    do {
+        std::optional<TokenTree> next = cursor.peek();
+        if (!next) return take_punctuation(reader, cursor, ">");
+        if (next->is_punct()) {
+            Punct punct = next->as_punct();
+            if (punct.as_char() == '<') ++open;
+            if (punct.as_char() == '>' && !after_minus) --open;
+            after_minus = punct.as_char() == '-' && punct.spacing() == Spacing::Joint;
+            reader.tape.punct(punct.as_char(), punct.spacing(), punct.span());
+            cursor.bump();
+        } else {
+            after_minus = false;
+            reader.copy(cursor.bump());
+        }
+    } while (open > 0);
+    return std::nullopt;
+}
+
+Failure expression_read_path(Reader& reader, Cursor& cursor) {
+    if (cursor.peek_punct('<')) {
+        if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
+        if (Failure failure = take_punctuation(reader, cursor, "::")) return failure;
+    } else {
+        eat_punctuation(reader, cursor, "::");
+    }
+    if (Failure failure = expression_take_segment(reader, cursor)) return failure;
+    while (peek_punctuation(cursor, "::")) {
+        reader.punctuation(*expect_punctuation(cursor, "::"));
+        if (cursor.peek_punct('<')) {
+            if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
+        } else if (Failure failure = expression_take_segment(reader, cursor)) {
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+Failure expression_read_primary(Reader& reader, Cursor& cursor, const ExpressionContext& context,
+                                bool& block_like) {
+    block_like = false;
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next) return cursor.error_here(messages::expected_expression);
+    if (next->is_literal()) {
+        reader.copy(cursor.bump());
+        return std::nullopt;
+    }
+    if (next->is_group(Delimiter::Parenthesis)) return expression_read_parenthesized(reader, cursor, context);
+    if (next->is_group(Delimiter::Bracket)) return expression_read_array(reader, cursor, context);
+    if (next->is_group(Delimiter::Brace)) {
+        block_like = true;
+        return read_block(reader, cursor);
+    }
+    if (expression_peek_control(cursor)) return expression_read_control(reader, cursor, context, block_like);
+    if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) {
+        reader.keyword(cursor.bump().as_ident());
+        return std::nullopt;
+    }
+    // `try!` of edition 2015: `try` is no identifier, but names this macro.
+    if (next->is_ident("try")) {
+        Cursor after = cursor;
+        after.bump();
+        if (expression_peek_macro_bang(after)) {
+            reader.copy(cursor.bump());
+            return read_macro_arguments(reader, cursor);
+        }
+    }
+    if (next->is_ident("async") || next->is_ident("move") || next->is_punct('|')) {
+        return expression_read_closure(reader, cursor, context);
+    }
+    if (expression_peek_segment(cursor) || peek_punctuation(cursor, "::") || next->is_punct('<')) {
+        return expression_read_path_form(reader, cursor, context);
+    }
+    return cursor.error_here(messages::expected_expression);
+}
+
+}  // namespace corresponds
