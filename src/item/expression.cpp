@@ -101,7 +101,7 @@ bool expression_is_index(std::string_view text) {
 
 // After `.`: `await`, a field, a tuple index, or a method call with
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
-Failure expression_read_member(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_member(Reader& reader, Cursor& cursor) {
     for (;;) {
         std::optional<TokenTree> next = cursor.peek();
         if (next && next->is_ident("await")) {
@@ -118,7 +118,7 @@ Failure expression_read_member(Reader& reader, Cursor& cursor, const ExpressionC
             if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return std::nullopt;
             Result<Cursor> arguments = enter_group(reader, cursor, Delimiter::Parenthesis);
             if (!arguments) return std::move(arguments.error());
-            if (Failure failure = expression_read_list(reader, *arguments, context)) return failure;
+            if (Failure failure = expression_read_list(reader, *arguments)) return failure;
             leave_group(reader, *arguments);
             return std::nullopt;
         }
@@ -137,20 +137,20 @@ Failure expression_read_member(Reader& reader, Cursor& cursor, const ExpressionC
 }
 
 // Postfix forms after an operand: `?`, `.` members, calls and indexing.
-Failure expression_read_postfix(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_postfix(Reader& reader, Cursor& cursor) {
     for (;;) {
         if (cursor.peek_punct('?')) {
             reader.punct(cursor.bump().as_punct());
         } else if (expression_peek_dot(cursor)) {
             reader.punct(cursor.bump().as_punct());
-            if (Failure failure = expression_read_member(reader, cursor, context)) return failure;
+            if (Failure failure = expression_read_member(reader, cursor)) return failure;
         } else if (cursor.peek_group(Delimiter::Parenthesis)) {
             Cursor arguments = enter_next_group(reader, cursor);
-            if (Failure failure = expression_read_list(reader, arguments, context)) return failure;
+            if (Failure failure = expression_read_list(reader, arguments)) return failure;
             leave_group(reader, arguments);
         } else if (cursor.peek_group(Delimiter::Bracket)) {
             Cursor index = enter_next_group(reader, cursor);
-            if (Failure failure = expression_read_nested(reader, index, context)) return failure;
+            if (Failure failure = expression_read_nested(reader, index)) return failure;
             leave_group(reader, index);
         } else {
             return std::nullopt;
@@ -186,23 +186,26 @@ Failure expression_check_after_cast(const Cursor& cursor) {
 }
 
 // An invisible group that holds one whole expression is written back as
-// one; any other is read through. Returns whether it was taken whole.
-bool expression_take_invisible(Reader& reader, Cursor& cursor, ExpressionContext& context) {
+// one; any other is read through. Returns whether it was taken whole. A
+// group found not whole is remembered: reading it through meets the groups
+// inside it again, and trying each anew would take exponential time.
+bool expression_take_invisible(Reader& reader, Cursor& cursor) {
     std::optional<TokenTree> tree = cursor.next_tree();
-    if (context.transparent || !tree || !tree->is_group(Delimiter::None)) return false;
+    if (!tree || !tree->is_group(Delimiter::None)) return false;
+    std::vector<bool>& not_whole = reader.not_whole_expressions;
+    if (tree->index() < not_whole.size() && not_whole[tree->index()]) return false;
     Group group = tree->as_group();
     Reader::Mark mark = reader.mark();
     reader.tape.begin_group(Delimiter::None, group.span());
     Cursor inside = Cursor::inside(group);
-    ExpressionContext whole;
-    if (!expression_climb(reader, inside, whole, STRENGTH_ANY) && inside.at_end()) {
+    if (!expression_climb(reader, inside, ExpressionContext{}, STRENGTH_ANY) && inside.at_end()) {
         reader.end();
         cursor.bump_tree();
         return true;
     }
     reader.reset(mark);
-    // Nested groups were tried with this one; reading them through is enough.
-    context.transparent = true;
+    if (not_whole.empty()) not_whole.resize(cursor.buffer().size());
+    not_whole[tree->index()] = true;
     return false;
 }
 
@@ -215,11 +218,11 @@ Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContex
         if (cursor.peek_punct('#')) {
             if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
         }
+        if (expression_take_invisible(reader, cursor)) return expression_read_postfix(reader, cursor);
         if (!expression_take_prefix(reader, cursor)) break;
         prefixed = true;
         if (++reader.depth > MAX_NESTING_DEPTH) return DepthGuard::error(cursor);
     }
-    if (expression_take_invisible(reader, cursor, context)) return expression_read_postfix(reader, cursor, context);
     bool primary_block_like = false;
     if (Failure failure = expression_read_primary(reader, cursor, context, primary_block_like)) return failure;
     if (context.statement && !prefixed && primary_block_like && !expression_peek_dot(cursor) &&
@@ -227,7 +230,7 @@ Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContex
         *block_like = true;
         return std::nullopt;
     }
-    return expression_read_postfix(reader, cursor, context);
+    return expression_read_postfix(reader, cursor);
 }
 
 // `..` or `..=` with no operand before it, and its optional end.
@@ -312,15 +315,14 @@ Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext conte
     return std::nullopt;
 }
 
-Failure expression_read_nested(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+Failure expression_read_nested(Reader& reader, Cursor& cursor) {
     ExpressionContext context;
-    context.transparent = outer.transparent;
     return expression_climb(reader, cursor, context, STRENGTH_ANY);
 }
 
-Failure expression_read_list(Reader& reader, Cursor& contents, const ExpressionContext& outer) {
+Failure expression_read_list(Reader& reader, Cursor& contents) {
     while (!contents.at_end()) {
-        if (Failure failure = expression_read_nested(reader, contents, outer)) return failure;
+        if (Failure failure = expression_read_nested(reader, contents)) return failure;
         if (contents.at_end()) break;
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }

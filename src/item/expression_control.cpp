@@ -13,27 +13,25 @@ namespace corresponds {
 namespace {
 
 // The condition of `if` and `while`: no struct literal, `let` allowed.
-Failure expression_read_condition(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+Failure expression_read_condition(Reader& reader, Cursor& cursor) {
     ExpressionContext condition;
     condition.no_struct = true;
     condition.allow_let = true;
-    condition.transparent = outer.transparent;
     return expression_climb(reader, cursor, condition, STRENGTH_ANY);
 }
 
 // A `match` scrutinee or a `for` iterator.
-Failure expression_read_scrutinee(Reader& reader, Cursor& cursor, const ExpressionContext& outer) {
+Failure expression_read_scrutinee(Reader& reader, Cursor& cursor) {
     ExpressionContext scrutinee;
     scrutinee.no_struct = true;
-    scrutinee.transparent = outer.transparent;
     return expression_climb(reader, cursor, scrutinee, STRENGTH_ANY);
 }
 
 // `if` conditions and blocks; `else if` is a loop, not a recursion.
-Failure expression_read_if(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_if(Reader& reader, Cursor& cursor) {
     for (;;) {
         reader.keyword(cursor.bump().as_ident());
-        if (Failure failure = expression_read_condition(reader, cursor, context)) return failure;
+        if (Failure failure = expression_read_condition(reader, cursor)) return failure;
         if (Failure failure = read_block(reader, cursor)) return failure;
         if (!eat_keyword(reader, cursor, "else")) return std::nullopt;
         if (!cursor.peek_ident("if")) return read_block(reader, cursor);
@@ -42,19 +40,17 @@ Failure expression_read_if(Reader& reader, Cursor& cursor, const ExpressionConte
 
 // One arm: attributes, pattern, optional guard, `=>`, body; the comma may
 // be left out after a block-like body and after the last arm.
-Failure expression_read_arm(Reader& reader, Cursor& arms, const ExpressionContext& outer) {
+Failure expression_read_arm(Reader& reader, Cursor& arms) {
     if (Failure failure = read_outer_attributes(reader, arms)) return failure;
     if (Failure failure = read_pattern(reader, arms, PatternAlternatives::Allowed)) return failure;
     if (eat_keyword(reader, arms, "if")) {
         ExpressionContext guard;
         guard.allow_let = true;
-        guard.transparent = outer.transparent;
         if (Failure failure = expression_climb(reader, arms, guard, STRENGTH_ANY)) return failure;
     }
     if (Failure failure = take_punctuation(reader, arms, "=>")) return failure;
     ExpressionContext body;
     body.statement = true;
-    body.transparent = outer.transparent;
     bool block_like = false;
     if (Failure failure = expression_climb(reader, arms, body, STRENGTH_ANY, &block_like)) return failure;
     if (arms.at_end()) return std::nullopt;
@@ -65,30 +61,30 @@ Failure expression_read_arm(Reader& reader, Cursor& arms, const ExpressionContex
     return take_punctuation(reader, arms, ",");
 }
 
-Failure expression_read_match(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_match(Reader& reader, Cursor& cursor) {
     reader.keyword(cursor.bump().as_ident());
-    if (Failure failure = expression_read_scrutinee(reader, cursor, context)) return failure;
+    if (Failure failure = expression_read_scrutinee(reader, cursor)) return failure;
     Result<Cursor> arms = enter_group(reader, cursor, Delimiter::Brace);
     if (!arms) return std::move(arms.error());
     if (Failure failure = read_inner_attributes(reader, *arms)) return failure;
     while (!arms->at_end()) {
-        if (Failure failure = expression_read_arm(reader, *arms, context)) return failure;
+        if (Failure failure = expression_read_arm(reader, *arms)) return failure;
     }
     leave_group(reader, *arms);
     return std::nullopt;
 }
 
 // `loop`, `while` or `for` with its block, or a labelled block.
-Failure expression_read_loop(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_loop(Reader& reader, Cursor& cursor) {
     if (cursor.peek_group(Delimiter::Brace)) return read_block(reader, cursor);
     Ident keyword = cursor.bump().as_ident();
     reader.keyword(keyword);
     if (keyword.text() == "while") {
-        if (Failure failure = expression_read_condition(reader, cursor, context)) return failure;
+        if (Failure failure = expression_read_condition(reader, cursor)) return failure;
     } else if (keyword.text() == "for") {
         if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::Allowed)) return failure;
         if (Failure failure = take_keyword(reader, cursor, "in")) return failure;
-        if (Failure failure = expression_read_scrutinee(reader, cursor, context)) return failure;
+        if (Failure failure = expression_read_scrutinee(reader, cursor)) return failure;
     }
     return read_block(reader, cursor);
 }
@@ -99,11 +95,11 @@ bool expression_peek_loop(const Cursor& cursor) {
 }
 
 // `'label:` before a loop or a block.
-Failure expression_read_labelled(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_labelled(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_lifetime(reader, cursor)) return failure;
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (!expression_peek_loop(cursor)) return cursor.error_here(messages::expected_loop_or_block);
-    return expression_read_loop(reader, cursor, context);
+    return expression_read_loop(reader, cursor);
 }
 
 // `let pattern = scrutinee` as a condition; the scrutinee binds tighter
@@ -157,10 +153,10 @@ Failure expression_read_control(Reader& reader, Cursor& cursor, const Expression
                                 bool& block_like) {
     std::optional<TokenTree> next = cursor.peek();
     block_like = true;
-    if (peek_lifetime(cursor)) return expression_read_labelled(reader, cursor, context);
-    if (next->is_ident("if")) return expression_read_if(reader, cursor, context);
-    if (next->is_ident("match")) return expression_read_match(reader, cursor, context);
-    if (expression_peek_loop(cursor)) return expression_read_loop(reader, cursor, context);
+    if (peek_lifetime(cursor)) return expression_read_labelled(reader, cursor);
+    if (next->is_ident("if")) return expression_read_if(reader, cursor);
+    if (next->is_ident("match")) return expression_read_match(reader, cursor);
+    if (expression_peek_loop(cursor)) return expression_read_loop(reader, cursor);
     if (next->is_ident("unsafe") || next->is_ident("const") || next->is_ident("try")) {
         reader.keyword(cursor.bump().as_ident());
         return read_block(reader, cursor);

@@ -14,7 +14,6 @@ struct ExpressionContext {
     bool no_struct = false;    // `Path {` begins a block, not a struct literal
     bool allow_let = false;    // `let` may stand as an operand (conditions, guards)
     bool statement = false;    // a leading block-like expression ends the expression
-    bool transparent = false;  // invisible groups are read through, not tried whole
 };
 
 // Binding strength of binary operators, weakest first; an operand read at
@@ -43,7 +42,7 @@ Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext conte
 
 // A whole expression inside a group, or as a part that starts afresh (an
 // argument, an element, a field's value).
-Failure expression_read_nested(Reader& reader, Cursor& cursor, const ExpressionContext& outer);
+Failure expression_read_nested(Reader& reader, Cursor& cursor);
 
 // The operand forms that need no operator: literals, paths, groups, blocks,
 // control flow, closures. `block_like` reports a block-like form.
@@ -65,7 +64,7 @@ Failure expression_read_path(Reader& reader, Cursor& cursor);
 Failure expression_read_generic_arguments(Reader& reader, Cursor& cursor);
 
 // A comma-separated list of expressions filling a group's contents.
-Failure expression_read_list(Reader& reader, Cursor& contents, const ExpressionContext& outer);
+Failure expression_read_list(Reader& reader, Cursor& contents);
 
 // `..` not followed by a third `.`; `..=`.
 bool expression_peek_range(const Cursor& cursor);

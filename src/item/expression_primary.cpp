@@ -32,14 +32,14 @@ bool expression_peek_macro_bang(const Cursor& cursor) {
 }
 
 // `{ field: value, shorthand, 0: value, ..base }` after a path.
-Failure expression_read_struct(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_struct(Reader& reader, Cursor& cursor) {
     Cursor fields = enter_next_group(reader, cursor);
     while (!fields.at_end()) {
         if (Failure failure = read_outer_attributes(reader, fields)) return failure;
         if (expression_peek_range(fields)) {
             reader.punctuation(*expect_punctuation(fields, ".."));
             if (!fields.at_end()) {
-                if (Failure failure = expression_read_nested(reader, fields, context)) return failure;
+                if (Failure failure = expression_read_nested(reader, fields)) return failure;
             }
             break;
         }
@@ -52,7 +52,7 @@ Failure expression_read_struct(Reader& reader, Cursor& cursor, const ExpressionC
         }
         if (index || (fields.peek_punct(':') && !peek_punctuation(fields, "::"))) {
             if (Failure failure = take_punctuation(reader, fields, ":")) return failure;
-            if (Failure failure = expression_read_nested(reader, fields, context)) return failure;
+            if (Failure failure = expression_read_nested(reader, fields)) return failure;
         }
         if (fields.at_end()) break;
         if (Failure failure = take_punctuation(reader, fields, ",")) return failure;
@@ -66,23 +66,23 @@ Failure expression_read_path_form(Reader& reader, Cursor& cursor, const Expressi
     if (Failure failure = expression_read_path(reader, cursor)) return failure;
     if (expression_peek_macro_bang(cursor)) return read_macro_arguments(reader, cursor);
     if (!context.no_struct && cursor.peek_group(Delimiter::Brace)) {
-        return expression_read_struct(reader, cursor, context);
+        return expression_read_struct(reader, cursor);
     }
     return std::nullopt;
 }
 
 // `[]`, `[a, b,]` or `[value; length]`.
-Failure expression_read_array(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_array(Reader& reader, Cursor& cursor) {
     Cursor elements = enter_next_group(reader, cursor);
     if (!elements.at_end()) {
-        if (Failure failure = expression_read_nested(reader, elements, context)) return failure;
+        if (Failure failure = expression_read_nested(reader, elements)) return failure;
         if (elements.peek_punct(';')) {
             reader.punct(elements.bump().as_punct());
-            if (Failure failure = expression_read_nested(reader, elements, context)) return failure;
+            if (Failure failure = expression_read_nested(reader, elements)) return failure;
         } else if (!elements.at_end()) {
             if (!elements.peek_punct(',')) return elements.error_here(messages::expected_comma_or_semicolon);
             reader.punct(elements.bump().as_punct());
-            if (Failure failure = expression_read_list(reader, elements, context)) return failure;
+            if (Failure failure = expression_read_list(reader, elements)) return failure;
         }
     }
     leave_group(reader, elements);
@@ -90,9 +90,9 @@ Failure expression_read_array(Reader& reader, Cursor& cursor, const ExpressionCo
 }
 
 // `()`, `(a)`, `(a,)`, `(a, b)`.
-Failure expression_read_parenthesized(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+Failure expression_read_parenthesized(Reader& reader, Cursor& cursor) {
     Cursor elements = enter_next_group(reader, cursor);
-    if (Failure failure = expression_read_list(reader, elements, context)) return failure;
+    if (Failure failure = expression_read_list(reader, elements)) return failure;
     leave_group(reader, elements);
     return std::nullopt;
 }
@@ -126,7 +126,6 @@ Failure expression_read_closure(Reader& reader, Cursor& cursor, const Expression
     }
     ExpressionContext body;
     body.no_struct = context.no_struct;
-    body.transparent = context.transparent;
     return expression_climb(reader, cursor, body, STRENGTH_ANY);
 }
 
@@ -183,8 +182,8 @@ Failure expression_read_primary(Reader& reader, Cursor& cursor, const Expression
         reader.copy(cursor.bump());
         return std::nullopt;
     }
-    if (next->is_group(Delimiter::Parenthesis)) return expression_read_parenthesized(reader, cursor, context);
-    if (next->is_group(Delimiter::Bracket)) return expression_read_array(reader, cursor, context);
+    if (next->is_group(Delimiter::Parenthesis)) return expression_read_parenthesized(reader, cursor);
+    if (next->is_group(Delimiter::Bracket)) return expression_read_array(reader, cursor);
     if (next->is_group(Delimiter::Brace)) {
         block_like = true;
         return read_block(reader, cursor);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -37,6 +38,9 @@ public:
     // The first token left unread in a finished visible group.
     std::optional<Span> leftover;
     uint32_t depth = 0;
+    // Invisible groups, by token index, already found not to hold one whole
+    // expression: read through without trying again (sized on first use).
+    std::vector<bool> not_whole_expressions;
 
     struct Mark {
         size_t tape_size;

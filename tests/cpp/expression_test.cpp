@@ -1,0 +1,267 @@
+// The expression reader on its own: the statement form that ends after a
+// block-like expression, invisible groups around whole expressions, and
+// nesting far deeper than the reader descends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "item/expression.hpp"
+#include "messages.hpp"
+#include "standalone/lexer.hpp"
+#include "tape_builder.hpp"
+
+namespace corresponds {
+namespace {
+
+using testing::TapeBuilder;
+
+// The tape as compact text: tokens separated by spaces, `~` after a joint
+// punctuation, input copies as their text, `«»` for an invisible group.
+std::string describe(const OutputStream& out, const TokenBuffer& input) {
+    static const char* open[] = {"(", "{", "[", "«"};
+    static const char* close[] = {")", "}", "]", "»"};
+    std::vector<uint8_t> groups;
+    std::string text;
+    for (const cr_instruction& op : out.instructions()) {
+        if (!text.empty()) text.push_back(' ');
+        switch (op.op) {
+            case CR_OP_PUNCT:
+                text.push_back(static_cast<char>(op.ch));
+                if (op.spacing == CR_JOINT) text.push_back('~');
+                break;
+            case CR_OP_IDENT: text.append(std::string_view(out.text()).substr(op.text_offset, op.text_len)); break;
+            case CR_OP_COPY: {
+                TokenTree tree(input, op.other);
+                text.append(tree.is_ident() ? tree.as_ident().text() : tree.as_literal().text());
+                break;
+            }
+            case CR_OP_GROUP_BEGIN: groups.push_back(op.delimiter); text.append(open[op.delimiter]); break;
+            case CR_OP_GROUP_END: text.append(close[groups.back()]); groups.pop_back(); break;
+            default: text.append("?"); break;
+        }
+    }
+    return text;
+}
+
+struct Outcome {
+    std::string error;  // the message, or empty
+    std::string tape;
+    bool block_like = false;
+    std::string rest;  // text of the next token left unread, if any
+};
+
+Outcome read(const TokenBuffer& buffer, ExpressionMode mode) {
+    Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
+    Reader reader(buffer.span_count());
+    Outcome outcome;
+    if (Failure failure = read_expression(reader, cursor, mode, &outcome.block_like)) {
+        outcome.error = failure->messages().front().text;
+    }
+    outcome.tape = describe(reader.tape, buffer);
+    if (std::optional<TokenTree> next = cursor.peek()) {
+        if (next->is_ident()) outcome.rest = next->as_ident().text();
+        else if (next->is_punct()) outcome.rest = std::string(1, static_cast<char>(next->as_punct().as_char()));
+        else if (next->is_literal()) outcome.rest = next->as_literal().text();
+        else outcome.rest = "group";
+    }
+    return outcome;
+}
+
+Outcome read_source(const std::string& text, ExpressionMode mode = ExpressionMode::Normal) {
+    standalone::LexResult lexed = standalone::lex(text);
+    EXPECT_TRUE(lexed.ok()) << text;
+    return read(lexed.source.buffer(), mode);
+}
+
+TEST(ExpressionStatement, EndsAfterBlockLikeUnlessDotOrQuestionMarkFollows) {
+    struct Case {
+        const char* source;
+        bool block_like;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"{} - 1", true, "-"},
+        {"unsafe {} * x", true, "*"},
+        {"const {} (1)", true, "group"},
+        {"try {} [0]", true, "group"},
+        {"if a {} else {} x", true, "x"},
+        {"match x {} & y", true, "&"},
+        {"loop {} x", true, "x"},
+        {"while a {} x", true, "x"},
+        {"'a: {} x", true, "x"},
+        {"'a: loop {} x", true, "x"},
+        {"{}.len() - 1", false, ""},
+        {"match x {}? + 1", false, ""},
+        {"if a {} else {}.f() == 2", false, ""},
+        {"async {} + 1", false, ""},
+        {"a + {}", false, ""},
+        {"-{} x", false, "x"},
+        {"m! {} x", false, "x"},
+        {"x", false, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = read_source(c.source, ExpressionMode::Statement);
+        EXPECT_EQ(outcome.error, "") << c.source;
+        EXPECT_EQ(outcome.block_like, c.block_like) << c.source;
+        EXPECT_EQ(outcome.rest, c.rest) << c.source;
+    }
+}
+
+TEST(ExpressionStatement, OtherModesReadOnAfterABlock) {
+    Outcome normal = read_source("{} - 1");
+    EXPECT_EQ(normal.rest, "");
+    EXPECT_FALSE(normal.block_like);
+    EXPECT_EQ(normal.tape, "{ } - 1");
+}
+
+TEST(ExpressionCondition, StructLiteralNeedsParentheses) {
+    Outcome condition = read_source("S { a: 1 }", ExpressionMode::Condition);
+    EXPECT_EQ(condition.tape, "S");
+    EXPECT_EQ(condition.rest, "group");
+    Outcome normal = read_source("S { a: 1 }");
+    EXPECT_EQ(normal.tape, "S { a : 1 }");
+    EXPECT_EQ(normal.rest, "");
+    Outcome parenthesised = read_source("(S { a: 1 })", ExpressionMode::Condition);
+    EXPECT_EQ(parenthesised.rest, "");
+    // An operand of an operator keeps the rule; a call's argument does not.
+    EXPECT_EQ(read_source("x == S {}", ExpressionMode::Condition).rest, "group");
+    EXPECT_EQ(read_source("f(S {})", ExpressionMode::Condition).rest, "");
+    EXPECT_EQ(read_source("0.. {}", ExpressionMode::Condition).tape, "0 .~ .");
+}
+
+TEST(ExpressionWriter, PunctuationJointButLastKeywordsNewLiteralsCopied) {
+    Outcome outcome = read_source("a <<= -1 as u8");
+    EXPECT_EQ(outcome.tape, "a <~ <~ = - 1 as u8");
+    EXPECT_EQ(read_source("x.0.1").tape, "x . 0.1");
+    EXPECT_EQ(read_source("&&mut x").tape, "&~ & mut x");
+}
+
+// `«…»` is an invisible group, as a macro's `expr` fragment arrives.
+TEST(ExpressionInvisibleGroup, WholeExpressionWrittenBackAsOne) {
+    TapeBuilder tape;
+    tape.open(Delimiter::None);
+    tape.ident("a");
+    tape.punct('+');
+    tape.ident("b");
+    tape.close();
+    tape.punct('*');
+    tape.ident("c");
+    Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.tape, "« a + b » * c");
+}
+
+TEST(ExpressionInvisibleGroup, PostfixFormsApplyToTheWholeGroup) {
+    TapeBuilder tape;
+    tape.punct('!');
+    tape.open(Delimiter::None);
+    tape.punct('-');
+    tape.ident("x");
+    tape.close();
+    tape.punct('.');
+    tape.ident("f");
+    tape.open(Delimiter::Parenthesis);
+    tape.close();
+    Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.tape, "! « - x » . f ( )");
+}
+
+TEST(ExpressionInvisibleGroup, PartOfAnExpressionIsReadThrough) {
+    TapeBuilder tape;
+    tape.open(Delimiter::None);
+    tape.ident("a");
+    tape.punct('+');
+    tape.close();
+    tape.ident("b");
+    Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.tape, "a + b");
+    EXPECT_EQ(outcome.rest, "");
+}
+
+TEST(ExpressionInvisibleGroup, NestedFailingGroupsAreTriedOnceEach) {
+    // `«x + «x + … «a +»…»» b`: no group is a whole expression, and read
+    // through they give `x + x + … a + b`. Trying every inner group again
+    // while reading through an outer one would take exponential time.
+    TapeBuilder tape;
+    const int levels = 200;
+    for (int i = 0; i < levels; ++i) {
+        tape.open(Delimiter::None);
+        tape.ident("x");
+        tape.punct('+');
+    }
+    tape.ident("a");
+    tape.punct('+');
+    for (int i = 0; i < levels; ++i) tape.close();
+    tape.ident("b");
+    Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.rest, "");
+    EXPECT_EQ(outcome.tape.find("«"), std::string::npos);
+}
+
+std::string repeat(std::string_view piece, int count) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) text.append(piece);
+    return text;
+}
+
+TEST(ExpressionDepth, DeepNestingGivesOurDiagnostic) {
+    const int deep = 100000;
+    const std::string cases[] = {
+        repeat("-", deep) + "1",
+        repeat("!", deep) + "x",
+        repeat("&", deep) + "x",
+        repeat("(", deep) + "1" + repeat(")", deep),
+        repeat("[", deep) + "1" + repeat("]", deep),
+        repeat("a = ", deep) + "b",
+        repeat("|| ", deep) + "1",
+        repeat("f(", deep) + repeat(")", deep),
+        repeat("x[", deep) + "0" + repeat("]", deep),
+        repeat("return ", deep),
+        repeat("S { a: ", deep) + "1" + repeat("}", deep),
+        repeat("match x { _ => ", deep) + "1" + repeat("}", deep),
+        repeat("if ", deep) + "x" + repeat("{}", deep),
+        repeat(".. ", deep),
+    };
+    for (const std::string& text : cases) {
+        Outcome outcome = read_source(text);
+        EXPECT_EQ(outcome.error, messages::nesting_too_deep) << text.substr(0, 20);
+    }
+}
+
+TEST(ExpressionDepth, ChainsThatAreNoNestingRead) {
+    const int long_chain = 100000;
+    const std::string cases[] = {
+        "a" + repeat(" + a", long_chain),
+        "a" + repeat(".b()", long_chain),
+        "a" + repeat("?", long_chain),
+        "a" + repeat(" as u8", long_chain),
+        "if a {}" + repeat(" else if a {}", long_chain),
+    };
+    for (const std::string& text : cases) {
+        Outcome outcome = read_source(text);
+        EXPECT_EQ(outcome.error, "") << text.substr(0, 20);
+        EXPECT_EQ(outcome.rest, "") << text.substr(0, 20);
+    }
+}
+
+TEST(ExpressionDepth, RealisticNestingReads) {
+    const int levels = 200;
+    const std::string cases[] = {
+        repeat("(", levels) + "1" + repeat(")", levels),
+        repeat("-", levels) + "1",
+        repeat("[", levels) + "1" + repeat("]", levels),
+        repeat("|x| ", levels) + "1",
+        repeat("a = ", levels) + "b",
+    };
+    for (const std::string& text : cases) {
+        Outcome outcome = read_source(text);
+        EXPECT_EQ(outcome.error, "") << text.substr(0, 20);
+    }
+}
+
+}  // namespace
+}  // namespace corresponds
