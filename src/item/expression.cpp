@@ -101,7 +101,7 @@ bool expression_is_index(std::string_view text) {
 
 // After `.`: `await`, a field, a tuple index, or a method call with
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
-Failure expression_read_member(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cursor) {
     for (;;) {
         std::optional<TokenTree> next = cursor.peek();
         if (next && next->is_ident("await")) {
@@ -159,7 +159,7 @@ Failure expression_read_postfix(Reader& reader, Cursor& cursor) {
 }
 
 // A cast's type may be followed by no postfix form.
-Failure expression_check_after_cast(const Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor) {
     std::string_view what;
     if (cursor.peek_group(Delimiter::Parenthesis)) {
         what = messages::after_cast::call;
@@ -189,7 +189,7 @@ Failure expression_check_after_cast(const Cursor& cursor) {
 // one; any other is read through. Returns whether it was taken whole. A
 // group found not whole is remembered: reading it through meets the groups
 // inside it again, and trying each anew would take exponential time.
-bool expression_take_invisible(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor) {
     std::optional<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
     std::vector<bool>& not_whole = reader.not_whole_expressions;
@@ -209,20 +209,30 @@ bool expression_take_invisible(Reader& reader, Cursor& cursor) {
     return false;
 }
 
-// An operand: outer attributes and prefix operators, then a primary form and
-// its postfix forms. Prefix operators are a loop; each counts one level.
-Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContext context, bool* block_like) {
-    expression_depth_restore restore(reader);
-    bool prefixed = false;
+// Outer attributes and prefix operators before an operand: a loop, each
+// operator counting one level of nesting. `whole` tells that an invisible
+// group was taken as the whole operand.
+EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& cursor, bool& prefixed,
+                                                        bool& whole) {
     for (;;) {
         if (cursor.peek_punct('#')) {
             if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
         }
-        if (expression_take_invisible(reader, cursor)) return expression_read_postfix(reader, cursor);
-        if (!expression_take_prefix(reader, cursor)) break;
+        whole = expression_take_invisible(reader, cursor);
+        if (whole || !expression_take_prefix(reader, cursor)) return std::nullopt;
         prefixed = true;
         if (++reader.depth > MAX_NESTING_DEPTH) return DepthGuard::error(cursor);
     }
+}
+
+// An operand: its prefixes, then a primary form and its postfix forms.
+EXPRESSION_OUT_OF_LINE Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContext context,
+                                                       bool* block_like) {
+    expression_depth_restore restore(reader);
+    bool prefixed = false;
+    bool whole = false;
+    if (Failure failure = expression_read_prefixes(reader, cursor, prefixed, whole)) return failure;
+    if (whole) return expression_read_postfix(reader, cursor);
     bool primary_block_like = false;
     if (Failure failure = expression_read_primary(reader, cursor, context, primary_block_like)) return failure;
     if (context.statement && !prefixed && primary_block_like && !expression_peek_dot(cursor) &&
@@ -234,11 +244,37 @@ Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContex
 }
 
 // `..` or `..=` with no operand before it, and its optional end.
-Failure expression_read_prefix_range(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_prefix_range(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     bool inclusive = eat_punctuation(reader, cursor, "..=");
     if (!inclusive) reader.punctuation(*expect_punctuation(cursor, ".."));
     if (!inclusive && !expression_value_follows(cursor, context)) return std::nullopt;
     return expression_climb(reader, cursor, context, STRENGTH_RANGE + 1);
+}
+
+// Binary operators after an operand, while they bind at least `strength`;
+// each right operand binds tighter, or as tight for right-to-left ones.
+EXPRESSION_OUT_OF_LINE Failure expression_read_operators(Reader& reader, Cursor& cursor,
+                                                         const ExpressionContext& context, uint8_t strength) {
+    uint8_t unchained = STRENGTH_ANY;  // the operator last read, if it may not chain
+    while (const BinaryOperator* op = expression_peek_operator(cursor)) {
+        if (op->strength < strength || op->strength == unchained) break;
+        if (op->strength == STRENGTH_CAST) {
+            reader.keyword(cursor.bump().as_ident());
+            if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
+            if (Failure failure = expression_check_after_cast(cursor)) return failure;
+            unchained = STRENGTH_ANY;
+            continue;
+        }
+        reader.punctuation(*expect_punctuation(cursor, op->chars));
+        bool chains = op->strength != STRENGTH_COMPARE && op->strength != STRENGTH_RANGE;
+        unchained = chains ? uint8_t{STRENGTH_ANY} : op->strength;
+        if (op->strength == STRENGTH_RANGE && op->chars == ".." && !expression_value_follows(cursor, context)) {
+            continue;
+        }
+        uint8_t right = static_cast<uint8_t>(op->right_to_left ? op->strength : op->strength + 1);
+        if (Failure failure = expression_climb(reader, cursor, context, right)) return failure;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -293,26 +329,7 @@ Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext conte
         return std::nullopt;
     }
     context.statement = false;
-    uint8_t unchained = STRENGTH_ANY;  // the operator last read, if it may not chain
-    while (const BinaryOperator* op = expression_peek_operator(cursor)) {
-        if (op->strength < strength || op->strength == unchained) break;
-        if (op->strength == STRENGTH_CAST) {
-            reader.keyword(cursor.bump().as_ident());
-            if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
-            if (Failure failure = expression_check_after_cast(cursor)) return failure;
-            unchained = STRENGTH_ANY;
-            continue;
-        }
-        reader.punctuation(*expect_punctuation(cursor, op->chars));
-        bool chains = op->strength != STRENGTH_COMPARE && op->strength != STRENGTH_RANGE;
-        unchained = chains ? uint8_t{STRENGTH_ANY} : op->strength;
-        if (op->strength == STRENGTH_RANGE && op->chars == ".." && !expression_value_follows(cursor, context)) {
-            continue;
-        }
-        uint8_t right = static_cast<uint8_t>(op->right_to_left ? op->strength : op->strength + 1);
-        if (Failure failure = expression_climb(reader, cursor, context, right)) return failure;
-    }
-    return std::nullopt;
+    return expression_read_operators(reader, cursor, context, strength);
 }
 
 Failure expression_read_nested(Reader& reader, Cursor& cursor) {

@@ -28,7 +28,7 @@ Failure expression_read_scrutinee(Reader& reader, Cursor& cursor) {
 }
 
 // `if` conditions and blocks; `else if` is a loop, not a recursion.
-Failure expression_read_if(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_if(Reader& reader, Cursor& cursor) {
     for (;;) {
         reader.keyword(cursor.bump().as_ident());
         if (Failure failure = expression_read_condition(reader, cursor)) return failure;
@@ -61,7 +61,7 @@ Failure expression_read_arm(Reader& reader, Cursor& arms) {
     return take_punctuation(reader, arms, ",");
 }
 
-Failure expression_read_match(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_match(Reader& reader, Cursor& cursor) {
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = expression_read_scrutinee(reader, cursor)) return failure;
     Result<Cursor> arms = enter_group(reader, cursor, Delimiter::Brace);
@@ -75,7 +75,7 @@ Failure expression_read_match(Reader& reader, Cursor& cursor) {
 }
 
 // `loop`, `while` or `for` with its block, or a labelled block.
-Failure expression_read_loop(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_loop(Reader& reader, Cursor& cursor) {
     if (cursor.peek_group(Delimiter::Brace)) return read_block(reader, cursor);
     Ident keyword = cursor.bump().as_ident();
     reader.keyword(keyword);
@@ -95,7 +95,7 @@ bool expression_peek_loop(const Cursor& cursor) {
 }
 
 // `'label:` before a loop or a block.
-Failure expression_read_labelled(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_labelled(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_lifetime(reader, cursor)) return failure;
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (!expression_peek_loop(cursor)) return cursor.error_here(messages::expected_loop_or_block);
@@ -104,7 +104,7 @@ Failure expression_read_labelled(Reader& reader, Cursor& cursor) {
 
 // `let pattern = scrutinee` as a condition; the scrutinee binds tighter
 // than `&&`.
-Failure expression_read_let(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_let(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     if (!context.allow_let) return cursor.error_here(messages::expected_expression);
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::Allowed)) return failure;
@@ -116,7 +116,7 @@ Failure expression_read_let(Reader& reader, Cursor& cursor, const ExpressionCont
 
 // `return`, `break` and `yield` with an optional value; `break` and
 // `continue` with an optional label.
-Failure expression_read_jump(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_jump(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     Ident keyword = cursor.bump().as_ident();
     reader.keyword(keyword);
     bool labelled = keyword.text() == "break" || keyword.text() == "continue";

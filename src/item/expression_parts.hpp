@@ -6,6 +6,14 @@
 
 #include "item/expression.hpp"
 
+// Keeps a rare form out of the frames of the recursive rules that call it,
+// so that one level of nesting costs little stack.
+#if defined(__GNUC__) || defined(__clang__)
+#define EXPRESSION_OUT_OF_LINE __attribute__((noinline))
+#else
+#define EXPRESSION_OUT_OF_LINE
+#endif
+
 namespace corresponds {
 
 // What the surrounding syntax allows where an expression is read. Groups

@@ -31,8 +31,20 @@ bool expression_peek_macro_bang(const Cursor& cursor) {
     return cursor.peek_punct('!') && !peek_punctuation(cursor, "!=");
 }
 
+bool expression_peek_try_macro(const Cursor& cursor) {
+    Cursor after = cursor;
+    after.bump();
+    return expression_peek_macro_bang(after);
+}
+
+// `try!` of edition 2015: `try` is no identifier, but names this macro.
+EXPRESSION_OUT_OF_LINE Failure expression_read_try_macro(Reader& reader, Cursor& cursor) {
+    reader.copy(cursor.bump());
+    return read_macro_arguments(reader, cursor);
+}
+
 // `{ field: value, shorthand, 0: value, ..base }` after a path.
-Failure expression_read_struct(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cursor) {
     Cursor fields = enter_next_group(reader, cursor);
     while (!fields.at_end()) {
         if (Failure failure = read_outer_attributes(reader, fields)) return failure;
@@ -62,7 +74,7 @@ Failure expression_read_struct(Reader& reader, Cursor& cursor) {
 }
 
 // A path, then a macro invocation's `!` and arguments or a struct literal.
-Failure expression_read_path_form(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_path_form(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     if (Failure failure = expression_read_path(reader, cursor)) return failure;
     if (expression_peek_macro_bang(cursor)) return read_macro_arguments(reader, cursor);
     if (!context.no_struct && cursor.peek_group(Delimiter::Brace)) {
@@ -72,7 +84,7 @@ Failure expression_read_path_form(Reader& reader, Cursor& cursor, const Expressi
 }
 
 // `[]`, `[a, b,]` or `[value; length]`.
-Failure expression_read_array(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_array(Reader& reader, Cursor& cursor) {
     Cursor elements = enter_next_group(reader, cursor);
     if (!elements.at_end()) {
         if (Failure failure = expression_read_nested(reader, elements)) return failure;
@@ -90,7 +102,7 @@ Failure expression_read_array(Reader& reader, Cursor& cursor) {
 }
 
 // `()`, `(a)`, `(a,)`, `(a, b)`.
-Failure expression_read_parenthesized(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_parenthesized(Reader& reader, Cursor& cursor) {
     Cursor elements = enter_next_group(reader, cursor);
     if (Failure failure = expression_read_list(reader, elements)) return failure;
     leave_group(reader, elements);
@@ -116,7 +128,7 @@ Failure expression_read_closure_parameters(Reader& reader, Cursor& cursor) {
 
 // `async`? `move`? parameters, then a body: any expression, or a block
 // after a return type.
-Failure expression_read_closure(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
+EXPRESSION_OUT_OF_LINE Failure expression_read_closure(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     eat_keyword(reader, cursor, "async");
     eat_keyword(reader, cursor, "move");
     if (Failure failure = expression_read_closure_parameters(reader, cursor)) return failure;
@@ -173,42 +185,61 @@ Failure expression_read_path(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
+namespace {
+
+enum class PrimaryKind { None, Token, Parentheses, Array, Block, Control, TryMacro, Closure, Path };
+
+// Which primary form begins at the cursor, decided by its first tokens.
+EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Cursor& cursor) {
+    std::optional<TokenTree> next = cursor.peek();
+    if (!next) return PrimaryKind::None;
+    if (next->is_literal()) return PrimaryKind::Token;
+    if (next->is_group(Delimiter::Parenthesis)) return PrimaryKind::Parentheses;
+    if (next->is_group(Delimiter::Bracket)) return PrimaryKind::Array;
+    if (next->is_group(Delimiter::Brace)) return PrimaryKind::Block;
+    if (expression_peek_control(cursor)) return PrimaryKind::Control;
+    if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) return PrimaryKind::Token;
+    if (next->is_ident("try") && expression_peek_try_macro(cursor)) return PrimaryKind::TryMacro;
+    if (next->is_ident("async") || next->is_ident("move") || next->is_punct('|')) return PrimaryKind::Closure;
+    if (expression_peek_segment(cursor) || peek_punctuation(cursor, "::") || next->is_punct('<')) {
+        return PrimaryKind::Path;
+    }
+    return PrimaryKind::None;
+}
+
+// A literal, `true`, `false` or `_`.
+EXPRESSION_OUT_OF_LINE void expression_take_token(Reader& reader, Cursor& cursor) {
+    TokenTree token = cursor.bump();
+    if (token.is_literal()) {
+        reader.copy(token);
+    } else {
+        reader.keyword(token.as_ident());
+    }
+}
+
+EXPRESSION_OUT_OF_LINE Failure expression_no_primary(const Cursor& cursor) {
+    return cursor.error_here(messages::expected_expression);
+}
+
+}  // namespace
+
+// A dispatcher only: each form is read out of line, so that the frames of
+// the forms that nest stay small.
 Failure expression_read_primary(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                 bool& block_like) {
     block_like = false;
-    std::optional<TokenTree> next = cursor.peek();
-    if (!next) return cursor.error_here(messages::expected_expression);
-    if (next->is_literal()) {
-        reader.copy(cursor.bump());
-        return std::nullopt;
+    switch (expression_primary_kind(cursor)) {
+        case PrimaryKind::None: return expression_no_primary(cursor);
+        case PrimaryKind::Token: expression_take_token(reader, cursor); return std::nullopt;
+        case PrimaryKind::Parentheses: return expression_read_parenthesized(reader, cursor);
+        case PrimaryKind::Array: return expression_read_array(reader, cursor);
+        case PrimaryKind::Block: block_like = true; return read_block(reader, cursor);
+        case PrimaryKind::Control: return expression_read_control(reader, cursor, context, block_like);
+        case PrimaryKind::TryMacro: return expression_read_try_macro(reader, cursor);
+        case PrimaryKind::Closure: return expression_read_closure(reader, cursor, context);
+        case PrimaryKind::Path: return expression_read_path_form(reader, cursor, context);
     }
-    if (next->is_group(Delimiter::Parenthesis)) return expression_read_parenthesized(reader, cursor);
-    if (next->is_group(Delimiter::Bracket)) return expression_read_array(reader, cursor);
-    if (next->is_group(Delimiter::Brace)) {
-        block_like = true;
-        return read_block(reader, cursor);
-    }
-    if (expression_peek_control(cursor)) return expression_read_control(reader, cursor, context, block_like);
-    if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) {
-        reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
-    }
-    // `try!` of edition 2015: `try` is no identifier, but names this macro.
-    if (next->is_ident("try")) {
-        Cursor after = cursor;
-        after.bump();
-        if (expression_peek_macro_bang(after)) {
-            reader.copy(cursor.bump());
-            return read_macro_arguments(reader, cursor);
-        }
-    }
-    if (next->is_ident("async") || next->is_ident("move") || next->is_punct('|')) {
-        return expression_read_closure(reader, cursor, context);
-    }
-    if (expression_peek_segment(cursor) || peek_punctuation(cursor, "::") || next->is_punct('<')) {
-        return expression_read_path_form(reader, cursor, context);
-    }
-    return cursor.error_here(messages::expected_expression);
+    return std::nullopt;
 }
 
 }  // namespace corresponds
