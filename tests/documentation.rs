@@ -31,7 +31,7 @@ fn docblock_after(page: &str, marker: &str) -> String {
 
 fn link_paragraph(name: &str) -> String {
     format!(
-        "<p>This corresponds to <a href=\"https://www.openssl.org/docs/manmaster/man3/{name}.html\"><code>{name}</code></a>.</p>"
+        "<p>This corresponds to <a href=\"https://man.example.org/docs/manmaster/man3/{name}.html\"><code>{name}</code></a>.</p>"
     )
 }
 
@@ -52,12 +52,12 @@ fn link_line_is_a_paragraph_after_the_own_text() {
         (
             "struct.Context.html",
             "id=\"method.new\"",
-            vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("EVP_MD_CTX_new")],
+            vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("malloc")],
         ),
         (
             "struct.Context.html",
             "id=\"method.update\"",
-            vec!["<p>Hashes more data into the context.</p>".to_owned(), link_paragraph("EVP_DigestUpdate")],
+            vec!["<p>Copies more data into the context.</p>".to_owned(), link_paragraph("memcpy")],
         ),
         ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("r#type")]),
     ];
@@ -236,10 +236,10 @@ fn search_index_leads_each_alias_to_its_function() {
         .collect();
     aliases.sort();
     let expected = [
-        ("EVP_DigestUpdate", "update"),
-        ("EVP_MD_CTX_new", "new"),
         ("abort", "stop"),
-        ("hash_more", "update"),
+        ("copy_more", "update"),
+        ("malloc", "new"),
+        ("memcpy", "update"),
         ("r#type", "kind_name"),
         ("strlen", "length"),
     ];

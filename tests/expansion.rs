@@ -8,7 +8,7 @@ use support::{check_errors, expand, fixture, module_body, normalize};
 /// `#[doc = ""]` and the link line for NAME.
 fn link(name: &str) -> String {
     format!(
-        "#[doc = \"\"] #[doc = \"This corresponds to [`{name}`](https://www.openssl.org/docs/manmaster/man3/{name}.html).\"]"
+        "#[doc = \"\"] #[doc = \"This corresponds to [`{name}`](https://man.example.org/docs/manmaster/man3/{name}.html).\"]"
     )
 }
 
@@ -52,7 +52,7 @@ fn check_modules(relative: &str, cases: &[(&str, String)]) {
 #[test]
 fn functions_expand_with_the_added_attributes_last() {
     let cases = [
-        ("free", format!("{} pub fn new() -> u32 {{ 1 }}", added("BN_new"))),
+        ("free", format!("{} pub fn new() -> u32 {{ 1 }}", added("malloc"))),
         (
             "receivers",
             format!(
@@ -60,18 +60,18 @@ fn functions_expand_with_the_added_attributes_last() {
                  {} pub fn size(&self) -> usize {{ 0 }} \
                  {} pub fn reset(&mut self) {{}} \
                  {} pub fn free(self: Box<Self>) {{}} }}",
-                added("EVP_MD_CTX_size"),
-                added("EVP_MD_CTX_reset"),
-                added("EVP_MD_CTX_free")
+                added("ftell"),
+                added("rewind"),
+                added("fclose")
             ),
         ),
         (
             "traits",
             format!(
-                "pub trait Hash {{ {} fn digest(&self) -> u8 {{ 0 }} }} \
-                 pub struct Digest; impl Clone for Digest {{ {} fn clone(&self) -> Digest {{ Digest }} }}",
-                added("EVP_Digest"),
-                added("EVP_MD_up_ref")
+                "pub trait Order {{ {} fn compare(&self) -> u8 {{ 0 }} }} \
+                 pub struct Text; impl Clone for Text {{ {} fn clone(&self) -> Text {{ Text }} }}",
+                added("strcmp"),
+                added("strdup")
             ),
         ),
         (
@@ -80,7 +80,7 @@ fn functions_expand_with_the_added_attributes_last() {
                 "#[doc = \" Makes a context.\"] #[doc = \"\"] #[doc = \" Never fails.\"] #[inline] \
                  #[must_use = \"a context does nothing unused\"] #[doc = \"Made here.\"] #[rustfmt::skip] \
                  {} pub fn new() -> u8 {{ 0 }}",
-                added("EVP_CIPHER_CTX_new")
+                added("calloc")
             ),
         ),
         (
@@ -89,9 +89,9 @@ fn functions_expand_with_the_added_attributes_last() {
                 "{} pub(crate) fn free() {{}} pub mod inner {{ \
                  {} pub(in crate::restricted) fn clear() {{}} \
                  {} pub(super) fn copy() {{}} }}",
-                added("BN_free"),
-                added("BN_clear"),
-                added("BN_copy")
+                added("fflush"),
+                added("memset"),
+                added("memmove")
             ),
         ),
         (
@@ -101,17 +101,17 @@ fn functions_expand_with_the_added_attributes_last() {
                  {} pub async unsafe fn generate_prime() {{}} \
                  {} pub const async unsafe extern \"C\" fn is_prime() {{}} \
                  {} pub unsafe extern fn print() {{}}",
-                added("BN_num_bits"),
-                added("BN_generate_prime"),
-                added("BN_is_prime"),
-                added("BN_print")
+                added("labs"),
+                added("rand"),
+                added("div"),
+                added("printf")
             ),
         ),
         (
             "inner_attribute",
             format!(
                 "{} pub fn zero() -> u32 {{ #![allow(unused_variables)] let unused = 1; 0 }}",
-                added("BN_zero")
+                added("memset")
             ),
         ),
         ("raw_argument", format!("{} pub fn kind() {{}}", added("r#type"))),
@@ -121,19 +121,19 @@ fn functions_expand_with_the_added_attributes_last() {
         (
             "by_macro",
             format!(
-                "{} fn read() {{}} {} pub(crate) fn write() {{}} {} fn BIO_free() {{}}",
-                added("BIO_read"),
-                added("BIO_write"),
-                link("BIO_free")
+                "{} fn read() {{}} {} pub(crate) fn write() {{}} {} fn fclose() {{}}",
+                added("fread"),
+                added("fwrite"),
+                link("fclose")
             ),
         ),
         (
             "fragments",
             format!(
                 "{} pub fn new() {{}} {} pub extern \"C\" fn ctrl() {{}} {} pub(in crate::fragments) fn push() {{}}",
-                added("BIO_new"),
-                added("BIO_ctrl"),
-                added("BIO_push")
+                added("fopen"),
+                added("setvbuf"),
+                added("ungetc")
             ),
         ),
     ];
@@ -155,12 +155,12 @@ fn valid_signatures_are_kept_as_written() {
             format!(
                 "{} pub fn value<'a, T: Clone + 'a, const N : usize>(items: &'a [T; N], at: usize) \
                  -> Option<&'a T> where T: Default {{ items.get(at) }}",
-                added("OPENSSL_sk_value")
+                added("bsearch")
             ),
         ),
         (
             "patterns",
-            format!("{} pub fn add((a, b): (u8, u8), mut c: u8, _: u8) -> u8 {{ c += a; c + b }}", added("BN_add")),
+            format!("{} pub fn add((a, b): (u8, u8), mut c: u8, _: u8) -> u8 {{ c += a; c + b }}", added("strcat")),
         ),
         (
             "braces_in_signature",
@@ -168,8 +168,8 @@ fn valid_signatures_are_kept_as_written() {
                 "pub struct Bits<const N : usize>; pub struct Pair<const A : usize, const B : usize>; \
                  {} pub fn bits() -> Bits<{{ 4 + 4 }}> {{ Bits }} \
                  {} pub fn pair(_: [u8; 2]) -> Pair<1, {{ 1 + 1 }}> {{ Pair }}",
-                added("BN_set_bit"),
-                added("BN_bn2bin")
+                added("memchr"),
+                added("wmemchr")
             ),
         ),
         (
@@ -177,7 +177,7 @@ fn valid_signatures_are_kept_as_written() {
             format!(
                 "{} pub fn count(items: &[u8], test: impl Fn(&u8) -> bool) -> impl Iterator<Item = usize> \
                  {{ std::iter::once(items.iter().filter(|x| test(x)).count()) }}",
-                added("OPENSSL_sk_find")
+                added("strspn")
             ),
         ),
         (
@@ -186,7 +186,7 @@ fn valid_signatures_are_kept_as_written() {
                 "pub struct Stack<T>(pub Vec<T>); impl<T> Stack<T> {{ \
                  {} pub fn first<F>(&self, keep: F) -> Option<&T> where F: for<'a> Fn(&'a T) -> bool \
                  {{ self.0.iter().find(|x| keep(x)) }} }}",
-                added("OPENSSL_sk_shift")
+                added("strchr")
             ),
         ),
     ];
@@ -203,7 +203,7 @@ fn where_clause_with_trailing_comma() {
         "trailing_comma",
         format!(
             "{} pub fn push<T>(items: &mut Vec<T>, item: T) where T: Clone {{ items.push(item) }}",
-            added("OPENSSL_sk_push")
+            added("strncat")
         ),
     )];
     check_modules("expansion/where_clause.rs", &cases);

@@ -23,7 +23,7 @@ fn f() {}
 out=$(printf '%s' "$input" | "$tool"); status=$?
 check "text from standard input" 'error: expected identifier, found keyword `type`
  --> <stdin>:1:15
-# [doc = ""] # [doc = "This corresponds to [`x`](https://www.openssl.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
+# [doc = ""] # [doc = "This corresponds to [`x`](https://man.example.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
     "$out"
 check "status after failed expansions" 0 "$status"
 

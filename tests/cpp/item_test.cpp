@@ -46,7 +46,7 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
 }
 
 const char* const added =
-    "# [ doc = \"\" ] # [ doc = \"This corresponds to [`f_c`](https://www.openssl.org/docs/manmaster/man3/f_c.html).\" ] "
+    "# [ doc = \"\" ] # [ doc = \"This corresponds to [`f_c`](https://man.example.org/docs/manmaster/man3/f_c.html).\" ] "
     "# [ doc ( alias = \"f_c\" ) ]";
 
 OutputStream expand(TapeBuilder& tape, TokenBuffer& buffer) {
