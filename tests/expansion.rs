@@ -114,10 +114,22 @@ fn functions_expand_with_the_added_attributes_last() {
                 added("BN_zero")
             ),
         ),
-        ("raw_argument", format!("{} pub fn kind() {{}}", added("r#type"))),
+        // The C name is the argument without its `r#`.
+        (
+            "raw_argument",
+            format!("{} pub fn kind() {{}} {} pub fn compare() {{}}", added("type"), added("memcmp")),
+        ),
         // No alias when it would repeat the function's own name; rustc
         // prints `r#abs` as `abs`.
-        ("own_name", format!("{} pub fn strlen() {{}} {} pub fn abs() {{}}", link("strlen"), link("abs"))),
+        (
+            "own_name",
+            format!(
+                "{} pub fn strlen() {{}} {} pub fn abs() {{}} {} pub fn r#type() {{}}",
+                link("strlen"),
+                link("abs"),
+                link("type")
+            ),
+        ),
         (
             "by_macro",
             format!(
