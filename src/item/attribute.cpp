@@ -1,5 +1,6 @@
 #include "item/attribute.hpp"
 
+#include "item/keywords.hpp"
 #include "item/path.hpp"
 #include "messages.hpp"
 
@@ -72,6 +73,18 @@ Failure read_contents(Cursor& cursor, Attribute& attribute) {
     return std::nullopt;
 }
 
+// `unsafe ( PATH ARGS )`: the parentheses hold what a plain attribute holds.
+Failure read_unsafe_contents(ReadState& state, Cursor& cursor, Attribute& attribute) {
+    attribute.unsafe_keyword = cursor.bump().as_ident();
+    Result<Group> parentheses = expect_group(cursor, Delimiter::Parenthesis);
+    if (!parentheses) return parentheses.error();
+    attribute.unsafe_parentheses = *parentheses;
+    Cursor contents = Cursor::inside(attribute.unsafe_parentheses);
+    if (Failure failure = read_contents(contents, attribute)) return failure;
+    finish_group(state, contents);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<Attribute> read_attribute(ReadState& state, Cursor& cursor, AttributeStyle style) {
@@ -82,7 +95,10 @@ Result<Attribute> read_attribute(ReadState& state, Cursor& cursor, AttributeStyl
     if (!brackets) return brackets.error();
     attribute.brackets = *brackets;
     Cursor contents = Cursor::inside(attribute.brackets);
-    if (Failure failure = read_contents(contents, attribute)) return std::move(*failure);
+    Failure failure = contents.peek_ident(UNSAFE_ATTRIBUTE_KEYWORD)
+                          ? read_unsafe_contents(state, contents, attribute)
+                          : read_contents(contents, attribute);
+    if (failure) return std::move(*failure);
     finish_group(state, contents);
     return attribute;
 }

@@ -82,6 +82,10 @@ void emit_attribute(OutputStream& out, const Attribute& attribute) {
     emit_lone_punct(out, attribute.pound);
     if (attribute.bang) emit_lone_punct(out, *attribute.bang);
     out.begin_group(Delimiter::Bracket, attribute.brackets.span());
+    if (attribute.unsafe_keyword) {
+        emit_keyword(out, *attribute.unsafe_keyword);
+        out.begin_group(Delimiter::Parenthesis, attribute.unsafe_parentheses.span());
+    }
     emit_path(out, attribute.path);
     if (attribute.content == Attribute::Content::Arguments) {
         out.begin_group(attribute.arguments.delimiter(), attribute.arguments.span());
@@ -91,6 +95,7 @@ void emit_attribute(OutputStream& out, const Attribute& attribute) {
         emit_lone_punct(out, attribute.equals);
         emit_value(out, attribute.equals.buffer(), attribute.value);
     }
+    if (attribute.unsafe_keyword) out.end_group();
     out.end_group();
 }
 
