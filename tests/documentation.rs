@@ -59,7 +59,7 @@ fn link_line_is_a_paragraph_after_the_own_text() {
             "id=\"method.update\"",
             vec!["<p>Copies more data into the context.</p>".to_owned(), link_paragraph("memcpy")],
         ),
-        ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("r#type")]),
+        ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("type")]),
     ];
     let mut failures = Vec::new();
     for (page, marker, paragraphs) in cases {
@@ -240,8 +240,8 @@ fn search_index_leads_each_alias_to_its_function() {
         ("copy_more", "update"),
         ("malloc", "new"),
         ("memcpy", "update"),
-        ("r#type", "kind_name"),
         ("strlen", "length"),
+        ("type", "kind_name"),
     ];
     let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
     assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);

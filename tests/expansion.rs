@@ -3,7 +3,7 @@
 
 mod support;
 
-use support::{check_errors, expand, fixture, module_body, normalize};
+use support::{check_errors, check_errors_on, expand, expand_on, fixture, module_body, normalize};
 
 /// `#[doc = ""]` and the link line for NAME.
 fn link(name: &str) -> String {
@@ -114,10 +114,22 @@ fn functions_expand_with_the_added_attributes_last() {
                 added("memset")
             ),
         ),
-        ("raw_argument", format!("{} pub fn kind() {{}}", added("r#type"))),
+        // The C name is the argument without its `r#`.
+        (
+            "raw_argument",
+            format!("{} pub fn kind() {{}} {} pub fn compare() {{}}", added("type"), added("memcmp")),
+        ),
         // No alias when it would repeat the function's own name; rustc
         // prints `r#abs` as `abs`.
-        ("own_name", format!("{} pub fn strlen() {{}} {} pub fn abs() {{}}", link("strlen"), link("abs"))),
+        (
+            "own_name",
+            format!(
+                "{} pub fn strlen() {{}} {} pub fn abs() {{}} {} pub fn r#type() {{}}",
+                link("strlen"),
+                link("abs"),
+                link("type")
+            ),
+        ),
         (
             "by_macro",
             format!(
@@ -207,4 +219,47 @@ fn where_clause_with_trailing_comma() {
         ),
     )];
     check_modules("expansion/where_clause.rs", &cases);
+}
+
+/// `#[unsafe(…)]` attributes come back as written, and the expansion
+/// compiles on the editions that allow them.
+#[test]
+fn unsafe_attributes_on_editions_2021_and_2024() {
+    let relative = "expansion/unsafe_attributes.rs";
+    let expected = [
+        (
+            "exported",
+            format!(
+                "#[unsafe(no_mangle)] {} pub extern \"C\" fn probe_length() {{}} \
+                 #[unsafe(export_name = \"probe_compare\")] {} pub extern \"C\" fn compare() {{}} \
+                 #[doc = \" Sorts.\"] #[unsafe(link_section = \".text.probe_sort\")] #[inline(never)] {} \
+                 pub extern \"C\" fn sort() {{}}",
+                added("strlen"),
+                added("memcmp"),
+                added("qsort")
+            ),
+        ),
+    ];
+    for edition in ["2021", "2024"] {
+        check_errors_on(relative, edition);
+        let expanded = without_comments(&expand_on(&fixture(relative), edition));
+        let mut failures = Vec::new();
+        for (module, text) in &expected {
+            match module_body(&expanded, module) {
+                Some(body) if normalize(body) == normalize(text) => {}
+                body => failures.push(format!(
+                    "edition {}, module `{}`\n  expected: {}\n  actual:   {}",
+                    edition,
+                    module,
+                    normalize(text),
+                    body.map_or("(missing)".to_owned(), normalize)
+                )),
+            }
+        }
+        let method = format!("#[unsafe(export_name = \"probe_order\")] {} pub extern \"C\" fn order() {{}}", added("strcmp"));
+        if !normalize(&expanded).contains(&normalize(&method)) {
+            failures.push(format!("edition {}: the method is not `{}`", edition, method));
+        }
+        assert!(failures.is_empty(), "{}\n\nfull expansion:\n{}", failures.join("\n"), expanded);
+    }
 }

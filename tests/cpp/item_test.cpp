@@ -140,5 +140,29 @@ TEST(InvisibleGroups, EmptyGroupsAfterTheBodyAreNoLeftover) {
     EXPECT_TRUE(describe(out, buffer).starts_with(added)) << describe(out, buffer);
 }
 
+// `unsafe` comes back as a new identifier at its span, not as a copy, and
+// its parentheses as a new group with their whole span.
+TEST(UnsafeAttributes, KeywordAndParenthesesKeepTheirSpans) {
+    TapeBuilder tape;
+    argument(tape);
+    tape.punct('#');
+    uint32_t brackets = tape.open(Delimiter::Bracket);
+    uint32_t keyword = tape.ident("unsafe");
+    uint32_t parentheses = tape.open(Delimiter::Parenthesis);
+    uint32_t path = tape.ident("no_mangle");
+    tape.close();
+    tape.close();
+    signature(tape);
+    tape.open(Delimiter::Brace);
+    tape.close();
+    TokenBuffer buffer = tape.buffer();
+    OutputStream out = expand(tape, buffer);
+    auto at = [&](uint32_t index) { return "@" + std::to_string(tape.at(index).span); };
+    std::string expected = "[" + at(brackets) + " unsafe" + at(keyword) + " (" + at(parentheses) +
+                           " =no_mangle" + at(path) + " ) ]";
+    std::string text = describe(out, buffer, true);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace corresponds

@@ -113,10 +113,20 @@ fn crate_name_of(file: &Path) -> String {
     file.file_stem().unwrap().to_string_lossy().replace('-', "_")
 }
 
+/// The edition of fixtures that do not name one.
+pub const EDITION: &str = "2021";
+
+/// Every edition a caller may be on.
+pub const EDITIONS: [&str; 4] = ["2015", "2018", "2021", "2024"];
+
 fn rustc(file: &Path) -> Command {
+    rustc_on(file, EDITION)
+}
+
+fn rustc_on(file: &Path, edition: &str) -> Command {
     let mut command = Command::new(tool("RUSTC", "rustc"));
     command
-        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
         .arg("--extern")
         .arg(extern_flag())
@@ -212,8 +222,12 @@ fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
 
 /// Compiles a fixture as a library crate, errors in JSON.
 pub fn compile(file: &Path) -> Compilation {
+    compile_on(file, EDITION)
+}
+
+pub fn compile_on(file: &Path, edition: &str) -> Compilation {
     let out_dir = fresh_dir(&crate_name_of(file));
-    diagnostics_of(file, rustc(file).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
+    diagnostics_of(file, rustc_on(file, edition).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
 }
 
 /// Compiles a fixture that may also use `#[dump]` (tests/fixtures/dump).
@@ -316,7 +330,11 @@ pub fn expand_with_tool(file: &Path) -> Vec<Value> {
 
 /// The fixture after macro expansion, as rustc prints it.
 pub fn expand(file: &Path) -> String {
-    let output = run(rustc(file).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
+    expand_on(file, EDITION)
+}
+
+pub fn expand_on(file: &Path, edition: &str) -> String {
+    let output = run(rustc_on(file, edition).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
     let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
     assert!(!text.is_empty(), "rustc printed no expansion:\n{}", String::from_utf8_lossy(&output.stderr));
     text
@@ -326,9 +344,13 @@ pub fn expand(file: &Path) -> String {
 /// Documents the crate, its private items too (so that `pub(crate)`
 /// functions get pages).
 pub fn document(file: &Path) -> PathBuf {
-    let out_dir = fresh_dir(&format!("doc-{}", crate_name_of(file)));
+    document_on(file, EDITION)
+}
+
+pub fn document_on(file: &Path, edition: &str) -> PathBuf {
+    let out_dir = fresh_dir(&format!("doc-{}-{}", crate_name_of(file), edition));
     let output = run(Command::new(tool("RUSTDOC", "rustdoc"))
-        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
         .arg("--extern")
         .arg(extern_flag())
@@ -385,16 +407,22 @@ const PANIC_MESSAGES: [&str; 2] = ["proc macro panicked", "custom attribute pani
 /// Compiles a fixture and checks that its errors are exactly those its caret
 /// lines expect, and that the macro never panicked.
 pub fn check_errors(relative: &str) -> Compilation {
+    check_errors_on(relative, EDITION)
+}
+
+/// `check_errors` for a caller on `edition`.
+pub fn check_errors_on(relative: &str, edition: &str) -> Compilation {
     let file = fixture(relative);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let expected = expected_errors(&source);
-    let compilation = compile(&file);
+    let compilation = compile_on(&file, edition);
+    let label = format!("{} (edition {})", relative, edition);
     let panics: Vec<&String> = compilation
         .all_messages
         .iter()
         .filter(|message| PANIC_MESSAGES.iter().any(|p| message.contains(p)))
         .collect();
-    assert!(panics.is_empty(), "{}: the macro panicked: {:?}", relative, panics);
+    assert!(panics.is_empty(), "{}: the macro panicked: {:?}", label, panics);
     let mut actual = compilation.errors.clone();
     actual.sort();
     if actual != expected {
@@ -403,14 +431,14 @@ pub fn check_errors(relative: &str) -> Compilation {
         let unexpected = listed(actual.iter().filter(|e| !expected.contains(e)).map(|e| e.to_string()).collect());
         panic!(
             "{}: errors differ from the caret lines\n  missing:\n    {}\n  unexpected:\n    {}\n  (counts: expected {}, got {})",
-            relative,
+            label,
             missing,
             unexpected,
             expected.len(),
             actual.len()
         );
     }
-    assert_eq!(compilation.success, expected.is_empty(), "{}: exit status\n{}", relative, compilation.stderr);
+    assert_eq!(compilation.success, expected.is_empty(), "{}: exit status\n{}", label, compilation.stderr);
     compilation
 }
 
