@@ -196,15 +196,13 @@ TEST(UnsafeAttributes, InnerFormWithAValue) {
     tape.close();
     tape.close();
     TokenBuffer buffer = tape.buffer();
-    ReadState state;
+    Reader reader(buffer.span_count());
     Cursor cursor(buffer, 0, buffer.size(), Span::call_site());
-    Result<Attribute> attribute = read_attribute(state, cursor, AttributeStyle::Inner);
+    Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
     ASSERT_TRUE(attribute) << attribute.error().messages()[0].text;
     EXPECT_TRUE(cursor.at_end());
-    EXPECT_FALSE(state.leftover);
-    OutputStream out(buffer.span_count());
-    emit_attribute(out, *attribute);
-    EXPECT_EQ(describe(out, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");
+    EXPECT_FALSE(reader.leftover);
+    EXPECT_EQ(describe(reader.tape, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");
 }
 
 }  // namespace
