@@ -221,13 +221,16 @@ private:
         for (size_t i = at; i < end; ++i) {
             if (i != marked && i != marked + 1) item.trees.push_back(trees_[i]);
         }
+        item.begin = trees_[at];
+        item.end = buffer_.at(trees_[end - 1]).end;
         item.scope = path_text(scope.path);
         found_.push_back(std::move(item));
     }
 
     // Queues the groups of the item [body, end); its own body holds items
     // when it is that of a module, an impl, a trait or an extern block.
-    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind, std::vector<ScanScope>& pending) {
+    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind,
+                           std::vector<ScanScope>& pending) {
         const size_t keyword = kind_keyword_;
         uint32_t path = scope.path;
         if (std::string name = scope_name(kind, keyword, end); !name.empty()) {

@@ -25,6 +25,8 @@ struct AttributedItem {
     uint32_t argument_begin = 0, argument_end = 0;  // the argument's records
     // The item's top-level token trees, the attribute left out.
     std::vector<uint32_t> trees;
+    // The records of the item with all its attributes.
+    uint32_t begin = 0, end = 0;
     // The Rust path of the scope that holds the item ("" at the top level).
     std::string scope;
 };
