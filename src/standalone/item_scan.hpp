@@ -8,7 +8,9 @@
 // It reads the token trees without the grammar: an item is known by its
 // leading keywords, and ends at its first `;` or body (see item_end). Macro
 // invocations and `macro_rules!` bodies are not looked into: rustc sees their
-// items only after expanding them. `cfg` and `cfg_attr` are not evaluated.
+// items only after expanding them. The attribute on a statement or an
+// expression, which rustc refuses, is left alone. `cfg` and `cfg_attr` are
+// not evaluated.
 #pragma once
 
 #include <cstdint>
