@@ -442,3 +442,10 @@ fn expansions_at_every_depth() {
 fn identifiers_not_in_nfc() {
     check_tokens("agreement/unnormalized_identifier.rs");
 }
+
+/// Function bodies with expressions of every form: operators, postfix forms,
+/// literals and paths, blocks and control flow, closures, conditions.
+#[test]
+fn expressions_in_bodies() {
+    check_tokens("agreement/expressions.rs");
+}
