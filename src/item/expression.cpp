@@ -90,15 +90,6 @@ bool expression_peek_dot(const Cursor& cursor) {
     return cursor.peek_punct('.') && !peek_punctuation(cursor, "..");
 }
 
-// A field index: decimal digits only.
-bool expression_is_index(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
 // After `.`: `await`, a field, a tuple index, or a method call with
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
 EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cursor) {
@@ -278,6 +269,14 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operators(Reader& reader, Cursor&
 }
 
 }  // namespace
+
+bool expression_is_index(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
 
 bool expression_peek_range(const Cursor& cursor) {
     return peek_punctuation(cursor, "..") && !peek_punctuation(cursor, "...");

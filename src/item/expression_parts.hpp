@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "item/expression.hpp"
 
@@ -73,6 +74,9 @@ Failure expression_read_generic_arguments(Reader& reader, Cursor& cursor);
 
 // A comma-separated list of expressions filling a group's contents.
 Failure expression_read_list(Reader& reader, Cursor& contents);
+
+// A tuple index or field number: decimal digits only, no suffix.
+bool expression_is_index(std::string_view text);
 
 // `..` not followed by a third `.`; `..=`.
 bool expression_peek_range(const Cursor& cursor);

@@ -56,7 +56,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cu
             break;
         }
         std::optional<TokenTree> next = fields.peek();
-        bool index = next && next->is_literal();
+        bool index = next && next->is_literal() && expression_is_index(next->as_literal().text());
         if (index) {
             reader.copy(fields.bump());
         } else if (Failure failure = take_identifier(reader, fields)) {

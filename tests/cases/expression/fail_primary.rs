@@ -10,3 +10,5 @@
 #[corresponds(x)] #[a = S { ..a, b }] fn field_after_base() {}
 #[corresponds(x)] #[a = S { 0 }] fn index_shorthand() {}
 #[corresponds(x)] #[a = <T as Tr>] fn qualified_without_segment() {}
+#[corresponds(x)] #[a = S { "a": 1 }] fn string_field_name() {}
+#[corresponds(x)] #[a = S { 0u8: 1 }] fn suffixed_field_number() {}
