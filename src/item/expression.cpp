@@ -176,11 +176,28 @@ EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor)
     return cursor.error_here(messages::cast_followed_by(what));
 }
 
+Failure expression_read_operators(Reader& reader, Cursor& cursor, const ExpressionContext& context,
+                                  uint8_t strength);
+
+// A whole expression filling an invisible group. It is read as a statement
+// would begin, so that `block_like` tells whether it is one block-like
+// expression; when more follows that, it is read on as in any expression.
+Failure expression_read_whole(Reader& reader, Cursor& inside, bool& block_like) {
+    ExpressionContext start;
+    start.statement = true;
+    block_like = false;
+    if (Failure failure = expression_climb(reader, inside, start, STRENGTH_ANY, &block_like)) return failure;
+    if (!block_like || inside.at_end()) return std::nullopt;
+    block_like = false;
+    if (Failure failure = expression_read_postfix(reader, inside)) return failure;
+    return expression_read_operators(reader, inside, ExpressionContext{}, STRENGTH_ANY);
+}
+
 // An invisible group that holds one whole expression is written back as
 // one; any other is read through. Returns whether it was taken whole. A
 // group found not whole is remembered: reading it through meets the groups
 // inside it again, and trying each anew would take exponential time.
-EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor, bool& block_like) {
     std::optional<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
     std::vector<bool>& not_whole = reader.not_whole_expressions;
@@ -189,7 +206,7 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
     Reader::Mark mark = reader.mark();
     reader.tape.begin_group(Delimiter::None, group.span());
     Cursor inside = Cursor::inside(group);
-    if (!expression_climb(reader, inside, ExpressionContext{}, STRENGTH_ANY) && inside.at_end()) {
+    if (!expression_read_whole(reader, inside, block_like) && inside.at_end()) {
         reader.end();
         cursor.bump_tree();
         return true;
@@ -202,31 +219,36 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
 
 // Outer attributes and prefix operators before an operand: a loop, each
 // operator counting one level of nesting. `whole` tells that an invisible
-// group was taken as the whole operand.
+// group was taken as the whole operand, `block_like` whether it is one
+// block-like expression.
 EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& cursor, bool& prefixed,
-                                                        bool& whole) {
+                                                        bool& whole, bool& block_like) {
     for (;;) {
         if (cursor.peek_punct('#')) {
             if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
         }
-        whole = expression_take_invisible(reader, cursor);
+        whole = expression_take_invisible(reader, cursor, block_like);
         if (whole || !expression_take_prefix(reader, cursor)) return std::nullopt;
         prefixed = true;
         if (++reader.depth > MAX_NESTING_DEPTH) return DepthGuard::error(cursor);
     }
 }
 
-// An operand: its prefixes, then a primary form and its postfix forms.
+// An operand: its prefixes, then a primary form and its postfix forms. A
+// statement ends after a block-like operand unless `.` or `?` follows.
 EXPRESSION_OUT_OF_LINE Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContext context,
                                                        bool* block_like) {
     expression_depth_restore restore(reader);
     bool prefixed = false;
     bool whole = false;
-    if (Failure failure = expression_read_prefixes(reader, cursor, prefixed, whole)) return failure;
-    if (whole) return expression_read_postfix(reader, cursor);
-    bool primary_block_like = false;
-    if (Failure failure = expression_read_primary(reader, cursor, context, primary_block_like)) return failure;
-    if (context.statement && !prefixed && primary_block_like && !expression_peek_dot(cursor) &&
+    bool operand_block_like = false;
+    if (Failure failure = expression_read_prefixes(reader, cursor, prefixed, whole, operand_block_like)) {
+        return failure;
+    }
+    if (!whole) {
+        if (Failure failure = expression_read_primary(reader, cursor, context, operand_block_like)) return failure;
+    }
+    if (context.statement && !prefixed && operand_block_like && !expression_peek_dot(cursor) &&
         !cursor.peek_punct('?')) {
         *block_like = true;
         return std::nullopt;

@@ -182,6 +182,54 @@ TEST(ExpressionInvisibleGroup, PostfixFormsApplyToTheWholeGroup) {
     EXPECT_EQ(outcome.tape, "! « - x » . f ( )");
 }
 
+// A block-like expression that arrives whole needs no `;` as a statement,
+// as rustc reads an `expr` fragment; one that goes on inside the group is
+// no longer block-like.
+TEST(ExpressionInvisibleGroup, BlockLikeWholeEndsAStatement) {
+    struct Case {
+        bool minus_inside;  // `«match x {} - 1»` rather than `«match x {}»`
+        bool block_like;
+    };
+    for (Case c : {Case{false, true}, Case{true, false}}) {
+        TapeBuilder tape;
+        tape.open(Delimiter::None);
+        tape.ident("match");
+        tape.ident("x");
+        tape.open(Delimiter::Brace);
+        tape.close();
+        if (c.minus_inside) {
+            tape.punct('-');
+            tape.literal("1");
+        }
+        tape.close();
+        tape.ident("y");
+        Outcome outcome = read(tape.buffer(), ExpressionMode::Statement);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.block_like, c.block_like) << c.minus_inside;
+        EXPECT_EQ(outcome.rest, "y");
+        EXPECT_EQ(outcome.tape, c.minus_inside ? "« match x { } - 1 »" : "« match x { } »");
+    }
+}
+
+TEST(ExpressionInvisibleGroup, BlockLikeWholeThenMethodCallGoesOn) {
+    TapeBuilder tape;
+    tape.open(Delimiter::None);
+    tape.open(Delimiter::Brace);
+    tape.close();
+    tape.close();
+    tape.punct('.');
+    tape.ident("f");
+    tape.open(Delimiter::Parenthesis);
+    tape.close();
+    tape.punct('+');
+    tape.literal("1");
+    Outcome outcome = read(tape.buffer(), ExpressionMode::Statement);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_FALSE(outcome.block_like);
+    EXPECT_EQ(outcome.rest, "");
+    EXPECT_EQ(outcome.tape, "« { } » . f ( ) + 1");
+}
+
 TEST(ExpressionInvisibleGroup, PartOfAnExpressionIsReadThrough) {
     TapeBuilder tape;
     tape.open(Delimiter::None);
