@@ -399,6 +399,13 @@ fn negative_literal_values() {
     check_tokens("agreement/negative_literal.rs");
 }
 
+/// Patterns of every form in parameters: negative literals, the obsolete
+/// `...` rewritten as `..=` (but after `&` and `box`), groups' spans.
+#[test]
+fn pattern_tokens() {
+    check_tokens("agreement/patterns.rs");
+}
+
 /// A decomposed name as the argument and as the function's name.
 #[test]
 fn identifiers_not_in_nfc() {
