@@ -349,49 +349,64 @@ Failure pattern_read_reference(Reader& reader, Cursor& cursor) {
     return pattern_read_referenced(reader, cursor);
 }
 
-// One pattern without `|` alternatives at its top.
-Failure pattern_read_single(Reader& reader, Cursor& cursor, PatternShape& shape) {
-    DepthGuard guard(reader);
-    if (guard.too_deep()) return DepthGuard::error(cursor);
+// The forms a pattern may begin with, in the order the choice tests them.
+enum class PatternStart { Path, Wildcard, Box, Literal, Binding, Reference, Parenthesized, Slice, RangeTo, None };
+
+// The choice between the pattern forms, with `failure` set when none can
+// begin. Kept out of line, so that the choice collector is not on the
+// stack once for every level of a nested pattern.
+[[gnu::noinline]] PatternStart pattern_choose(const Cursor& cursor, Failure& failure) {
     Expected expected;
     bool identifier = expected.test(peek_identifier(cursor), messages::names::identifier);
     bool path = identifier && pattern_identifier_heads_path(cursor);
     path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_colons) || path;
     path = expected.test(cursor.peek_punct('<'), pattern_names::less_than) || path;
     std::optional<TokenTree> next = cursor.peek();
-    path = path || (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
-    if (path) return pattern_read_path_pattern(reader, cursor, shape);
-
-    if (expected.test(cursor.peek_ident("_"), pattern_names::underscore)) {
-        reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
-    }
-    if (cursor.peek_ident("box")) {
-        reader.keyword(cursor.bump().as_ident());
-        return pattern_read_referenced(reader, cursor);
-    }
+    if (path || (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS))) return PatternStart::Path;
+    if (expected.test(cursor.peek_ident("_"), pattern_names::underscore)) return PatternStart::Wildcard;
+    if (cursor.peek_ident("box")) return PatternStart::Box;
     bool literal = cursor.peek_punct('-');
     literal = expected.test(pattern_peek_literal(cursor), messages::names::literal) || literal;
     literal = expected.test(cursor.peek_ident("const"), messages::names::const_keyword) || literal;
-    if (literal) return pattern_read_literal_or_range(reader, cursor, shape);
-
+    if (literal) return PatternStart::Literal;
     bool binding = expected.test(cursor.peek_ident("ref"), pattern_names::ref_keyword);
     binding = expected.test(cursor.peek_ident("mut"), pattern_names::mut_keyword) || binding;
-    if (binding || identifier) return pattern_read_identifier(reader, cursor);
-    if (expected.test(cursor.peek_punct('&'), pattern_names::ampersand)) return pattern_read_reference(reader, cursor);
+    if (binding || identifier) return PatternStart::Binding;
+    if (expected.test(cursor.peek_punct('&'), pattern_names::ampersand)) return PatternStart::Reference;
     if (expected.test(cursor.peek_group(Delimiter::Parenthesis), messages::names::parentheses)) {
-        return pattern_read_parenthesized(reader, cursor);
+        return PatternStart::Parenthesized;
     }
     if (expected.test(cursor.peek_group(Delimiter::Bracket), messages::names::square_brackets)) {
-        return pattern_read_slice(reader, cursor);
+        return PatternStart::Slice;
     }
     if (expected.test(peek_punctuation(cursor, ".."), pattern_names::dot_dot) && !peek_punctuation(cursor, "...")) {
-        return pattern_read_range_to(reader, cursor, shape);
+        return PatternStart::RangeTo;
     }
-    // Inline `const` blocks were refused with the literals above; the
-    // message names their alternative once more, in its place in the choice.
+    // Inline `const` blocks were taken with the literals above (and are
+    // refused there); the message names them once more, in their place.
     expected.add(messages::names::const_keyword);
-    return expected.error(cursor);
+    failure = expected.error(cursor);
+    return PatternStart::None;
+}
+
+// One pattern without `|` alternatives at its top.
+Failure pattern_read_single(Reader& reader, Cursor& cursor, PatternShape& shape) {
+    DepthGuard guard(reader);
+    if (guard.too_deep()) return DepthGuard::error(cursor);
+    Failure failure;
+    switch (pattern_choose(cursor, failure)) {
+        case PatternStart::Path: return pattern_read_path_pattern(reader, cursor, shape);
+        case PatternStart::Wildcard: reader.keyword(cursor.bump().as_ident()); return std::nullopt;
+        case PatternStart::Box: reader.keyword(cursor.bump().as_ident()); return pattern_read_referenced(reader, cursor);
+        case PatternStart::Literal: return pattern_read_literal_or_range(reader, cursor, shape);
+        case PatternStart::Binding: return pattern_read_identifier(reader, cursor);
+        case PatternStart::Reference: return pattern_read_reference(reader, cursor);
+        case PatternStart::Parenthesized: return pattern_read_parenthesized(reader, cursor);
+        case PatternStart::Slice: return pattern_read_slice(reader, cursor);
+        case PatternStart::RangeTo: return pattern_read_range_to(reader, cursor, shape);
+        case PatternStart::None: break;
+    }
+    return failure;
 }
 
 bool pattern_peek_bar(const Cursor& cursor) {
