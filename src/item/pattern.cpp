@@ -331,14 +331,14 @@ Failure pattern_read_identifier(Reader& reader, Cursor& cursor) {
 }
 
 // After `&` or `box`: a pattern that is no range with `..` or `..=`, for
-// `&0..=9` is ambiguous where `&(0..=9)` is not.
+// `&0..=9` is ambiguous where `&(0..=9)` is not. Such a range is reported
+// at its first token.
 Failure pattern_read_referenced(Reader& reader, Cursor& cursor) {
+    const Cursor start = cursor;
     PatternShape referenced;
     referenced.after_reference = true;
     if (Failure failure = pattern_read_single(reader, cursor, referenced)) return failure;
-    if (referenced.range) {
-        return Diagnostic::at_span(referenced.sigil_first, std::string(messages::ambiguous_range_pattern));
-    }
+    if (referenced.range) return start.error_here(messages::ambiguous_range_pattern);
     return std::nullopt;
 }
 

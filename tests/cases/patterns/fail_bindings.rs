@@ -9,3 +9,4 @@
 #[corresponds(x)] fn bar_equals((a |= b): u8) {}
 #[corresponds(x)] fn macro_without_group(m! x: u8) {}
 #[corresponds(x)] fn macro_at_end((m!): u8) {}
+#[corresponds(x)] fn no_colon(x) {}
