@@ -26,6 +26,7 @@ inline constexpr std::array<std::string_view, 17> EXPRESSION_KEYWORDS = {
 // Expressions: keywords that begin a block-like or control-flow form.
 inline constexpr std::array<std::string_view, 12> EXPRESSION_CONTROL_KEYWORDS = {
     "if", "match", "loop", "while", "for", "unsafe", "const", "return", "break", "continue", "yield", "let"};
+
 // Keywords that begin a pattern of their own (paths begin with the path
 // segment keywords): wildcard, `box`, inline `const`, bindings, booleans.
 inline constexpr std::array<std::string_view, 7> PATTERN_KEYWORDS = {"_", "box", "const", "ref", "mut", "true", "false"};
