@@ -85,4 +85,24 @@ inline std::string found_keyword(std::string_view word) {
     return text;
 }
 
+// Paths, types, generic parameters and where clauses: expectation names.
+namespace type_names {
+inline constexpr std::string_view for_keyword = "`for`";
+inline constexpr std::string_view fn_keyword = "`fn`";
+inline constexpr std::string_view unsafe_keyword = "`unsafe`";
+inline constexpr std::string_view extern_keyword = "`extern`";
+inline constexpr std::string_view path_separator = "`::`";
+inline constexpr std::string_view less_than = "`<`";
+inline constexpr std::string_view dyn_keyword = "`dyn`";
+inline constexpr std::string_view star = "`*`";
+inline constexpr std::string_view ampersand = "`&`";
+inline constexpr std::string_view bang = "`!`";
+inline constexpr std::string_view impl_keyword = "`impl`";
+inline constexpr std::string_view underscore = "`_`";
+inline constexpr std::string_view mut_keyword = "`mut`";
+inline constexpr std::string_view use_keyword = "`use`";
+inline constexpr std::string_view question = "`?`";
+inline constexpr std::string_view minus = "`-`";
+}  // namespace type_names
+
 }  // namespace corresponds::messages
