@@ -1,5 +1,7 @@
 #include "item/type.hpp"
 
+#include <initializer_list>
+
 #include "item/attribute.hpp"
 #include "item/expression.hpp"
 #include "item/keywords.hpp"
@@ -29,6 +31,14 @@ bool type_is_string_literal(const TokenTree& tree) {
     if (!tree.is_literal()) return false;
     std::string_view text = tree.as_literal().text();
     return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
+}
+
+// The failure of a choice where every named alternative failed. Kept out
+// of the reading functions, whose frames every nesting level repeats.
+[[gnu::noinline]] Diagnostic type_expected(const Cursor& cursor, std::initializer_list<std::string_view> names) {
+    Expected expected;
+    for (std::string_view name : names) expected.add(name);
+    return expected.error(cursor);
 }
 
 // What a list of bounds held, for the "at least one trait" rule.
@@ -71,21 +81,13 @@ Failure type_read_use_bound(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
-bool type_peek_segment_keyword(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
-    return next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS);
-}
-
 Failure type_read_bound(Reader& reader, Cursor& cursor, BoundsSeen& seen) {
-    Expected expected;
-    if (expected.test(peek_lifetime(cursor), names::lifetime)) {
+    if (peek_lifetime(cursor)) {
         seen.last_lifetime = cursor.peek_second()->span();
         return take_lifetime(reader, cursor);
     }
-    if (expected.test(cursor.peek_ident("use"), type_names::use_keyword)) {
-        return type_read_use_bound(reader, cursor);
-    }
-    if (expected.test(cursor.peek_group(Delimiter::Parenthesis), names::parentheses)) {
+    if (cursor.peek_ident("use")) return type_read_use_bound(reader, cursor);
+    if (cursor.peek_group(Delimiter::Parenthesis)) {
         seen.trait = true;
         DepthGuard guard(reader);
         if (guard.too_deep()) return DepthGuard::error(cursor);
@@ -94,14 +96,12 @@ Failure type_read_bound(Reader& reader, Cursor& cursor, BoundsSeen& seen) {
         leave_group(reader, contents);
         return std::nullopt;
     }
-    if (expected.test(cursor.peek_punct('?'), type_names::question) ||
-        expected.test(cursor.peek_ident("for"), type_names::for_keyword) ||
-        expected.test(peek_identifier(cursor), names::identifier) || type_peek_segment_keyword(cursor) ||
-        expected.test(peek_punctuation(cursor, "::"), type_names::path_separator)) {
+    if (cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor)) {
         seen.trait = true;
         return type_read_trait_bound(reader, cursor);
     }
-    return expected.error(cursor);
+    return type_expected(cursor, {names::lifetime, type_names::use_keyword, names::parentheses, type_names::question,
+                                  type_names::for_keyword, names::identifier, type_names::path_separator});
 }
 
 // Bounds joined by `+`, a trailing one included; only one bound unless
@@ -187,10 +187,8 @@ Failure type_read_bracketed(Reader& reader, Cursor& cursor) {
 
 Failure type_read_pointer(Reader& reader, Cursor& cursor) {
     reader.punct(cursor.bump().as_punct());
-    Expected expected;
-    if (!expected.test(cursor.peek_ident("mut"), type_names::mut_keyword) &&
-        !expected.test(cursor.peek_ident("const"), names::const_keyword)) {
-        return expected.error(cursor);
+    if (!cursor.peek_ident("mut") && !cursor.peek_ident("const")) {
+        return type_expected(cursor, {type_names::mut_keyword, names::const_keyword});
     }
     reader.keyword(cursor.bump().as_ident());
     return read_type(reader, cursor, TypeBounds::NotAllowed);
@@ -263,66 +261,54 @@ Failure type_read_path(Reader& reader, Cursor& cursor, TypeBounds bounds) {
 // After `for<…>`: a function pointer or a trait bound.
 Failure type_read_after_for(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (Failure failure = read_for_lifetimes(reader, cursor)) return failure;
-    Expected expected;
-    if (expected.test(peek_identifier(cursor), names::identifier) ||
-        type_peek_segment_keyword(cursor) ||
-        expected.test(peek_punctuation(cursor, "::"), type_names::path_separator)) {
+    if (type_peek_path_start(cursor)) {
         PathShape shape;
         if (Failure failure = read_path_shaped(reader, cursor, PathStyle::Type, shape)) return failure;
         return type_read_more_bounds(reader, cursor, bounds);
     }
-    if (expected.test(cursor.peek_ident("fn"), type_names::fn_keyword) ||
-        expected.test(cursor.peek_ident("unsafe"), type_names::unsafe_keyword) ||
-        expected.test(cursor.peek_ident("extern"), type_names::extern_keyword)) {
+    if (cursor.peek_ident("fn") || cursor.peek_ident("unsafe") || cursor.peek_ident("extern")) {
         return type_read_fn_pointer(reader, cursor);
     }
-    return expected.error(cursor);
+    return type_expected(cursor, {names::identifier, type_names::path_separator, type_names::fn_keyword,
+                                  type_names::unsafe_keyword, type_names::extern_keyword});
 }
 
-// The choice among the type forms, in the order of its message.
+// No type form applies: every named alternative was tested and failed.
+Diagnostic type_choice_error(const Cursor& cursor) {
+    return type_expected(cursor, {type_names::for_keyword, names::parentheses, type_names::fn_keyword,
+                                  type_names::unsafe_keyword, type_names::extern_keyword, names::identifier,
+                                  type_names::path_separator, type_names::less_than, type_names::dyn_keyword,
+                                  names::square_brackets, type_names::star, type_names::ampersand,
+                                  type_names::bang, type_names::impl_keyword, type_names::underscore,
+                                  names::lifetime});
+}
+
+// The type forms, tested in the order of the choice message; the tests for
+// super, self, Self and crate are unnamed.
 Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
-    std::optional<TokenTree> next = cursor.peek();
-    Expected expected;
-    if (expected.test(cursor.peek_ident("for"), type_names::for_keyword)) {
-        return type_read_after_for(reader, cursor, bounds);
-    }
-    if (expected.test(cursor.peek_group(Delimiter::Parenthesis), names::parentheses)) {
-        return type_read_parenthesized(reader, cursor, bounds);
-    }
-    if (expected.test(cursor.peek_ident("fn"), type_names::fn_keyword) ||
-        expected.test(cursor.peek_ident("unsafe"), type_names::unsafe_keyword) ||
-        expected.test(cursor.peek_ident("extern"), type_names::extern_keyword)) {
+    if (cursor.peek_ident("for")) return type_read_after_for(reader, cursor, bounds);
+    if (cursor.peek_group(Delimiter::Parenthesis)) return type_read_parenthesized(reader, cursor, bounds);
+    if (cursor.peek_ident("fn") || cursor.peek_ident("unsafe") || cursor.peek_ident("extern")) {
         return type_read_fn_pointer(reader, cursor);
     }
-    if (expected.test(peek_identifier(cursor), names::identifier) ||
-        (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS)) ||
-        expected.test(peek_punctuation(cursor, "::"), type_names::path_separator) ||
-        expected.test(cursor.peek_punct('<'), type_names::less_than)) {
-        return type_read_path(reader, cursor, bounds);
-    }
-    if (expected.test(cursor.peek_ident("dyn"), type_names::dyn_keyword)) {
-        return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
-    }
-    if (expected.test(cursor.peek_group(Delimiter::Bracket), names::square_brackets)) {
-        return type_read_bracketed(reader, cursor);
-    }
-    if (expected.test(cursor.peek_punct('*'), type_names::star)) return type_read_pointer(reader, cursor);
-    if (expected.test(cursor.peek_punct('&'), type_names::ampersand)) return type_read_reference(reader, cursor);
-    if (expected.test(cursor.peek_punct('!'), type_names::bang)) {
+    if (type_peek_path_start(cursor) || cursor.peek_punct('<')) return type_read_path(reader, cursor, bounds);
+    if (cursor.peek_ident("dyn")) return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
+    if (cursor.peek_group(Delimiter::Bracket)) return type_read_bracketed(reader, cursor);
+    if (cursor.peek_punct('*')) return type_read_pointer(reader, cursor);
+    if (cursor.peek_punct('&')) return type_read_reference(reader, cursor);
+    if (cursor.peek_punct('!')) {
         reader.punct(cursor.bump().as_punct());
         return std::nullopt;
     }
-    if (expected.test(cursor.peek_ident("impl"), type_names::impl_keyword)) {
+    if (cursor.peek_ident("impl")) {
         return type_read_keyword_bounds(reader, cursor, bounds, messages::impl_needs_trait);
     }
-    if (expected.test(cursor.peek_ident("_"), type_names::underscore)) {
+    if (cursor.peek_ident("_")) {
         reader.keyword(cursor.bump().as_ident());
         return std::nullopt;
     }
-    if (expected.test(peek_lifetime(cursor), names::lifetime)) {
-        return type_read_lifetime_object(reader, cursor, bounds);
-    }
-    return expected.error(cursor);
+    if (peek_lifetime(cursor)) return type_read_lifetime_object(reader, cursor, bounds);
+    return type_choice_error(cursor);
 }
 
 // A macro's `ty` fragment arrives as an invisible group. When it holds one
