@@ -17,3 +17,8 @@ fn item_errors() {
 fn errors_after_parser_recovery() {
     support::check_errors("diagnostics/recovered.rs");
 }
+
+#[test]
+fn type_errors() {
+    support::check_errors("diagnostics/types.rs");
+}
