@@ -56,8 +56,7 @@ Failure generics_read_type_param(Reader& reader, Cursor& cursor) {
 // The default of a const parameter: a block, an identifier, a literal
 // (after an optional `-`), or a macro's expression fragment.
 Failure generics_read_const_default(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> tree = cursor.next_tree();
-    if (tree && tree->is_group(Delimiter::None) && cursor.peek()) return read_expression(reader, cursor);
+    if (peek_fragment(cursor)) return read_expression(reader, cursor);
     Expected expected;
     if (expected.test(cursor.peek_group(Delimiter::Brace), messages::names::curly_braces) ||
         cursor.peek_ident("true") || cursor.peek_ident("false")) {

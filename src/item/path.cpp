@@ -89,10 +89,31 @@ Failure path_read_named_argument(Reader& reader, Cursor& cursor) {
 Failure path_read_generic_argument(Reader& reader, Cursor& cursor) {
     if (path_peek_lifetime_argument(cursor)) return take_lifetime(reader, cursor);
     if (peek_const_argument(cursor)) return read_const_argument(reader, cursor);
-    std::optional<TokenTree> tree = cursor.next_tree();
-    bool fragment = tree && tree->is_group(Delimiter::None);
-    if (!fragment && peek_identifier(cursor)) return path_read_named_argument(reader, cursor);
+    if (!peek_fragment(cursor) && peek_identifier(cursor)) return path_read_named_argument(reader, cursor);
     return read_type(reader, cursor);
+}
+
+// A macro's `literal`, `block` or `expr` fragment as a const argument: kept
+// as an invisible group around it when it holds one literal or block, and
+// otherwise left to the expression reader, which does the same for a whole
+// expression.
+Failure path_read_const_fragment(Reader& reader, Cursor& cursor) {
+    DepthGuard guard(reader);
+    if (guard.too_deep()) return DepthGuard::error(cursor);
+    Group group = cursor.next_tree()->as_group();
+    Cursor contents(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope());
+    if (peek_const_argument(contents)) {
+        Reader::Mark mark = reader.mark();
+        reader.tape.begin_group(Delimiter::None, group.span());
+        if (Failure failure = read_const_argument(reader, contents)) return failure;
+        if (contents.at_end()) {
+            reader.end();
+            cursor.bump_tree();
+            return std::nullopt;
+        }
+        reader.reset(mark);
+    }
+    return read_expression(reader, cursor);
 }
 
 }  // namespace
@@ -116,6 +137,12 @@ bool can_begin_path(const Cursor& cursor) {
     return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<');
 }
 
+bool peek_fragment(const Cursor& cursor) {
+    std::optional<TokenTree> tree = cursor.next_tree();
+    std::optional<TokenTree> next = cursor.peek();
+    return tree && next && tree->is_group(Delimiter::None) && next->index() < tree->next_index();
+}
+
 bool peek_lone_colon(const Cursor& cursor) {
     return cursor.peek_punct(':') && !peek_punctuation(cursor, "::");
 }
@@ -130,10 +157,7 @@ bool peek_const_argument(const Cursor& cursor) {
 }
 
 Failure read_const_argument(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> tree = cursor.next_tree();
-    // A macro's `expr` or `literal` fragment: the expression reader keeps
-    // the invisible group around a whole expression.
-    if (tree->is_group(Delimiter::None)) return read_expression(reader, cursor);
+    if (peek_fragment(cursor)) return path_read_const_fragment(reader, cursor);
     if (cursor.peek_group(Delimiter::Brace)) return read_block(reader, cursor);
     if (cursor.peek_punct('-')) reader.punct(cursor.bump().as_punct());
     TokenTree value = cursor.bump();

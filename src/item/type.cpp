@@ -350,11 +350,7 @@ bool can_begin_type(const Cursor& cursor) {
 Failure read_type(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
-    std::optional<TokenTree> tree = cursor.next_tree();
-    if (tree && tree->is_group(Delimiter::None) && cursor.peek() &&
-        cursor.peek()->index() < tree->next_index()) {
-        return type_read_fragment(reader, cursor, tree->as_group());
-    }
+    if (peek_fragment(cursor)) return type_read_fragment(reader, cursor, cursor.next_tree()->as_group());
     return type_read_visible(reader, cursor, bounds);
 }
 

@@ -29,6 +29,10 @@ Failure read_path_rest(Reader& reader, Cursor& cursor, PathStyle style, PathShap
 // and more bounds (an object type without `dyn`).
 Failure read_type_after_path(Reader& reader, Cursor& cursor, TypeBounds bounds, const PathShape& shape);
 
+// Is the next token inside an invisible group that is the next token tree
+// (a macro's fragment), rather than after an empty one?
+bool peek_fragment(const Cursor& cursor);
+
 // A `:` that does not begin `::`.
 bool peek_lone_colon(const Cursor& cursor);
 
