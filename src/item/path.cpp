@@ -28,6 +28,15 @@ bool path_peek_angle(const Cursor& cursor) {
     return cursor.peek_punct('<') && !peek_punctuation(cursor, "<=");
 }
 
+// `try!(…)`: the old macro of edition-2015 code, whose name is a reserved
+// word in later editions; only as a path of its own before `!`.
+bool path_peek_try_macro(const Cursor& cursor) {
+    if (!cursor.peek_ident("try")) return false;
+    Cursor after = cursor;
+    after.bump();
+    return after.peek_punct('!') && !peek_punctuation(after, "!=");
+}
+
 // An identifier as itself, super/self/Self/crate as keywords.
 Failure path_read_segment_name(Reader& reader, Cursor& cursor) {
     if (peek_identifier(cursor)) {
@@ -134,7 +143,8 @@ Result<Path> read_simple_path(Cursor& cursor) {
 }
 
 bool can_begin_path(const Cursor& cursor) {
-    return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<');
+    return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<') ||
+           path_peek_try_macro(cursor);
 }
 
 bool peek_fragment(const Cursor& cursor) {
@@ -209,6 +219,11 @@ Failure read_path_shaped(Reader& reader, Cursor& cursor, PathStyle style, PathSh
         if (Failure failure = take_punctuation(reader, cursor, ">")) return failure;
         if (!peek_punctuation(cursor, "::")) return take_punctuation(reader, cursor, "::");
         return read_path_rest(reader, cursor, style, shape);
+    }
+    if (style == PathStyle::Expression && path_peek_try_macro(cursor)) {
+        reader.copy(cursor.bump());
+        shape.segments = 1;
+        return std::nullopt;
     }
     if (eat_punctuation(reader, cursor, "::")) shape.leading_colons = true;
     if (Failure failure = path_read_segment_name(reader, cursor)) return failure;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "expand.hpp"
+#include "item/path.hpp"
+#include "messages.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/lexer.hpp"
 #include "tape_builder.hpp"
@@ -195,6 +197,53 @@ TEST(TypeDepth, DeepButBoundedTypesRead) {
     std::vector<standalone::Expansion> expansions = standalone::expand_items(lexed.source);
     ASSERT_EQ(expansions.size(), 1u);
     EXPECT_TRUE(expansions[0].ok()) << expansions[0].errors[0].text;
+}
+
+// `try!(…)` in edition-2015 code: a macro path although `try` is a
+// reserved word; nowhere else.
+TEST(Paths, TryAsTheOneSegmentOfAMacroPath) {
+    struct Case {
+        std::vector<std::string> words;  // "!" and "()" stand for their tokens
+        PathStyle style;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"try", "!", "()"}, PathStyle::Expression, true},
+        {{"try", "()"}, PathStyle::Expression, false},
+        {{"a", "::", "try", "!", "()"}, PathStyle::Expression, false},
+        {{"try", "!", "()"}, PathStyle::Type, false},
+    };
+    for (const Case& c : cases) {
+        TapeBuilder tape;
+        tape.end_argument();
+        for (const std::string& word : c.words) {
+            if (word == "!") {
+                tape.punct('!');
+            } else if (word == "::") {
+                tape.punct(':', Spacing::Joint);
+                tape.punct(':');
+            } else if (word == "()") {
+                tape.open(Delimiter::Parenthesis);
+                tape.ident("x");
+                tape.close();
+            } else {
+                tape.ident(word);
+            }
+        }
+        TokenBuffer buffer = tape.buffer();
+        Reader reader(buffer.span_count());
+        Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
+        EXPECT_EQ(can_begin_path(cursor), c.words[0] == "a" || c.words.size() == 3);
+        Failure failure = read_path(reader, cursor, c.style);
+        if (!failure) failure = read_macro_arguments(reader, cursor);
+        EXPECT_EQ(!failure, c.accepted) << c.words.size();
+        if (failure) {
+            EXPECT_EQ(failure->messages()[0].text, messages::found_keyword("try"));
+        } else {
+            EXPECT_TRUE(cursor.at_end());
+            EXPECT_EQ(reader.tape.instructions()[0].op, CR_OP_COPY);
+        }
+    }
 }
 
 }  // namespace
