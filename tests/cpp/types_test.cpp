@@ -199,6 +199,46 @@ TEST(TypeDepth, DeepButBoundedTypesRead) {
     EXPECT_TRUE(expansions[0].ok()) << expansions[0].errors[0].text;
 }
 
+// Where a path of each style ends: expressions take generic arguments only
+// after `::`, types also without it and in parentheses.
+TEST(Paths, EachStyleEndsWhereItsGrammarDoes) {
+    struct Case {
+        const char* source;
+        PathStyle style;
+        const char* rest;  // the first token left, or "" for none
+    };
+    const Case cases[] = {
+        {"Vec::<u8>::new", PathStyle::Expression, ""},
+        {"a < b", PathStyle::Expression, "<"},
+        {"f(x)", PathStyle::Expression, "("},
+        {"<T as Tr<u8>>::f::<u8> + 1", PathStyle::Expression, "+"},
+        {"<[u8]>::len", PathStyle::Expression, ""},
+        {"::a::b::<'a, 1, {N}, Item = u8>::c", PathStyle::Expression, ""},
+        {"Fn(u8) -> u8 + Send", PathStyle::Type, "+"},
+        {"a::b<c>::d<e> x", PathStyle::Type, "x"},
+        {"a<=b", PathStyle::Type, "<"},
+        {"Vec<u8>= x", PathStyle::Type, "="},
+        {"Fn::(u8)::Output", PathStyle::Type, ""},
+        {"Self::Item", PathStyle::Type, ""},
+    };
+    for (const Case& c : cases) {
+        standalone::LexResult lexed = standalone::lex(c.source);
+        ASSERT_TRUE(lexed.ok()) << c.source;
+        TokenBuffer buffer = lexed.source.buffer();
+        Reader reader(buffer.span_count());
+        Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
+        Failure failure = read_path(reader, cursor, c.style);
+        ASSERT_FALSE(failure) << c.source << ": " << failure->messages()[0].text;
+        std::string rest;
+        if (std::optional<TokenTree> next = cursor.peek()) {
+            if (next->is_punct()) rest.push_back(static_cast<char>(next->as_punct().as_char()));
+            if (next->is_group()) rest = "(";
+            if (next->is_ident()) rest = next->as_ident().text();
+        }
+        EXPECT_EQ(rest, c.rest) << c.source;
+    }
+}
+
 // `try!(…)` in edition-2015 code: a macro path although `try` is a
 // reserved word; nowhere else.
 TEST(Paths, TryAsTheOneSegmentOfAMacroPath) {
