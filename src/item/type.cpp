@@ -81,6 +81,7 @@ Failure type_read_use_bound(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
+// One bound, where `type_peek_bound_start` holds.
 Failure type_read_bound(Reader& reader, Cursor& cursor, BoundsSeen& seen) {
     if (peek_lifetime(cursor)) {
         seen.last_lifetime = cursor.peek_second()->span();
@@ -96,12 +97,9 @@ Failure type_read_bound(Reader& reader, Cursor& cursor, BoundsSeen& seen) {
         leave_group(reader, contents);
         return std::nullopt;
     }
-    if (cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor)) {
-        seen.trait = true;
-        return type_read_trait_bound(reader, cursor);
-    }
-    return type_expected(cursor, {names::lifetime, type_names::use_keyword, names::parentheses, type_names::question,
-                                  type_names::for_keyword, names::identifier, type_names::path_separator});
+    // The caller saw a bound begin: `?`, `for` or a path.
+    seen.trait = true;
+    return type_read_trait_bound(reader, cursor);
 }
 
 // Bounds joined by `+`, a trailing one included; only one bound unless
