@@ -68,7 +68,7 @@ Failure generics_read_const_default(Reader& reader, Cursor& cursor) {
     }
     std::optional<TokenTree> next = cursor.peek();
     if (expected.test(next && next->is_literal(), messages::names::literal) ||
-        expected.test(peek_const_argument(cursor) && cursor.peek_punct('-'), messages::type_names::minus)) {
+        expected.test(peek_const_argument(cursor) && cursor.peek_punct('-'), messages::names::minus)) {
         return read_const_argument(reader, cursor);
     }
     return expected.error(cursor);

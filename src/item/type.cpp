@@ -14,7 +14,7 @@ namespace corresponds {
 namespace {
 
 namespace names = messages::names;
-namespace type_names = messages::type_names;
+namespace type_names = messages::names;
 
 bool type_peek_path_start(const Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
