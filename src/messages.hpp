@@ -54,6 +54,28 @@ inline constexpr std::string_view parentheses = "parentheses";
 inline constexpr std::string_view curly_braces = "curly braces";
 inline constexpr std::string_view square_brackets = "square brackets";
 inline constexpr std::string_view const_keyword = "`const`";
+inline constexpr std::string_view for_keyword = "`for`";
+inline constexpr std::string_view fn_keyword = "`fn`";
+inline constexpr std::string_view unsafe_keyword = "`unsafe`";
+inline constexpr std::string_view extern_keyword = "`extern`";
+inline constexpr std::string_view path_separator = "`::`";
+inline constexpr std::string_view less_than = "`<`";
+inline constexpr std::string_view dyn_keyword = "`dyn`";
+inline constexpr std::string_view star = "`*`";
+inline constexpr std::string_view ampersand = "`&`";
+inline constexpr std::string_view bang = "`!`";
+inline constexpr std::string_view impl_keyword = "`impl`";
+inline constexpr std::string_view underscore = "`_`";
+inline constexpr std::string_view mut_keyword = "`mut`";
+inline constexpr std::string_view use_keyword = "`use`";
+inline constexpr std::string_view question = "`?`";
+inline constexpr std::string_view minus = "`-`";
+inline constexpr std::string_view ref_keyword = "`ref`";
+inline constexpr std::string_view dot_dot = "`..`";
+inline constexpr std::string_view self_keyword = "`self`";
+inline constexpr std::string_view self_type_keyword = "`Self`";
+inline constexpr std::string_view super_keyword = "`super`";
+inline constexpr std::string_view crate_keyword = "`crate`";
 }  // namespace names
 
 // "expected " + name.
@@ -94,20 +116,5 @@ namespace corresponds::messages {
 inline constexpr std::string_view ambiguous_range_pattern = "the range pattern here has ambiguous interpretation";
 // An inline `const` block where a pattern or a range's bound stands.
 inline constexpr std::string_view const_block_pattern = "const blocks cannot be used as patterns";
-
-// Expectation names of the pattern choices.
-namespace pattern_names {
-inline constexpr std::string_view path_colons = "`::`";
-inline constexpr std::string_view less_than = "`<`";
-inline constexpr std::string_view underscore = "`_`";
-inline constexpr std::string_view ref_keyword = "`ref`";
-inline constexpr std::string_view mut_keyword = "`mut`";
-inline constexpr std::string_view ampersand = "`&`";
-inline constexpr std::string_view dot_dot = "`..`";
-inline constexpr std::string_view self_keyword = "`self`";
-inline constexpr std::string_view self_type_keyword = "`Self`";
-inline constexpr std::string_view super_keyword = "`super`";
-inline constexpr std::string_view crate_keyword = "`crate`";
-}  // namespace pattern_names
 
 }  // namespace corresponds::messages

@@ -182,7 +182,7 @@ impl Tape {
     }
 }
 
-/// The span of a new punctuation or identifier: as the tape gives it, or
+/// The span of a new punctuation, identifier or group: as the tape gives it, or
 /// resolving at the mixed site (our own edition) while located there.
 fn new_token_span(span: Span, op: &Instruction) -> Span {
     if op.resolution == RESOLVE_MIXED_SITE {
@@ -240,7 +240,7 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
                 current.extend(parsed);
             }
             OP_GROUP_BEGIN => {
-                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), span));
+                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), new_token_span(span, op)));
             }
             OP_GROUP_END => {
                 let (outer, delimiter, group_span) = open.pop().expect("corresponds: unbalanced output");
