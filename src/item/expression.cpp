@@ -8,6 +8,7 @@
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
 #include "item/keywords.hpp"
+#include "item/path.hpp"
 #include "item/type.hpp"
 #include "messages.hpp"
 
@@ -104,7 +105,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cu
             bool turbofish = peek_punctuation(cursor, "::");
             if (turbofish) {
                 reader.punctuation(*expect_punctuation(cursor, "::"));
-                if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
+                if (Failure failure = read_generic_arguments(reader, cursor)) return failure;
             }
             if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return std::nullopt;
             Result<Cursor> arguments = enter_group(reader, cursor, Delimiter::Parenthesis);

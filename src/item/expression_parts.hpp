@@ -66,12 +66,6 @@ Failure expression_read_control(Reader& reader, Cursor& cursor, const Expression
 // `return`, `break`, `yield` and ranges take a value when one can begin here.
 bool expression_value_follows(const Cursor& cursor, const ExpressionContext& context);
 
-// A path in an expression: optional `<…>` qualifier or `::`, segments, and
-// turbofish arguments.
-Failure expression_read_path(Reader& reader, Cursor& cursor);
-// `<`, the arguments, `>`.
-Failure expression_read_generic_arguments(Reader& reader, Cursor& cursor);
-
 // A comma-separated list of expressions filling a group's contents.
 Failure expression_read_list(Reader& reader, Cursor& contents);
 

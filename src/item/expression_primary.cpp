@@ -2,7 +2,6 @@
 // struct literals and macro invocations, tuples, arrays and closures.
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
-#include "item/keywords.hpp"
 #include "item/path.hpp"
 #include "item/pattern.hpp"
 #include "item/statement.hpp"
@@ -12,20 +11,6 @@
 namespace corresponds {
 
 namespace {
-
-bool expression_peek_segment(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
-    return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
-}
-
-Failure expression_take_segment(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
-    if (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS)) {
-        reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
-    }
-    return take_identifier(reader, cursor);
-}
 
 bool expression_peek_macro_bang(const Cursor& cursor) {
     return cursor.peek_punct('!') && !peek_punctuation(cursor, "!=");
@@ -75,7 +60,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cu
 
 // A path, then a macro invocation's `!` and arguments or a struct literal.
 EXPRESSION_OUT_OF_LINE Failure expression_read_path_form(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
-    if (Failure failure = expression_read_path(reader, cursor)) return failure;
+    if (Failure failure = read_path(reader, cursor, PathStyle::Expression)) return failure;
     if (expression_peek_macro_bang(cursor)) return read_macro_arguments(reader, cursor);
     if (!context.no_struct && cursor.peek_group(Delimiter::Brace)) {
         return expression_read_struct(reader, cursor);
@@ -143,48 +128,6 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_closure(Reader& reader, Cursor& c
 
 }  // namespace
 
-Failure expression_read_generic_arguments(Reader& reader, Cursor& cursor) {
-    if (!cursor.peek_punct('<')) return take_punctuation(reader, cursor, "<");
-    // Copied up to the matching `>`: `->` inside does not close.
-    uint32_t open = 0;
-    bool after_minus = false;
-    do {
-        std::optional<TokenTree> next = cursor.peek();
-        if (!next) return take_punctuation(reader, cursor, ">");
-        if (next->is_punct()) {
-            Punct punct = next->as_punct();
-            if (punct.as_char() == '<') ++open;
-            if (punct.as_char() == '>' && !after_minus) --open;
-            after_minus = punct.as_char() == '-' && punct.spacing() == Spacing::Joint;
-            reader.tape.punct(punct.as_char(), punct.spacing(), punct.span());
-            cursor.bump();
-        } else {
-            after_minus = false;
-            reader.copy(cursor.bump());
-        }
-    } while (open > 0);
-    return std::nullopt;
-}
-
-Failure expression_read_path(Reader& reader, Cursor& cursor) {
-    if (cursor.peek_punct('<')) {
-        if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
-        if (Failure failure = take_punctuation(reader, cursor, "::")) return failure;
-    } else {
-        eat_punctuation(reader, cursor, "::");
-    }
-    if (Failure failure = expression_take_segment(reader, cursor)) return failure;
-    while (peek_punctuation(cursor, "::")) {
-        reader.punctuation(*expect_punctuation(cursor, "::"));
-        if (cursor.peek_punct('<')) {
-            if (Failure failure = expression_read_generic_arguments(reader, cursor)) return failure;
-        } else if (Failure failure = expression_take_segment(reader, cursor)) {
-            return failure;
-        }
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 enum class PrimaryKind { None, Token, Parentheses, Array, Block, Control, TryMacro, Closure, Path };
@@ -201,10 +144,7 @@ EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Cursor& cursor)
     if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) return PrimaryKind::Token;
     if (next->is_ident("try") && expression_peek_try_macro(cursor)) return PrimaryKind::TryMacro;
     if (next->is_ident("async") || next->is_ident("move") || next->is_punct('|')) return PrimaryKind::Closure;
-    if (expression_peek_segment(cursor) || peek_punctuation(cursor, "::") || next->is_punct('<')) {
-        return PrimaryKind::Path;
-    }
-    return PrimaryKind::None;
+    return can_begin_path(cursor) ? PrimaryKind::Path : PrimaryKind::None;
 }
 
 // A literal, `true`, `false` or `_`.
