@@ -18,6 +18,12 @@ inline constexpr std::string_view UNSAFE_ATTRIBUTE_KEYWORD = "unsafe";
 // What `pub(…)` may hold as its one word.
 inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"crate", "self", "super"};
 
+// Statements: `let`, the `else` of `let … else`, and the reserved word that
+// edition-2015 code still calls as a macro, `try!(…)`.
+inline constexpr std::string_view LET_KEYWORD = "let";
+inline constexpr std::string_view ELSE_KEYWORD = "else";
+inline constexpr std::string_view TRY_MACRO_NAME = "try";
+
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
     return tree.is_ident() &&
