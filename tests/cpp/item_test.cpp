@@ -32,7 +32,23 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
                 text.append("=").append(tree.is_ident() ? tree.as_ident().text() : tree.is_literal() ? tree.as_literal().text() : "tree");
                 break;
             }
-            case CR_OP_CONTENTS: text.append("..."); break;
+            case CR_OP_CONTENTS: {
+                // The input group's trees, shown as copies of them.
+                TokenTree group(input, op.other);
+                for (uint32_t i = op.other + 1; i < group.next_index(); i = TokenTree(input, i).next_index()) {
+                    TokenTree tree(input, i);
+                    if (i > op.other + 1) text.push_back(' ');
+                    if (tree.is_punct()) {
+                        text.push_back(static_cast<char>(tree.as_punct().as_char()));
+                        if (tree.as_punct().spacing() == Spacing::Joint) text.push_back('~');
+                    } else {
+                        text.append("=").append(tree.is_ident() ? tree.as_ident().text()
+                                                : tree.is_literal() ? tree.as_literal().text() : "tree");
+                    }
+                    if (spans) text.append("@" + std::to_string(tree.span().index));
+                }
+                continue;
+            }
             case CR_OP_GROUP_BEGIN:
                 groups.push_back(op.delimiter);
                 if (op.delimiter == CR_NONE) text.append("«"); else text.push_back(open[op.delimiter]);
