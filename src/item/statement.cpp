@@ -129,15 +129,17 @@ Failure statement_read_all(Reader& reader, Cursor& contents) {
 }
 
 Failure statement_read_contents(Reader& reader, Cursor& contents, bool inner_attributes) {
-    DepthGuard guard(reader);
-    if (guard.too_deep()) return DepthGuard::error(contents);
     if (inner_attributes) {
         if (Failure failure = read_inner_attributes(reader, contents)) return failure;
     }
     return statement_read_all(reader, contents);
 }
 
+// The depth is checked before the braces are entered, so that a block nested
+// too deeply is reported at its opening brace.
 Failure statement_read_block(Reader& reader, Cursor& cursor, bool inner_attributes) {
+    DepthGuard guard(reader);
+    if (guard.too_deep()) return DepthGuard::error(cursor);
     Result<Cursor> contents = enter_group(reader, cursor, Delimiter::Brace);
     if (!contents) return std::move(contents.error());
     if (Failure failure = statement_read_contents(reader, *contents, inner_attributes)) return failure;
@@ -154,6 +156,8 @@ Failure read_block_without_inner_attributes(Reader& reader, Cursor& cursor) {
 }
 
 Failure read_block_contents(Reader& reader, Cursor& contents) {
+    DepthGuard guard(reader);
+    if (guard.too_deep()) return DepthGuard::error(contents);
     return statement_read_contents(reader, contents, true);
 }
 
