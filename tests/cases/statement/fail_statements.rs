@@ -13,6 +13,10 @@
 // A statement that needs `;` followed by another token.
 #[corresponds(x)] fn l() { a, b }
 #[corresponds(x)] fn m() { m!{} , }
+#[corresponds(x)] fn m2() { try!{} , }
+#[corresponds(x)] fn m3() { m!(x) , }
+#[corresponds(x)] fn m4() { m![x] , }
+#[corresponds(x)] fn m5() { m!{x}.f() , }
 #[corresponds(x)] fn n() { f(), }
 // Failures inside a statement are its own.
 #[corresponds(x)] fn o() { #[p::] let x = 1; }
