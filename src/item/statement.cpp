@@ -39,7 +39,7 @@ bool statement_peek_segment(const Cursor& cursor) {
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
-// Consumes a path segment or `::`, writing it when there is a reader.
+// Consumes a path segment, writing it when there is a reader.
 void statement_take_segment(Reader* reader, Cursor& cursor) {
     Ident name = cursor.bump().as_ident();
     if (!reader) return;
@@ -50,6 +50,7 @@ void statement_take_segment(Reader* reader, Cursor& cursor) {
     }
 }
 
+// Consumes the `::` before a segment, writing it when there is a reader.
 void statement_take_colons(Reader* reader, Cursor& cursor) {
     Result<Punctuation> colons = expect_punctuation(cursor, "::");
     if (reader) reader->punctuation(*colons);
