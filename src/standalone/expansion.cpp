@@ -160,8 +160,11 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, 
 std::vector<Expansion> expand_items(const LexedSource& source) {
     std::vector<Expansion> expansions;
     std::vector<SourceSpan> spans = source.spans;
+    uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
     for (const AttributedItem& item : find_attributed_items(source)) {
+        if (item.pound < dropped_end) continue;
         expansions.push_back(expand_one(source, spans, item));
+        if (!expansions.back().ok()) dropped_end = item.end;
     }
     return expansions;
 }

@@ -20,10 +20,17 @@ enum class ScanContext { Items, Statements, Other };
 // The kinds of item whose body matters here.
 enum class ScannedKind { Function, Module, Impl, Trait, ExternBlock, Other };
 
+// A scope's Rust path is a chain of names, so that deep nesting costs no
+// copies of long paths; node 0 is the file's, with no name.
+struct PathNode {
+    uint32_t parent = 0;
+    std::string name;
+};
+
 struct ScanScope {
     uint32_t begin = 0, end = 0;
     ScanContext context = ScanContext::Items;
-    std::string path;
+    uint32_t path = 0;
 };
 
 std::string joined_path(const std::string& path, std::string_view name) {
@@ -37,7 +44,7 @@ public:
     explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
 
     std::vector<AttributedItem> run() {
-        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, ""}};
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0}};
         while (!pending.empty()) {
             ScanScope scope = std::move(pending.back());
             pending.pop_back();
@@ -214,15 +221,22 @@ private:
         for (size_t i = at; i < end; ++i) {
             if (i != marked && i != marked + 1) item.trees.push_back(trees_[i]);
         }
-        item.scope = scope.path;
+        item.begin = trees_[at];
+        item.end = buffer_.at(trees_[end - 1]).end;
+        item.scope = path_text(scope.path);
         found_.push_back(std::move(item));
     }
 
     // Queues the groups of the item [body, end); its own body holds items
     // when it is that of a module, an impl, a trait or an extern block.
-    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind, std::vector<ScanScope>& pending) {
+    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind,
+                           std::vector<ScanScope>& pending) {
         const size_t keyword = kind_keyword_;
-        const std::string path = joined_path(scope.path, scope_name(kind, keyword, end));
+        uint32_t path = scope.path;
+        if (std::string name = scope_name(kind, keyword, end); !name.empty()) {
+            path = static_cast<uint32_t>(paths_.size());
+            paths_.push_back(PathNode{scope.path, std::move(name)});
+        }
         const bool container = kind == ScannedKind::Module || kind == ScannedKind::Impl || kind == ScannedKind::Trait ||
                                kind == ScannedKind::ExternBlock;
         for (size_t i = body; i < end; ++i) {
@@ -372,7 +386,18 @@ private:
         return tree_at(at).is_group(Delimiter::Brace) ? ScanContext::Statements : ScanContext::Other;
     }
 
-    ScanScope group_scope(size_t at, ScanContext context, const std::string& path) const {
+    std::string path_text(uint32_t node) const {
+        std::vector<const std::string*> names;
+        for (; node != 0; node = paths_[node].parent) names.push_back(&paths_[node].name);
+        std::string text;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            if (!text.empty()) text.append("::");
+            text.append(**name);
+        }
+        return text;
+    }
+
+    ScanScope group_scope(size_t at, ScanContext context, uint32_t path) const {
         const uint32_t index = trees_[at];
         return ScanScope{index + 1, buffer_.at(index).end, context, path};
     }
@@ -380,6 +405,7 @@ private:
     const TokenBuffer buffer_;
     std::vector<uint32_t> trees_;  // the siblings being scanned
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
+    std::vector<PathNode> paths_{PathNode{}};
     std::vector<AttributedItem> found_;
 };
 

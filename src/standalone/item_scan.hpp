@@ -8,7 +8,9 @@
 // It reads the token trees without the grammar: an item is known by its
 // leading keywords, and ends at its first `;` or body (see item_end). Macro
 // invocations and `macro_rules!` bodies are not looked into: rustc sees their
-// items only after expanding them. `cfg` and `cfg_attr` are not evaluated.
+// items only after expanding them. The attribute on a statement or an
+// expression, which rustc refuses, is left alone. `cfg` and `cfg_attr` are
+// not evaluated.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ struct AttributedItem {
     uint32_t argument_begin = 0, argument_end = 0;  // the argument's records
     // The item's top-level token trees, the attribute left out.
     std::vector<uint32_t> trees;
+    // The records of the item with all its attributes.
+    uint32_t begin = 0, end = 0;
     // The Rust path of the scope that holds the item ("" at the top level).
     std::string scope;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "expand.hpp"
+#include "item/attribute.hpp"
+#include "item/emit.hpp"
 #include "tape_builder.hpp"
 
 namespace corresponds {
@@ -178,6 +180,29 @@ TEST(UnsafeAttributes, KeywordAndParenthesesKeepTheirSpans) {
                            " =no_mangle" + at(path) + " ) ]";
     std::string text = describe(out, buffer, true);
     EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// The inner form, as a body's first attributes are read, with a value.
+TEST(UnsafeAttributes, InnerFormWithAValue) {
+    TapeBuilder tape;
+    tape.punct('#');
+    tape.punct('!');
+    tape.open(Delimiter::Bracket);
+    tape.ident("unsafe");
+    tape.open(Delimiter::Parenthesis);
+    tape.ident("export_name");
+    tape.punct('=');
+    tape.literal("\"probe\"");
+    tape.close();
+    tape.close();
+    TokenBuffer buffer = tape.buffer();
+    Reader reader(buffer.span_count());
+    Cursor cursor(buffer, 0, buffer.size(), Span::call_site());
+    Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
+    ASSERT_TRUE(attribute) << attribute.error().messages()[0].text;
+    EXPECT_TRUE(cursor.at_end());
+    EXPECT_FALSE(reader.leftover);
+    EXPECT_EQ(describe(reader.tape, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");
 }
 
 }  // namespace

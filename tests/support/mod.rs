@@ -44,7 +44,7 @@ fn scratch_root() -> PathBuf {
 }
 
 /// A fresh directory for one compilation.
-fn fresh_dir(label: &str) -> PathBuf {
+pub fn fresh_dir(label: &str) -> PathBuf {
     static COUNT: AtomicUsize = AtomicUsize::new(0);
     let number = COUNT.fetch_add(1, Ordering::Relaxed);
     let dir = scratch_root()
@@ -55,7 +55,7 @@ fn fresh_dir(label: &str) -> PathBuf {
     dir
 }
 
-fn tool(variable: &str, default: &str) -> OsString {
+pub fn tool(variable: &str, default: &str) -> OsString {
     env::var_os(variable).unwrap_or_else(|| OsString::from(default))
 }
 
@@ -265,8 +265,10 @@ pub fn dump_macro() -> &'static Path {
 }
 
 /// corresponds-expand: `CORRESPONDS_EXPAND` when set, else compiled once per
-/// test process from tools/ and src/ with `CXX` (default `c++`) and
-/// `CXXFLAGS`, as one unit like build.rs compiles the core.
+/// test process from tools/ and src/ with `CXX` (default `c++`, split on
+/// white space) and `CXXFLAGS`, as one unit like build.rs compiles the core:
+/// the unit names its sources relative to the root, which is on the include
+/// path, so that the checkout's path never stands in an `#include` line.
 pub fn corresponds_expand() -> &'static Path {
     static TOOL: OnceLock<PathBuf> = OnceLock::new();
     TOOL.get_or_init(|| {
@@ -277,13 +279,22 @@ pub fn corresponds_expand() -> &'static Path {
         let mut sources = vec![root.join("tools").join("corresponds-expand.cpp")];
         cpp_sources(&root.join("src"), &mut sources);
         let out_dir = fresh_dir("corresponds-expand");
-        let unit: String = sources.iter().map(|source| format!("#include \"{}\"\n", source.display())).collect();
+        let relative = |source: &PathBuf| {
+            let parts = source.strip_prefix(&root).expect("a source outside the root").components();
+            parts.map(|part| part.as_os_str().to_string_lossy().into_owned()).collect::<Vec<_>>().join("/")
+        };
+        let unit: String = sources.iter().map(|source| format!("#include \"{}\"\n", relative(source))).collect();
         let unit_source = out_dir.join("corresponds-expand-all.cpp");
         std::fs::write(&unit_source, unit).expect("cannot write the tool's source unit");
         let binary = out_dir.join(format!("corresponds-expand{}", env::consts::EXE_SUFFIX));
         let flags = env::var("CXXFLAGS").unwrap_or_default();
-        let output = run(Command::new(tool("CXX", "c++"))
+        let compiler = env::var("CXX").unwrap_or_default();
+        let mut compiler = compiler.split_whitespace();
+        let output = run(Command::new(compiler.next().unwrap_or("c++"))
+            .args(compiler)
             .args(["-std=c++20", "-O1", "-I"])
+            .arg(&root)
+            .arg("-I")
             .arg(root.join("src"))
             .args(flags.split_whitespace())
             .arg(&unit_source)
