@@ -85,4 +85,29 @@ inline std::string found_keyword(std::string_view word) {
     return text;
 }
 
+// Nested items: expectation names of the words that begin an item or one
+// of its parts (rule 5 choice lists).
+namespace item_names {
+inline constexpr std::string_view async_keyword = "`async`";
+inline constexpr std::string_view unsafe_keyword = "`unsafe`";
+inline constexpr std::string_view safe_keyword = "`safe`";
+inline constexpr std::string_view extern_keyword = "`extern`";
+inline constexpr std::string_view fn_keyword = "`fn`";
+inline constexpr std::string_view static_keyword = "`static`";
+inline constexpr std::string_view type_keyword = "`type`";
+inline constexpr std::string_view struct_keyword = "`struct`";
+inline constexpr std::string_view enum_keyword = "`enum`";
+inline constexpr std::string_view union_keyword = "`union`";
+inline constexpr std::string_view trait_keyword = "`trait`";
+inline constexpr std::string_view auto_keyword = "`auto`";
+inline constexpr std::string_view impl_keyword = "`impl`";
+inline constexpr std::string_view mod_keyword = "`mod`";
+inline constexpr std::string_view use_keyword = "`use`";
+inline constexpr std::string_view macro_rules_keyword = "`macro_rules`";
+inline constexpr std::string_view path_separator = "`::`";
+inline constexpr std::string_view glob = "`*`";
+inline constexpr std::string_view equals = "`=`";
+inline constexpr std::string_view semicolon = "`;`";
+}  // namespace item_names
+
 }  // namespace corresponds::messages

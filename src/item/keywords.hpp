@@ -21,4 +21,11 @@ bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& w
            std::find(words.begin(), words.end(), tree.as_ident().text()) != words.end();
 }
 
+// Nested items: words that begin an item wherever a statement starts with
+// them, and what may follow `unsafe` and `async` there.
+inline constexpr std::array<std::string_view, 10> ITEM_KEYWORDS = {
+    "pub", "fn", "extern", "struct", "enum", "trait", "impl", "mod", "use", "type"};
+inline constexpr std::array<std::string_view, 6> AFTER_UNSAFE_KEYWORDS = {"fn", "impl", "trait", "auto", "extern", "mod"};
+inline constexpr std::array<std::string_view, 3> AFTER_ASYNC_KEYWORDS = {"fn", "unsafe", "extern"};
+
 }  // namespace corresponds
