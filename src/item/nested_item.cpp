@@ -106,6 +106,13 @@ Failure nested_read_macro_rules(Reader& reader, Cursor& cursor) {
     return nested_finish_macro(reader, cursor, group.delimiter() == Delimiter::Brace);
 }
 
+// `macro_rules ! name`: otherwise `macro_rules` is the name of a macro.
+bool nested_is_macro_rules(const Cursor& cursor) {
+    std::optional<TokenTree> bang = cursor.peek_second();
+    std::optional<TokenTree> name = nested_peek_ahead(cursor, 2);
+    return cursor.peek_ident("macro_rules") && bang && bang->is_punct('!') && name && name->is_ident();
+}
+
 // Qualifiers in their one order, `fn`, and the rest of the function.
 Failure nested_read_function(Reader& reader, Cursor& cursor, ItemContext context) {
     eat_keyword(reader, cursor, "const");
@@ -349,7 +356,7 @@ Failure nested_read_free_kind(Reader& reader, Cursor& cursor, Expected& expected
     if (expected.test(cursor.peek_ident("impl"), names::impl_keyword)) return nested_read_impl(reader, cursor);
     if (expected.test(cursor.peek_ident("mod"), names::mod_keyword)) return nested_read_module(reader, cursor);
     if (expected.test(cursor.peek_ident("use"), names::use_keyword)) return read_use_declaration(reader, cursor);
-    if (expected.test(cursor.peek_ident("macro_rules") && after_first.peek_punct('!'), names::macro_rules_keyword)) {
+    if (expected.test(nested_is_macro_rules(cursor), names::macro_rules_keyword)) {
         return nested_read_macro_rules(reader, cursor);
     }
     done = false;
@@ -381,11 +388,7 @@ bool can_begin_item(const Cursor& cursor) {
         after.bump();
         return peek_identifier(after);
     }
-    if (word == "macro_rules") {
-        std::optional<TokenTree> third = nested_peek_ahead(cursor, 2);
-        return second && second->is_punct('!') && third && third->is_ident();
-    }
-    return false;
+    return word == "macro_rules" && nested_is_macro_rules(cursor);
 }
 
 Failure read_nested_item(Reader& reader, Cursor& cursor, ItemContext context) {
