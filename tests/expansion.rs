@@ -208,3 +208,9 @@ fn where_clause_with_trailing_comma() {
     )];
     check_modules("expansion/where_clause.rs", &cases);
 }
+
+/// Items of every kind inside bodies come back in a form rustc compiles.
+#[test]
+fn nested_items_compile() {
+    check_errors("expansion/nested_items.rs");
+}
