@@ -22,10 +22,12 @@ bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& w
 }
 
 // Nested items: words that begin an item wherever a statement starts with
-// them, and what may follow `unsafe` and `async` there.
+// them, and what may follow `unsafe` and `async` there (a qualifier out of
+// order, as in `async const fn`, still begins an item that then fails).
 inline constexpr std::array<std::string_view, 10> ITEM_KEYWORDS = {
     "pub", "fn", "extern", "struct", "enum", "trait", "impl", "mod", "use", "type"};
-inline constexpr std::array<std::string_view, 6> AFTER_UNSAFE_KEYWORDS = {"fn", "impl", "trait", "auto", "extern", "mod"};
-inline constexpr std::array<std::string_view, 3> AFTER_ASYNC_KEYWORDS = {"fn", "unsafe", "extern"};
+inline constexpr std::array<std::string_view, 8> AFTER_UNSAFE_KEYWORDS = {"fn",     "impl", "trait", "auto",
+                                                                          "extern", "mod",  "const", "async"};
+inline constexpr std::array<std::string_view, 5> AFTER_ASYNC_KEYWORDS = {"fn", "unsafe", "extern", "const", "async"};
 
 }  // namespace corresponds
