@@ -58,14 +58,6 @@ bool nested_const_begins_function(const Cursor& cursor) {
                       second->is_ident("extern"));
 }
 
-// Does the simple path of an item macro invocation begin here?
-bool nested_peek_macro_path(const Cursor& cursor, Expected& expected) {
-    std::optional<TokenTree> next = cursor.peek();
-    bool keyword_segment = next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS);
-    return expected.test(peek_identifier(cursor) || keyword_segment, messages::names::identifier) ||
-           expected.test(peek_punctuation(cursor, "::"), names::path_separator);
-}
-
 void nested_write_path(Reader& reader, const Path& path) {
     for (const Path::Segment& segment : path.segments) {
         if (segment.colons) reader.punctuation(*segment.colons);
@@ -129,12 +121,13 @@ Failure nested_read_function(Reader& reader, Cursor& cursor, ItemContext context
 // `= value` then `;`. Where the value may be left out, `;` alone ends it.
 Failure nested_read_value(Reader& reader, Cursor& cursor, bool optional,
                           Failure (*read_value)(Reader&, Cursor&)) {
-    Expected expected;
-    if (expected.test(peek_punctuation(cursor, "="), names::equals)) {
+    if (peek_punctuation(cursor, "=")) {
         reader.punctuation(*expect_punctuation(cursor, "="));
         if (Failure failure = read_value(reader, cursor)) return failure;
-    } else if (!optional || !expected.test(peek_punctuation(cursor, ";"), names::semicolon)) {
-        return optional ? expected.error(cursor) : take_punctuation(reader, cursor, "=");
+    } else if (!optional) {
+        return take_punctuation(reader, cursor, "=");
+    } else if (!peek_punctuation(cursor, ";")) {
+        return item_choice_error(cursor, {names::equals, names::semicolon});
     }
     return take_punctuation(reader, cursor, ";");
 }
@@ -266,10 +259,9 @@ Failure nested_read_module(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "unsafe");
     if (Failure failure = take_keyword(reader, cursor, "mod")) return failure;
     if (Failure failure = take_identifier(reader, cursor)) return failure;
-    Expected expected;
-    if (expected.test(peek_punctuation(cursor, ";"), names::semicolon)) return take_punctuation(reader, cursor, ";");
-    if (!expected.test(cursor.peek_group(Delimiter::Brace), messages::names::curly_braces)) {
-        return expected.error(cursor);
+    if (peek_punctuation(cursor, ";")) return take_punctuation(reader, cursor, ";");
+    if (!cursor.peek_group(Delimiter::Brace)) {
+        return item_choice_error(cursor, {names::semicolon, messages::names::curly_braces});
     }
     return nested_read_item_list(reader, cursor, ItemContext::Module);
 }
@@ -282,95 +274,163 @@ Failure nested_read_extern_block(Reader& reader, Cursor& cursor) {
     return nested_read_item_list(reader, cursor, ItemContext::ExternBlock);
 }
 
-// After `unsafe` outside traits, impls and `extern` blocks.
-Failure nested_read_after_unsafe(Reader& reader, Cursor& cursor, ItemContext context) {
+// What an item is, told from its first tokens before any of it is read.
+enum class NestedKind {
+    None, Function, Const, Static, TypeAlias, Struct, Enum, Union, Trait, Impl, Module,
+    ExternBlock, ExternCrate, Use, MacroRules, Macro,
+};
+
+// A test of the choice between item kinds: records `name` for the message
+// when it fails and a collector is given.
+bool nested_test(Expected* expected, bool applies, std::string_view name) {
+    if (!applies && expected) expected->add(name);
+    return applies;
+}
+
+// After `unsafe` in a module or body.
+NestedKind nested_kind_after_unsafe(const Cursor& cursor) {
     std::optional<TokenTree> second = cursor.peek_second();
-    if (second && second->is_ident("impl")) return nested_read_impl(reader, cursor);
-    if (second && (second->is_ident("trait") || second->is_ident("auto"))) return nested_read_trait(reader, cursor);
-    if (second && second->is_ident("mod")) return nested_read_module(reader, cursor);
-    if (second && second->is_ident("extern") && nested_is_extern_block(cursor, 1)) {
-        return nested_read_extern_block(reader, cursor);
-    }
-    return nested_read_function(reader, cursor, context);
+    if (!second) return NestedKind::Function;
+    if (second->is_ident("impl")) return NestedKind::Impl;
+    if (second->is_ident("trait") || second->is_ident("auto")) return NestedKind::Trait;
+    if (second->is_ident("mod")) return NestedKind::Module;
+    if (second->is_ident("extern") && nested_is_extern_block(cursor, 1)) return NestedKind::ExternBlock;
+    return NestedKind::Function;
 }
 
-Failure nested_read_after_extern(Reader& reader, Cursor& cursor, ItemContext context) {
-    if (nested_is_ident_ahead(cursor, 1, "crate")) return read_extern_crate(reader, cursor);
-    if (nested_is_extern_block(cursor, 0)) return nested_read_extern_block(reader, cursor);
-    return nested_read_function(reader, cursor, context);
+// After `extern` in a module or body.
+NestedKind nested_kind_after_extern(const Cursor& cursor) {
+    if (nested_is_ident_ahead(cursor, 1, "crate")) return NestedKind::ExternCrate;
+    if (nested_is_extern_block(cursor, 0)) return NestedKind::ExternBlock;
+    return NestedKind::Function;
 }
 
-// The item kinds every context allows in the one order of the choice:
-// functions and constants, then (where allowed) statics and type aliases.
-// Sets `done` when one of them applied.
-Failure nested_read_common_kind(Reader& reader, Cursor& cursor, ItemContext context, Expected& expected,
-                                bool& done) {
+// The kinds every context allows, in the one order of the choice: functions
+// and constants, then (where allowed) statics and type aliases.
+NestedKind nested_common_kind(const Cursor& cursor, ItemContext context, Expected* expected) {
     bool free = context == ItemContext::Block || context == ItemContext::Module;
     bool foreign = context == ItemContext::ExternBlock;
-    done = true;
-    if (expected.test(cursor.peek_ident("const"), messages::names::const_keyword)) {
-        if (foreign || nested_const_begins_function(cursor)) return nested_read_function(reader, cursor, context);
-        return nested_read_const(reader, cursor, context);
+    if (nested_test(expected, cursor.peek_ident("const"), messages::names::const_keyword)) {
+        return foreign || nested_const_begins_function(cursor) ? NestedKind::Function : NestedKind::Const;
     }
-    if (expected.test(cursor.peek_ident("async"), names::async_keyword)) {
-        return nested_read_function(reader, cursor, context);
+    if (nested_test(expected, cursor.peek_ident("async"), names::async_keyword)) return NestedKind::Function;
+    if (nested_test(expected, cursor.peek_ident("unsafe"), names::unsafe_keyword)) {
+        if (free) return nested_kind_after_unsafe(cursor);
+        return foreign && nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
-    if (expected.test(cursor.peek_ident("unsafe"), names::unsafe_keyword)) {
-        if (free) return nested_read_after_unsafe(reader, cursor, context);
-        if (foreign && nested_is_ident_ahead(cursor, 1, "static")) return nested_read_static(reader, cursor, context);
-        return nested_read_function(reader, cursor, context);
+    if (foreign && nested_test(expected, cursor.peek_ident("safe"), names::safe_keyword)) {
+        return nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
-    if (foreign && expected.test(cursor.peek_ident("safe"), names::safe_keyword)) {
-        if (nested_is_ident_ahead(cursor, 1, "static")) return nested_read_static(reader, cursor, context);
-        return nested_read_function(reader, cursor, context);
+    if (nested_test(expected, cursor.peek_ident("extern"), names::extern_keyword)) {
+        return free ? nested_kind_after_extern(cursor) : NestedKind::Function;
     }
-    if (expected.test(cursor.peek_ident("extern"), names::extern_keyword)) {
-        if (free) return nested_read_after_extern(reader, cursor, context);
-        return nested_read_function(reader, cursor, context);
+    if (nested_test(expected, cursor.peek_ident("fn"), names::fn_keyword)) return NestedKind::Function;
+    if ((free || foreign) && nested_test(expected, cursor.peek_ident("static"), names::static_keyword)) {
+        return NestedKind::Static;
     }
-    if (expected.test(cursor.peek_ident("fn"), names::fn_keyword)) return nested_read_function(reader, cursor, context);
-    if ((free || foreign) && expected.test(cursor.peek_ident("static"), names::static_keyword)) {
-        return nested_read_static(reader, cursor, context);
-    }
-    if (expected.test(cursor.peek_ident("type"), names::type_keyword)) {
-        return nested_read_type_alias(reader, cursor, context);
-    }
-    done = false;
-    return std::nullopt;
+    if (nested_test(expected, cursor.peek_ident("type"), names::type_keyword)) return NestedKind::TypeAlias;
+    return NestedKind::None;
 }
 
-// The item kinds only modules and bodies hold. Sets `done` when one applied.
-Failure nested_read_free_kind(Reader& reader, Cursor& cursor, Expected& expected, bool& done) {
-    done = true;
-    if (expected.test(cursor.peek_ident("struct"), names::struct_keyword)) return read_struct(reader, cursor);
-    if (expected.test(cursor.peek_ident("enum"), names::enum_keyword)) return read_enum(reader, cursor);
+// The kinds only modules and bodies hold.
+NestedKind nested_free_kind(const Cursor& cursor, Expected* expected) {
     Cursor after_first = cursor;
     if (!after_first.at_end()) after_first.bump();
-    if (expected.test(cursor.peek_ident("union") && peek_identifier(after_first), names::union_keyword)) {
-        return read_union(reader, cursor);
+    if (nested_test(expected, cursor.peek_ident("struct"), names::struct_keyword)) return NestedKind::Struct;
+    if (nested_test(expected, cursor.peek_ident("enum"), names::enum_keyword)) return NestedKind::Enum;
+    if (nested_test(expected, cursor.peek_ident("union") && peek_identifier(after_first), names::union_keyword)) {
+        return NestedKind::Union;
     }
-    if (expected.test(cursor.peek_ident("trait"), names::trait_keyword)) return nested_read_trait(reader, cursor);
-    if (expected.test(cursor.peek_ident("auto") && after_first.peek_ident("trait"), names::auto_keyword)) {
-        return nested_read_trait(reader, cursor);
+    if (nested_test(expected, cursor.peek_ident("trait"), names::trait_keyword)) return NestedKind::Trait;
+    if (nested_test(expected, cursor.peek_ident("auto") && after_first.peek_ident("trait"), names::auto_keyword)) {
+        return NestedKind::Trait;
     }
-    if (expected.test(cursor.peek_ident("impl"), names::impl_keyword)) return nested_read_impl(reader, cursor);
-    if (expected.test(cursor.peek_ident("mod"), names::mod_keyword)) return nested_read_module(reader, cursor);
-    if (expected.test(cursor.peek_ident("use"), names::use_keyword)) return read_use_declaration(reader, cursor);
-    if (expected.test(nested_is_macro_rules(cursor), names::macro_rules_keyword)) {
-        return nested_read_macro_rules(reader, cursor);
+    if (nested_test(expected, cursor.peek_ident("impl"), names::impl_keyword)) return NestedKind::Impl;
+    if (nested_test(expected, cursor.peek_ident("mod"), names::mod_keyword)) return NestedKind::Module;
+    if (nested_test(expected, cursor.peek_ident("use"), names::use_keyword)) return NestedKind::Use;
+    if (nested_test(expected, nested_is_macro_rules(cursor), names::macro_rules_keyword)) {
+        return NestedKind::MacroRules;
     }
-    done = false;
+    return NestedKind::None;
+}
+
+// An item macro invocation's path: not after a visibility or `default`, and
+// not in bodies, where the statement reader reads macro invocations.
+NestedKind nested_macro_kind(const Cursor& cursor, ItemContext context, bool plain, Expected* expected) {
+    if (context == ItemContext::Block || !plain) return NestedKind::None;
+    std::optional<TokenTree> next = cursor.peek();
+    bool keyword_segment = next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS);
+    if (nested_test(expected, peek_identifier(cursor) || keyword_segment, messages::names::identifier) ||
+        nested_test(expected, peek_punctuation(cursor, "::"), names::path_separator)) {
+        return NestedKind::Macro;
+    }
+    return NestedKind::None;
+}
+
+NestedKind nested_kind(const Cursor& cursor, ItemContext context, bool plain, Expected* expected) {
+    NestedKind kind = nested_common_kind(cursor, context, expected);
+    if (kind == NestedKind::None && (context == ItemContext::Block || context == ItemContext::Module)) {
+        kind = nested_free_kind(cursor, expected);
+    }
+    if (kind == NestedKind::None) kind = nested_macro_kind(cursor, context, plain, expected);
+    return kind;
+}
+
+// The choice message of a position where no item kind applies; kept out of
+// the reading frames, which every level of nested items repeats.
+[[gnu::noinline]] Diagnostic nested_kind_error(const Cursor& cursor, ItemContext context, bool plain) {
+    Expected expected;
+    nested_kind(cursor, context, plain, &expected);
+    return expected.error(cursor);
+}
+
+Failure nested_read_kind(Reader& reader, Cursor& cursor, ItemContext context, bool plain, NestedKind kind) {
+    switch (kind) {
+        case NestedKind::Function: return nested_read_function(reader, cursor, context);
+        case NestedKind::Const: return nested_read_const(reader, cursor, context);
+        case NestedKind::Static: return nested_read_static(reader, cursor, context);
+        case NestedKind::TypeAlias: return nested_read_type_alias(reader, cursor, context);
+        case NestedKind::Struct: return read_struct(reader, cursor);
+        case NestedKind::Enum: return read_enum(reader, cursor);
+        case NestedKind::Union: return read_union(reader, cursor);
+        case NestedKind::Trait: return nested_read_trait(reader, cursor);
+        case NestedKind::Impl: return nested_read_impl(reader, cursor);
+        case NestedKind::Module: return nested_read_module(reader, cursor);
+        case NestedKind::ExternBlock: return nested_read_extern_block(reader, cursor);
+        case NestedKind::ExternCrate: return read_extern_crate(reader, cursor);
+        case NestedKind::Use: return read_use_declaration(reader, cursor);
+        case NestedKind::MacroRules: return nested_read_macro_rules(reader, cursor);
+        case NestedKind::Macro: return nested_read_macro_invocation(reader, cursor);
+        case NestedKind::None: break;
+    }
+    return nested_kind_error(cursor, context, plain);
+}
+
+// The visibility, written; `plain` tells whether there was none.
+[[gnu::noinline]] Failure nested_read_visibility(Reader& reader, Cursor& cursor, bool& plain) {
+    Result<Visibility> visibility = read_visibility(reader, cursor);
+    if (!visibility) return std::move(visibility.error());
+    emit_visibility(reader.tape, *visibility);
+    plain = visibility->kind == Visibility::Kind::Inherited;
     return std::nullopt;
 }
 
 // `default` before an associated item (specialisation), unless it names a
 // macro.
-void nested_eat_default(Reader& reader, Cursor& cursor) {
+bool nested_eat_default(Reader& reader, Cursor& cursor) {
     std::optional<TokenTree> second = cursor.peek_second();
-    if (cursor.peek_ident("default") && second && second->is_ident()) reader.keyword(cursor.bump().as_ident());
+    if (!cursor.peek_ident("default") || !second || !second->is_ident()) return false;
+    reader.keyword(cursor.bump().as_ident());
+    return true;
 }
 
 }  // namespace
+
+Diagnostic item_choice_error(const Cursor& cursor, std::initializer_list<std::string_view> names) {
+    Expected expected;
+    for (std::string_view name : names) expected.add(name);
+    return expected.error(cursor);
+}
 
 bool can_begin_item(const Cursor& cursor) {
     std::optional<TokenTree> first = cursor.peek();
@@ -394,28 +454,12 @@ bool can_begin_item(const Cursor& cursor) {
 Failure read_nested_item(Reader& reader, Cursor& cursor, ItemContext context) {
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
-    Result<Visibility> visibility = read_visibility(reader, cursor);
-    if (!visibility) return std::move(visibility.error());
-    emit_visibility(reader.tape, *visibility);
-    bool associated = context == ItemContext::Trait || context == ItemContext::Impl;
-    uint32_t before_default = reader.position();
-    if (associated) nested_eat_default(reader, cursor);
-
-    Expected expected;
-    bool done = false;
-    Failure failure = nested_read_common_kind(reader, cursor, context, expected, done);
-    if (done) return failure;
-    if (context == ItemContext::Block || context == ItemContext::Module) {
-        failure = nested_read_free_kind(reader, cursor, expected, done);
-        if (done) return failure;
+    bool plain = true;
+    if (Failure failure = nested_read_visibility(reader, cursor, plain)) return failure;
+    if ((context == ItemContext::Trait || context == ItemContext::Impl) && nested_eat_default(reader, cursor)) {
+        plain = false;
     }
-    // Macro invocations take no visibility or `default`; in bodies they are
-    // statements, which the statement reader reads.
-    bool plain = visibility->kind == Visibility::Kind::Inherited && reader.position() == before_default;
-    if (context != ItemContext::Block && plain && nested_peek_macro_path(cursor, expected)) {
-        return nested_read_macro_invocation(reader, cursor);
-    }
-    return expected.error(cursor);
+    return nested_read_kind(reader, cursor, context, plain, nested_kind(cursor, context, plain, nullptr));
 }
 
 }  // namespace corresponds

@@ -2,7 +2,6 @@
 #include "item/attribute.hpp"
 #include "item/expression.hpp"
 #include "item/generics.hpp"
-#include "item/lookahead.hpp"
 #include "item/nested_item_parts.hpp"
 #include "item/type.hpp"
 #include "item/visibility.hpp"
@@ -60,11 +59,10 @@ Failure data_read_head(Reader& reader, Cursor& cursor) {
 
 // A struct after `where`: named fields or `;`.
 Failure data_read_struct_after_where(Reader& reader, Cursor& cursor) {
-    Expected expected;
-    if (expected.test(cursor.peek_group(Delimiter::Brace), messages::names::curly_braces)) {
-        return data_read_named_fields(reader, cursor);
+    if (cursor.peek_group(Delimiter::Brace)) return data_read_named_fields(reader, cursor);
+    if (!peek_punctuation(cursor, ";")) {
+        return item_choice_error(cursor, {messages::names::curly_braces, messages::item_names::semicolon});
     }
-    if (!expected.test(peek_punctuation(cursor, ";"), messages::item_names::semicolon)) return expected.error(cursor);
     return take_punctuation(reader, cursor, ";");
 }
 
@@ -98,16 +96,16 @@ Failure read_struct(Reader& reader, Cursor& cursor) {
         if (Failure failure = read_where_clause(reader, cursor)) return failure;
         return data_read_struct_after_where(reader, cursor);
     }
-    Expected expected;
-    if (expected.test(cursor.peek_group(Delimiter::Brace), messages::names::curly_braces)) {
-        return data_read_named_fields(reader, cursor);
-    }
-    if (expected.test(cursor.peek_group(Delimiter::Parenthesis), messages::names::parentheses)) {
+    if (cursor.peek_group(Delimiter::Brace)) return data_read_named_fields(reader, cursor);
+    if (cursor.peek_group(Delimiter::Parenthesis)) {
         if (Failure failure = data_read_tuple_fields(reader, cursor)) return failure;
         if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
         return take_punctuation(reader, cursor, ";");
     }
-    if (!expected.test(peek_punctuation(cursor, ";"), messages::item_names::semicolon)) return expected.error(cursor);
+    if (!peek_punctuation(cursor, ";")) {
+        return item_choice_error(
+            cursor, {messages::names::curly_braces, messages::names::parentheses, messages::item_names::semicolon});
+    }
     return take_punctuation(reader, cursor, ";");
 }
 

@@ -1,6 +1,5 @@
 // `use` declarations and `extern crate`.
 #include "item/keywords.hpp"
-#include "item/lookahead.hpp"
 #include "item/nested_item_parts.hpp"
 #include "messages.hpp"
 
@@ -45,31 +44,32 @@ Failure use_read_group(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
+// The choice message where a use tree cannot go on; `::` is named only at
+// the start, where no `::` has been read.
+[[gnu::noinline]] Diagnostic use_tree_error(const Cursor& cursor, bool after_colons) {
+    namespace names = messages::names;
+    if (after_colons) return item_choice_error(cursor, {names::identifier, messages::item_names::glob, names::curly_braces});
+    return item_choice_error(
+        cursor, {messages::item_names::path_separator, names::identifier, messages::item_names::glob, names::curly_braces});
+}
+
 // A path (with a rename), `*` or a group, each after an optional `::` and
 // path segments joined by `::`.
 Failure use_read_tree(Reader& reader, Cursor& cursor) {
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
-    Expected expected;
-    if (expected.test(peek_punctuation(cursor, "::"), messages::item_names::path_separator)) {
-        reader.punctuation(*expect_punctuation(cursor, "::"));
+    bool after_colons = eat_punctuation(reader, cursor, "::");
+    while (use_peek_segment(cursor)) {
+        use_write_segment(reader, cursor.bump().as_ident());
+        if (!eat_punctuation(reader, cursor, "::")) return use_read_rename(reader, cursor);
+        after_colons = true;
     }
-    for (;;) {
-        if (expected.test(use_peek_segment(cursor), messages::names::identifier)) {
-            use_write_segment(reader, cursor.bump().as_ident());
-            if (!eat_punctuation(reader, cursor, "::")) return use_read_rename(reader, cursor);
-            expected = Expected();
-            continue;
-        }
-        if (expected.test(cursor.peek_punct('*'), messages::item_names::glob)) {
-            reader.punct(cursor.bump().as_punct());
-            return std::nullopt;
-        }
-        if (expected.test(cursor.peek_group(Delimiter::Brace), messages::names::curly_braces)) {
-            return use_read_group(reader, cursor);
-        }
-        return expected.error(cursor);
+    if (cursor.peek_punct('*')) {
+        reader.punct(cursor.bump().as_punct());
+        return std::nullopt;
     }
+    if (cursor.peek_group(Delimiter::Brace)) return use_read_group(reader, cursor);
+    return use_tree_error(cursor, after_colons);
 }
 
 }  // namespace
