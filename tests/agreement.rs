@@ -404,3 +404,9 @@ fn negative_literal_values() {
 fn identifiers_not_in_nfc() {
     check_tokens("agreement/unnormalized_identifier.rs");
 }
+
+/// Items of every kind inside bodies.
+#[test]
+fn nested_items() {
+    check_tokens("agreement/nested_items.rs");
+}
