@@ -17,7 +17,7 @@ namespace corresponds {
 
 namespace {
 
-namespace names = messages::item_names;
+namespace nested_names = messages::item_names;
 
 // The token `count` trees ahead, looking through invisible groups.
 std::optional<TokenTree> nested_peek_ahead(Cursor cursor, unsigned count) {
@@ -127,7 +127,7 @@ Failure nested_read_value(Reader& reader, Cursor& cursor, bool optional,
     } else if (!optional) {
         return take_punctuation(reader, cursor, "=");
     } else if (!peek_punctuation(cursor, ";")) {
-        return item_choice_error(cursor, {names::equals, names::semicolon});
+        return item_choice_error(cursor, {nested_names::equals, nested_names::semicolon});
     }
     return take_punctuation(reader, cursor, ";");
 }
@@ -261,7 +261,7 @@ Failure nested_read_module(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (peek_punctuation(cursor, ";")) return take_punctuation(reader, cursor, ";");
     if (!cursor.peek_group(Delimiter::Brace)) {
-        return item_choice_error(cursor, {names::semicolon, messages::names::curly_braces});
+        return item_choice_error(cursor, {nested_names::semicolon, messages::names::curly_braces});
     }
     return nested_read_item_list(reader, cursor, ItemContext::Module);
 }
@@ -313,22 +313,22 @@ NestedKind nested_common_kind(const Cursor& cursor, ItemContext context, Expecte
     if (nested_test(expected, cursor.peek_ident("const"), messages::names::const_keyword)) {
         return foreign || nested_const_begins_function(cursor) ? NestedKind::Function : NestedKind::Const;
     }
-    if (nested_test(expected, cursor.peek_ident("async"), names::async_keyword)) return NestedKind::Function;
-    if (nested_test(expected, cursor.peek_ident("unsafe"), names::unsafe_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("async"), nested_names::async_keyword)) return NestedKind::Function;
+    if (nested_test(expected, cursor.peek_ident("unsafe"), nested_names::unsafe_keyword)) {
         if (free) return nested_kind_after_unsafe(cursor);
         return foreign && nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
-    if (foreign && nested_test(expected, cursor.peek_ident("safe"), names::safe_keyword)) {
+    if (foreign && nested_test(expected, cursor.peek_ident("safe"), nested_names::safe_keyword)) {
         return nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
-    if (nested_test(expected, cursor.peek_ident("extern"), names::extern_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("extern"), nested_names::extern_keyword)) {
         return free ? nested_kind_after_extern(cursor) : NestedKind::Function;
     }
-    if (nested_test(expected, cursor.peek_ident("fn"), names::fn_keyword)) return NestedKind::Function;
-    if ((free || foreign) && nested_test(expected, cursor.peek_ident("static"), names::static_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("fn"), nested_names::fn_keyword)) return NestedKind::Function;
+    if ((free || foreign) && nested_test(expected, cursor.peek_ident("static"), nested_names::static_keyword)) {
         return NestedKind::Static;
     }
-    if (nested_test(expected, cursor.peek_ident("type"), names::type_keyword)) return NestedKind::TypeAlias;
+    if (nested_test(expected, cursor.peek_ident("type"), nested_names::type_keyword)) return NestedKind::TypeAlias;
     return NestedKind::None;
 }
 
@@ -336,19 +336,19 @@ NestedKind nested_common_kind(const Cursor& cursor, ItemContext context, Expecte
 NestedKind nested_free_kind(const Cursor& cursor, Expected* expected) {
     Cursor after_first = cursor;
     if (!after_first.at_end()) after_first.bump();
-    if (nested_test(expected, cursor.peek_ident("struct"), names::struct_keyword)) return NestedKind::Struct;
-    if (nested_test(expected, cursor.peek_ident("enum"), names::enum_keyword)) return NestedKind::Enum;
-    if (nested_test(expected, cursor.peek_ident("union") && peek_identifier(after_first), names::union_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("struct"), nested_names::struct_keyword)) return NestedKind::Struct;
+    if (nested_test(expected, cursor.peek_ident("enum"), nested_names::enum_keyword)) return NestedKind::Enum;
+    if (nested_test(expected, cursor.peek_ident("union") && peek_identifier(after_first), nested_names::union_keyword)) {
         return NestedKind::Union;
     }
-    if (nested_test(expected, cursor.peek_ident("trait"), names::trait_keyword)) return NestedKind::Trait;
-    if (nested_test(expected, cursor.peek_ident("auto") && after_first.peek_ident("trait"), names::auto_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("trait"), nested_names::trait_keyword)) return NestedKind::Trait;
+    if (nested_test(expected, cursor.peek_ident("auto") && after_first.peek_ident("trait"), nested_names::auto_keyword)) {
         return NestedKind::Trait;
     }
-    if (nested_test(expected, cursor.peek_ident("impl"), names::impl_keyword)) return NestedKind::Impl;
-    if (nested_test(expected, cursor.peek_ident("mod"), names::mod_keyword)) return NestedKind::Module;
-    if (nested_test(expected, cursor.peek_ident("use"), names::use_keyword)) return NestedKind::Use;
-    if (nested_test(expected, nested_is_macro_rules(cursor), names::macro_rules_keyword)) {
+    if (nested_test(expected, cursor.peek_ident("impl"), nested_names::impl_keyword)) return NestedKind::Impl;
+    if (nested_test(expected, cursor.peek_ident("mod"), nested_names::mod_keyword)) return NestedKind::Module;
+    if (nested_test(expected, cursor.peek_ident("use"), nested_names::use_keyword)) return NestedKind::Use;
+    if (nested_test(expected, nested_is_macro_rules(cursor), nested_names::macro_rules_keyword)) {
         return NestedKind::MacroRules;
     }
     return NestedKind::None;
@@ -361,7 +361,7 @@ NestedKind nested_macro_kind(const Cursor& cursor, ItemContext context, bool pla
     std::optional<TokenTree> next = cursor.peek();
     bool keyword_segment = next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS);
     if (nested_test(expected, peek_identifier(cursor) || keyword_segment, messages::names::identifier) ||
-        nested_test(expected, peek_punctuation(cursor, "::"), names::path_separator)) {
+        nested_test(expected, peek_punctuation(cursor, "::"), nested_names::path_separator)) {
         return NestedKind::Macro;
     }
     return NestedKind::None;
