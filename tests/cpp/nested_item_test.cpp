@@ -32,10 +32,11 @@ void append_token(std::string& out, bool& joint, std::string_view token) {
     joint = false;
 }
 
-// Input tokens [begin, end): verbatim with their spacing, or as copies,
-// identifiers marked `=` and punctuation spacing left out (what a copy of a
-// punctuation token looks like is the business of the area that writes it).
-// A loop with a stack of open groups, so that deep input renders too.
+// Input tokens [begin, end), identifiers marked `=` as the input's own.
+// Verbatim contents keep their spacing; a copy's punctuation spacing is left
+// out (what a copy of a punctuation token looks like is the business of the
+// area that writes it). A loop with a stack of open groups, so that deep
+// input renders too.
 void render_input(std::string& out, bool& joint, const TokenBuffer& input, uint32_t begin, uint32_t end,
                   bool copied) {
     std::vector<std::pair<uint32_t, Delimiter>> open;  // each group's end index
@@ -57,7 +58,7 @@ void render_input(std::string& out, bool& joint, const TokenBuffer& input, uint3
             append_token(out, joint, std::string(1, static_cast<char>(tree.as_punct().as_char())));
             joint = !copied && tree.as_punct().spacing() == Spacing::Joint;
         } else if (tree.is_ident()) {
-            append_token(out, joint, (copied ? "=" : "") + std::string(tree.as_ident().text()));
+            append_token(out, joint, "=" + std::string(tree.as_ident().text()));
         } else {
             append_token(out, joint, tree.as_literal().text());
         }
@@ -66,8 +67,8 @@ void render_input(std::string& out, bool& joint, const TokenBuffer& input, uint3
 }
 
 // The tape as text: joint punctuation written without a space after it,
-// copied identifiers marked `=`, so that a name written as a new
-// identifier, or a keyword copied, shows.
+// input identifiers (copies and verbatim contents) marked `=`, so that a
+// name written as a new identifier, or a keyword copied, shows.
 std::string render_tape(const OutputStream& tape, const TokenBuffer& input) {
     std::string out;
     bool joint = false;
@@ -213,7 +214,7 @@ TEST(Functions, QualifiersInTheirOrderThenTheSignature) {
         {"extern fn f() {}", "extern fn =f ( ) { }"},
         {"unsafe extern r\"C\" fn f() {}", "unsafe extern r\"C\" fn =f ( ) { }"},
         {"fn f<T>(t: T) where T: Copy {}", "fn =f < =T > ( =t : =T ) where =T : =Copy { }"},
-        {"#[inline] #[cfg(x)] fn f() {}", "# [ =inline ] # [ =cfg ( x ) ] fn =f ( ) { }"},
+        {"#[inline] #[cfg(x)] fn f() {}", "# [ =inline ] # [ =cfg ( =x ) ] fn =f ( ) { }"},
     });
 }
 
@@ -223,7 +224,7 @@ TEST(Structs, UnitTupleAndNamedFields) {
         {"struct S {}", "struct =S { }"},
         {"struct S();", "struct =S ( ) ;"},
         {"struct S { a: u8, pub b: u16, }", "struct =S { =a : =u8 , pub =b : =u16 , }"},
-        {"struct S { #[serde(x)] pub(crate) a: u8 }", "struct =S { # [ =serde ( x ) ] pub ( crate ) =a : =u8 }"},
+        {"struct S { #[serde(x)] pub(crate) a: u8 }", "struct =S { # [ =serde ( =x ) ] pub ( crate ) =a : =u8 }"},
         {"struct S<T> where T: Copy { a: T }", "struct =S < =T > where =T : =Copy { =a : =T }"},
         {"struct S<T> where T: Copy;", "struct =S < =T > where =T : =Copy ;"},
         {"struct S(u8, pub u16);", "struct =S ( =u8 , pub =u16 ) ;"},
@@ -241,7 +242,7 @@ TEST(EnumsAndUnions, VariantsWithFieldsAndDiscriminants) {
         {"enum E { A, B(u8, pub u16), C { x: u8 }, D = 1, }",
          "enum =E { =A , =B ( =u8 , pub =u16 ) , =C { =x : =u8 } , =D = 1 , }"},
         {"enum E<T> where T: Copy { A(T) }", "enum =E < =T > where =T : =Copy { =A ( =T ) }"},
-        {"enum E { #[default] A, #[cfg(x)] B = 2 }", "enum =E { # [ =default ] =A , # [ =cfg ( x ) ] =B = 2 }"},
+        {"enum E { #[default] A, #[cfg(x)] B = 2 }", "enum =E { # [ =default ] =A , # [ =cfg ( =x ) ] =B = 2 }"},
         {"enum E { A { }, B(), }", "enum =E { =A { } , =B ( ) , }"},
         {"union U { a: u8, b: f32 }", "union =U { =a : =u8 , =b : =f32 }"},
         {"union U<T> where T: Copy { a: T }", "union =U < =T > where =T : =Copy { =a : =T }"},
@@ -271,7 +272,7 @@ TEST(Traits, QualifiersBoundsAndEveryAssociatedItem) {
         {"trait T: {}", "trait =T : { }"},
         {"pub trait T<U>: Copy where U: Copy { #![allow(x)] fn f(&self); fn g() {} const X: u8; "
          "const Y: u8 = 1; type A; type B: Copy = u8; m!(); n!{} }",
-         "pub trait =T < =U > : =Copy where =U : =Copy { # ! [ =allow ( x ) ] fn =f ( & self ) ; fn =g ( ) { } "
+         "pub trait =T < =U > : =Copy where =U : =Copy { # ! [ =allow ( =x ) ] fn =f ( & self ) ; fn =g ( ) { } "
          "const =X : =u8 ; const =Y : =u8 = 1 ; type =A ; type =B : =Copy = =u8 ; =m ! ( ) ; =n ! { } }"},
         {"trait T { default fn f() {} }", "trait =T { default fn =f ( ) { } }"},
     });
@@ -283,7 +284,7 @@ TEST(Impls, InherentWithAssociatedItems) {
         {"impl<T> S<T> {}", "impl < =T > =S < =T > { }"},
         {"impl S { #![allow(x)] pub fn f(&self) {} const X: u8 = 1; type A = u8; pub(crate) unsafe fn g() {} "
          "m!{} m![]; }",
-         "impl =S { # ! [ =allow ( x ) ] pub fn =f ( & self ) { } const =X : =u8 = 1 ; type =A = =u8 ; "
+         "impl =S { # ! [ =allow ( =x ) ] pub fn =f ( & self ) { } const =X : =u8 = 1 ; type =A = =u8 ; "
          "pub ( crate ) unsafe fn =g ( ) { } =m ! { } =m ! [ ] ; }"},
         {"impl S { default fn f() {} default const X: u8 = 1; default type A = u8; default unsafe fn g() {} }",
          "impl =S { default fn =f ( ) { } default const =X : =u8 = 1 ; default type =A = =u8 ; "
@@ -299,7 +300,7 @@ TEST(Modules, InlineAndOutOfLineWithNestedItems) {
         {"mod m {}", "mod =m { }"},
         {"unsafe mod m {}", "unsafe mod =m { }"},
         {"pub mod m { #![allow(x)] use a; pub fn f() {} mod n { struct S; } m!(); ::a::m!{} self::m![]; }",
-         "pub mod =m { # ! [ =allow ( x ) ] use =a ; pub fn =f ( ) { } mod =n { struct =S ; } =m ! ( ) ; "
+         "pub mod =m { # ! [ =allow ( =x ) ] use =a ; pub fn =f ( ) { } mod =n { struct =S ; } =m ! ( ) ; "
          ":: =a :: =m ! { } self :: =m ! [ ] ; }"},
         {"mod m { union!{} auto!{} macro_rules!{} }", "mod =m { =union ! { } =auto ! { } =macro_rules ! { } }"},
     });
@@ -311,7 +312,7 @@ TEST(ExternBlocks, SafeAndUnsafeFunctionsAndStatics) {
         {"extern \"C\" { fn f(...); }", "extern \"C\" { fn =f ( ... ) ; }"},
         {"unsafe extern \"C\" { #![allow(x)] fn f(); pub fn g(x: u8) -> u8; safe fn h(); unsafe fn i(); "
          "static X: u8; pub static mut Y: u8; safe static Z: u8; unsafe static W: u8; type T; m!(); }",
-         "unsafe extern \"C\" { # ! [ =allow ( x ) ] fn =f ( ) ; pub fn =g ( =x : =u8 ) -> =u8 ; safe fn =h ( ) ; "
+         "unsafe extern \"C\" { # ! [ =allow ( =x ) ] fn =f ( ) ; pub fn =g ( =x : =u8 ) -> =u8 ; safe fn =h ( ) ; "
          "unsafe fn =i ( ) ; static =X : =u8 ; pub static mut =Y : =u8 ; safe static =Z : =u8 ; "
          "unsafe static =W : =u8 ; type =T ; =m ! ( ) ; }"},
         // Outside `extern` blocks `safe` is a name.
@@ -325,7 +326,7 @@ TEST(MacroRules, BodiesVerbatimWithTheirSemicolonRule) {
         {"macro_rules! m ( () => {} );", "macro_rules ! =m ( ( ) => { } ) ;"},
         {"macro_rules! m [ () => {} ];", "macro_rules ! =m [ ( ) => { } ] ;"},
         {"#[macro_export] macro_rules! m { ($x:expr) => { $x + 1 }; (a b c) => {} }",
-         "# [ =macro_export ] macro_rules ! =m { ( $ x : expr ) => { $ x + 1 } ; ( a b c ) => { } }"},
+         "# [ =macro_export ] macro_rules ! =m { ( $ =x : =expr ) => { $ =x + 1 } ; ( =a =b =c ) => { } }"},
         {"macro_rules! r#m {}", "macro_rules ! =r#m { }"},
     });
 }
