@@ -8,8 +8,8 @@ use std::process::{Child, Command};
 /// More units cost more total time for little gain in wall time.
 const MAX_UNITS: usize = 3;
 
-/// The core's sources: everything under src/ but the stand-alone host.
-fn core_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+/// The core's sources, relative to src/: everything but the stand-alone host.
+fn core_sources(src: &Path, dir: &Path, out: &mut Vec<PathBuf>) {
     let mut entries: Vec<PathBuf> = std::fs::read_dir(dir)
         .expect("cannot read src/")
         .map(|entry| entry.expect("cannot read src/").path())
@@ -20,21 +20,63 @@ fn core_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             if path.file_name().map_or(false, |name| name == "standalone") {
                 continue;
             }
-            core_sources(&path, out);
+            core_sources(src, &path, out);
         } else {
             let extension = path.extension().and_then(|e| e.to_str());
             if matches!(extension, Some("cpp") | Some("hpp") | Some("h")) {
                 println!("cargo:rerun-if-changed={}", path.display());
             }
             if extension == Some("cpp") {
-                out.push(path);
+                out.push(path.strip_prefix(src).expect("a source outside src/").to_owned());
             }
         }
     }
 }
 
-fn split_flags(value: &str) -> Vec<String> {
-    value.split_whitespace().map(str::to_owned).collect()
+/// A tool setting as the ecosystem's C build helper reads it for a build
+/// script host: `NAME_<target>` (the target's dashes, then underscores),
+/// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on white
+/// space, so that it may carry a wrapper or arguments (`ccache g++`).
+fn tool_setting(name: &str) -> Option<Vec<String>> {
+    let target = env::var("TARGET").unwrap_or_default();
+    let candidates = [
+        format!("{}_{}", name, target),
+        format!("{}_{}", name, target.replace('-', "_")),
+        format!("HOST_{}", name),
+        name.to_owned(),
+    ];
+    for variable in &candidates {
+        println!("cargo:rerun-if-env-changed={}", variable);
+    }
+    candidates.iter().find_map(|variable| {
+        let words: Vec<String> = env::var(variable).ok()?.split_whitespace().map(str::to_owned).collect();
+        if words.is_empty() {
+            None
+        } else {
+            Some(words)
+        }
+    })
+}
+
+/// A program with the arguments its setting carries.
+struct Tool {
+    words: Vec<String>,
+}
+
+impl Tool {
+    fn from_setting(name: &str, default: &str) -> Tool {
+        Tool { words: tool_setting(name).unwrap_or_else(|| vec![default.to_owned()]) }
+    }
+
+    fn command(&self) -> Command {
+        let mut command = Command::new(&self.words[0]);
+        command.args(&self.words[1..]);
+        command
+    }
+
+    fn spawn(&self, command: &mut Command) -> Child {
+        command.spawn().unwrap_or_else(|e| panic!("cannot run `{}`: {}", self.words.join(" "), e))
+    }
 }
 
 fn wait(mut child: Child, what: &str) {
@@ -42,18 +84,31 @@ fn wait(mut child: Child, what: &str) {
     assert!(status.success(), "{} failed", what);
 }
 
+/// A unity source that includes `sources`. They are named relative to src/,
+/// which is on the include path, so that a quote or backslash in the
+/// checkout's path never stands in an `#include` line.
+fn unity_text(sources: &[&PathBuf]) -> String {
+    let mut text = String::new();
+    for source in sources {
+        let name: Vec<String> = source.components().map(|part| part.as_os_str().to_string_lossy().into_owned()).collect();
+        let name = name.join("/");
+        assert!(!name.contains(['"', '\\', '\n']), "cannot include the source file {}", name);
+        text.push_str(&format!("#include \"{}\"\n", name));
+    }
+    text
+}
+
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-env-changed=CXX");
-    println!("cargo:rerun-if-env-changed=CXXFLAGS");
-    println!("cargo:rerun-if-env-changed=AR");
     let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
+    let src = root.join("src");
     let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
-    let compiler = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
-    let user_flags = split_flags(&env::var("CXXFLAGS").unwrap_or_default());
+    let compiler = Tool::from_setting("CXX", "c++");
+    let archiver = Tool::from_setting("AR", "ar");
+    let user_flags = tool_setting("CXXFLAGS").unwrap_or_default();
 
     let mut sources = Vec::new();
-    core_sources(&root.join("src"), &mut sources);
+    core_sources(&src, &src, &mut sources);
 
     // The sources compile as a few unity translation units, in parallel:
     // parsing the standard headers once per unit is most of the cost. So a
@@ -63,41 +118,33 @@ fn main() {
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in 0..units {
-        let mut text = String::new();
-        for source in sources.iter().skip(unit).step_by(units) {
-            text.push_str(&format!("#include \"{}\"\n", source.display()));
-        }
+        let unit_sources: Vec<&PathBuf> = sources.iter().skip(unit).step_by(units).collect();
         let unit_source = out_dir.join(format!("core-{}.cpp", unit));
-        std::fs::write(&unit_source, text).expect("cannot write a unity source");
+        std::fs::write(&unit_source, unity_text(&unit_sources)).expect("cannot write a unity source");
         let object = out_dir.join(format!("core-{}.o", unit));
-        let child = Command::new(&compiler)
-            .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
-            .arg("-I")
-            .arg(root.join("src"))
-            .args(&user_flags)
-            .arg("-c")
-            .arg(&unit_source)
-            .arg("-o")
-            .arg(&object)
-            .spawn()
-            .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", compiler, e));
+        let child = compiler.spawn(
+            compiler
+                .command()
+                .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
+                .arg("-I")
+                .arg(&src)
+                .args(&user_flags)
+                .arg("-c")
+                .arg(&unit_source)
+                .arg("-o")
+                .arg(&object),
+        );
         children.push(child);
         objects.push(object);
     }
     for child in children {
-        wait(child, "compiling the C++ core");
+        wait(child, &format!("compiling the C++ core with `{}`", compiler.words.join(" ")));
     }
 
     let archive = out_dir.join("libcorresponds_core.a");
     let _ = std::fs::remove_file(&archive);
-    let archiver = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
-    let child = Command::new(&archiver)
-        .arg("crs")
-        .arg(&archive)
-        .args(&objects)
-        .spawn()
-        .unwrap_or_else(|e| panic!("cannot run `{}`: {}", archiver, e));
-    wait(child, "archiving the core");
+    let child = archiver.spawn(archiver.command().arg("crs").arg(&archive).args(&objects));
+    wait(child, &format!("archiving the core with `{}`", archiver.words.join(" ")));
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=corresponds_core");
@@ -107,8 +154,8 @@ fn main() {
 /// The C++ runtime goes into the macro statically where the compiler has a
 /// static one, so the macro needs no C++ library at load time; its symbols
 /// stay hidden inside the macro. Else it is linked dynamically.
-fn link_cxx_runtime(compiler: &str) {
-    let query = Command::new(compiler).arg("-print-file-name=libstdc++.a").output();
+fn link_cxx_runtime(compiler: &Tool) {
+    let query = compiler.command().arg("-print-file-name=libstdc++.a").output();
     let path = query.map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim().to_owned()));
     match path {
         Ok(path) if path.is_absolute() && path.exists() => {

@@ -17,7 +17,7 @@ std::string function_source(int statements) {
 
 void BM_Expand(benchmark::State& state) {
     corresponds::standalone::LexedSource source;
-    corresponds::standalone::lex_append(source, "EVP_DigestUpdate");
+    corresponds::standalone::lex_append(source, "memcpy");
     const uint32_t argument_len = static_cast<uint32_t>(source.tokens.size());
     corresponds::standalone::lex_append(source, function_source(static_cast<int>(state.range(0))));
     const corresponds::TokenBuffer buffer = source.buffer();

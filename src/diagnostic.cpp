@@ -23,11 +23,14 @@ Diagnostic Diagnostic::at_position(Span scope, const std::optional<TokenTree>& n
     return at_span(span, std::string(text));
 }
 
+// The leading `::core` resolves at the mixed site, in this crate's edition:
+// at a caller's span on edition 2015 it would name the caller's crate root.
 void Diagnostic::to_error_tokens(OutputStream& out) const {
+    constexpr Resolution own_edition = Resolution::MixedSite;
     for (const DiagnosticMessage& message : messages_) {
-        out.punct(':', Spacing::Joint, message.start);
-        out.punct(':', Spacing::Alone, message.start);
-        out.ident("core", false, message.start);
+        out.punct(':', Spacing::Joint, message.start, own_edition);
+        out.punct(':', Spacing::Alone, message.start, own_edition);
+        out.ident("core", false, message.start, own_edition);
         out.punct(':', Spacing::Joint, message.start);
         out.punct(':', Spacing::Alone, message.start);
         out.ident("compile_error", false, message.start);

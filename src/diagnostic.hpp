@@ -28,7 +28,8 @@ public:
                                   std::string_view text);
 
     const std::vector<DiagnosticMessage>& messages() const { return messages_; }
-    // Appends `::core::compile_error! { "text" }` for every message.
+    // Appends `::core::compile_error! { "text" }` for every message; its
+    // `::core` resolves at the mixed site.
     void to_error_tokens(OutputStream& out) const;
 
 private:

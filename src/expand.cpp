@@ -16,6 +16,13 @@ void begin_doc_attribute(OutputStream& out) {
     out.ident("doc", false, call_site);
 }
 
+// The C function's name: `r#` only lets Rust write it as an identifier.
+std::string_view c_name(const Ident& ident) {
+    std::string_view text = ident.text();
+    if (text.starts_with("r#")) text.remove_prefix(2);
+    return text;
+}
+
 // #[doc = ""] #[doc = "LINE"] and, unless the function has that very name
 // (which rustc refuses as an alias), #[doc(alias = "NAME")].
 void emit_added_attributes(OutputStream& out, std::string_view name, const Ident& function_name) {
@@ -29,9 +36,7 @@ void emit_added_attributes(OutputStream& out, std::string_view name, const Ident
     out.string_literal(documentation_line(name), call_site);
     out.end_group();
 
-    std::string_view own_name = function_name.text();
-    if (own_name.starts_with("r#")) own_name.remove_prefix(2);
-    if (name == own_name) return;
+    if (name == c_name(function_name)) return;
     begin_doc_attribute(out);
     out.begin_group(Delimiter::Parenthesis, call_site);
     out.ident("alias", false, call_site);
@@ -67,7 +72,7 @@ OutputStream corresponds(const TokenStream& argument, const TokenStream& item) {
         return out;
     }
     for (const Attribute& attribute : function->attributes) emit_attribute(out, *function, attribute);
-    emit_added_attributes(out, name->text(), function->signature.name);
+    emit_added_attributes(out, c_name(*name), function->signature.name);
     emit_visibility(out, function->visibility);
     emit_signature(out, *function);
     emit_body(out, *function);

@@ -9,7 +9,7 @@
 namespace corresponds {
 
 // The host of the C library's manual pages.
-inline constexpr std::string_view MANUAL_HOST = "www.openssl.org";
+inline constexpr std::string_view MANUAL_HOST = "man.example.org";
 
 // "This corresponds to [`NAME`](https://HOST/docs/manmaster/man3/NAME.html)."
 std::string documentation_line(std::string_view name);

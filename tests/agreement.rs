@@ -13,10 +13,11 @@ use support::{compile, compile_with_dump, expand_with_tool, fixture, parser_erro
 
 /// A `#[corresponds…]` attribute in a fixture: its span from `#` to `]`
 /// (first line, first column, last line, column after `]`), and whether it
-/// stands outside every bracket, brace and parenthesis.
+/// stands inside the input of a macro (`name!(…)`, `macro_rules! name {…}`),
+/// where only rustc sees it.
 struct Site {
     span: [usize; 4],
-    top_level: bool,
+    in_macro: bool,
 }
 
 impl Site {
@@ -87,7 +88,8 @@ fn code_only(source: &str) -> Vec<char> {
 }
 
 /// The `#[corresponds…]` attributes of a fixture (white space and comments
-/// may follow `#` and `[`), in order.
+/// may follow `#` and `[`; the path may be `corresponds::corresponds` or
+/// `::corresponds::corresponds`), in order.
 fn sites(source: &str) -> Vec<Site> {
     let chars = code_only(source);
     let skip_space = |mut i: usize| {
@@ -96,27 +98,55 @@ fn sites(source: &str) -> Vec<Site> {
         }
         i
     };
+    let is_word_char = |c: char| c.is_alphanumeric() || c == '_';
+    let word_at = |i: usize| -> String { chars[i.min(chars.len())..].iter().take_while(|&&c| is_word_char(c)).collect() };
+    // The last character before `i` that is no white space, and the word
+    // that ends there.
+    let before = |i: usize| chars[..i].iter().rposition(|c| !c.is_whitespace());
+    let word_before = |end: usize| -> (String, usize) {
+        let start = chars[..=end].iter().rposition(|&c| !is_word_char(c)).map_or(0, |at| at + 1);
+        (chars[start..=end].iter().collect(), start)
+    };
+    // Whether the delimiter at `i` opens a macro's input: `name!(`, not
+    // `if !(`; or `macro_rules! name {`.
+    let opens_macro_input = |i: usize| -> bool {
+        let Some(p) = before(i) else { return false };
+        if chars[p] == '!' {
+            return before(p).map_or(false, |q| {
+                is_word_char(chars[q]) && !["if", "while", "match", "return", "in", "break"].contains(&word_before(q).0.as_str())
+            });
+        }
+        if !is_word_char(chars[p]) {
+            return false;
+        }
+        let (_, start) = word_before(p);
+        before(start).map_or(false, |bang| {
+            chars[bang] == '!' && before(bang).map_or(false, |q| word_before(q).0 == "macro_rules")
+        })
+    };
     let mut found: Vec<Site> = Vec::new();
     let mut unclosed: Vec<(usize, usize)> = Vec::new(); // (site, depth of its `#`)
-    let (mut line, mut line_start, mut depth) = (1, 0, 0usize);
+    let mut macro_input: Vec<bool> = Vec::new(); // per open delimiter
+    let (mut line, mut line_start) = (1, 0);
     for (i, &c) in chars.iter().enumerate() {
         match c {
             '\n' => (line, line_start) = (line + 1, i + 1),
             '#' => {
                 let open = skip_space(i + 1);
-                let word: String = chars[skip_space(open + 1).min(chars.len())..]
-                    .iter()
-                    .take_while(|c| c.is_alphanumeric() || **c == '_')
-                    .collect();
-                if chars.get(open) == Some(&'[') && word == "corresponds" {
-                    found.push(Site { span: [line, i - line_start + 1, 0, 0], top_level: depth == 0 });
-                    unclosed.push((found.len() - 1, depth));
+                let mut path = skip_space(open + 1);
+                if chars.get(path) == Some(&':') && chars.get(path + 1) == Some(&':') {
+                    path = skip_space(path + 2);
+                }
+                if chars.get(open) == Some(&'[') && word_at(path) == "corresponds" {
+                    let in_macro = macro_input.iter().any(|&inside| inside);
+                    found.push(Site { span: [line, i - line_start + 1, 0, 0], in_macro });
+                    unclosed.push((found.len() - 1, macro_input.len()));
                 }
             }
-            '(' | '[' | '{' => depth += 1,
+            '(' | '[' | '{' => macro_input.push(opens_macro_input(i)),
             ')' | ']' | '}' => {
-                depth = depth.checked_sub(1).unwrap_or_else(|| panic!("line {}: unbalanced `{}`", line, c));
-                if c == ']' && unclosed.last().map_or(false, |&(_, at)| at == depth) {
+                macro_input.pop().unwrap_or_else(|| panic!("line {}: unbalanced `{}`", line, c));
+                if c == ']' && unclosed.last().map_or(false, |&(_, at)| at == macro_input.len()) {
                     let (site, _) = unclosed.pop().unwrap();
                     found[site].span[2..].copy_from_slice(&[line, i - line_start + 2]);
                 }
@@ -164,7 +194,7 @@ fn listed(errors: &[Error]) -> String {
 /// Compares the tool's errors with the errors rustc has from the macro (its
 /// errors less those its parser reports alone), case by case: the errors of
 /// a case are those from its attribute's line to the next attribute's.
-/// Cases nested in other items or macros are the compiler's alone.
+/// Cases inside macros are the compiler's alone.
 fn diagnostic_failures(relative: &str) -> Vec<String> {
     let file = fixture(relative);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
@@ -183,7 +213,7 @@ fn diagnostic_failures(relative: &str) -> Vec<String> {
     for error in from_macro {
         let line = error.position.as_ref().map_or(0, |position| position.line_start);
         match sites.iter().rev().find(|site| site.line() <= line) {
-            Some(site) if site.top_level => rustc.entry(site.line()).or_default().push(error),
+            Some(site) if !site.in_macro => rustc.entry(site.line()).or_default().push(error),
             Some(_) => {}
             None => fail(format!("rustc: an error before every case: {}", error)),
         }
@@ -193,14 +223,14 @@ fn diagnostic_failures(relative: &str) -> Vec<String> {
     for expansion in expand_with_tool(&file) {
         tool.entry(expansion["line"].as_usize()).or_default().push(tool_errors(&expansion));
     }
-    let top_level: Vec<usize> = sites.iter().filter(|site| site.top_level).map(Site::line).collect();
-    if top_level.is_empty() {
-        fail("no top-level case".to_owned());
+    let outside_macros: Vec<usize> = sites.iter().filter(|site| !site.in_macro).map(Site::line).collect();
+    if outside_macros.is_empty() {
+        fail("no case outside macros".to_owned());
     }
-    for line in tool.keys().filter(|line| !top_level.contains(line)) {
-        fail(format!("the tool expanded line {}, which has no top-level case", line));
+    for line in tool.keys().filter(|line| !outside_macros.contains(line)) {
+        fail(format!("the tool expanded line {}, which has no case outside macros", line));
     }
-    for line in top_level {
+    for line in outside_macros {
         let mut expected = rustc.remove(&line).unwrap_or_default();
         expected.sort();
         match tool.get(&line).map(Vec::as_slice) {
@@ -222,10 +252,11 @@ fn diagnostic_failures(relative: &str) -> Vec<String> {
     failures
 }
 
-/// Every top-level case of the diagnostics fixtures.
+/// Every case of the diagnostics fixtures outside macros.
 #[test]
 fn errors_agree_case_by_case() {
-    let fixtures = ["diagnostics/arguments.rs", "diagnostics/items.rs", "diagnostics/recovered.rs"];
+    let fixtures =
+        ["diagnostics/arguments.rs", "diagnostics/items.rs", "diagnostics/recovered.rs", "diagnostics/nested.rs"];
     let failures: Vec<String> = fixtures.iter().flat_map(|relative| diagnostic_failures(relative)).collect();
     assert!(failures.is_empty(), "corresponds-expand and rustc disagree:\n{}", failures.join("\n"));
 }
@@ -397,6 +428,13 @@ fn expansions_give_rustc_the_tools_tokens() {
 #[test]
 fn negative_literal_values() {
     check_tokens("agreement/negative_literal.rs");
+}
+
+/// Methods of impls and traits, functions in modules and bodies, and the
+/// attribute by its path and with brackets or braces.
+#[test]
+fn expansions_at_every_depth() {
+    check_tokens("agreement/nested.rs");
 }
 
 /// A decomposed name as the argument and as the function's name.

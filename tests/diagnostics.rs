@@ -17,3 +17,8 @@ fn item_errors() {
 fn errors_after_parser_recovery() {
     support::check_errors("diagnostics/recovered.rs");
 }
+
+#[test]
+fn errors_at_every_depth_and_in_every_form() {
+    support::check_errors("diagnostics/nested.rs");
+}

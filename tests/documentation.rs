@@ -31,7 +31,7 @@ fn docblock_after(page: &str, marker: &str) -> String {
 
 fn link_paragraph(name: &str) -> String {
     format!(
-        "<p>This corresponds to <a href=\"https://www.openssl.org/docs/manmaster/man3/{name}.html\"><code>{name}</code></a>.</p>"
+        "<p>This corresponds to <a href=\"https://man.example.org/docs/manmaster/man3/{name}.html\"><code>{name}</code></a>.</p>"
     )
 }
 
@@ -52,14 +52,14 @@ fn link_line_is_a_paragraph_after_the_own_text() {
         (
             "struct.Context.html",
             "id=\"method.new\"",
-            vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("EVP_MD_CTX_new")],
+            vec!["<p>Makes a context.</p>".to_owned(), link_paragraph("malloc")],
         ),
         (
             "struct.Context.html",
             "id=\"method.update\"",
-            vec!["<p>Hashes more data into the context.</p>".to_owned(), link_paragraph("EVP_DigestUpdate")],
+            vec!["<p>Copies more data into the context.</p>".to_owned(), link_paragraph("memcpy")],
         ),
-        ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("r#type")]),
+        ("fn.kind_name.html", "top-doc", vec!["<p>Names the kind of a value.</p>".to_owned(), link_paragraph("type")]),
     ];
     let mut failures = Vec::new();
     for (page, marker, paragraphs) in cases {
@@ -236,12 +236,12 @@ fn search_index_leads_each_alias_to_its_function() {
         .collect();
     aliases.sort();
     let expected = [
-        ("EVP_DigestUpdate", "update"),
-        ("EVP_MD_CTX_new", "new"),
         ("abort", "stop"),
-        ("hash_more", "update"),
-        ("r#type", "kind_name"),
+        ("copy_more", "update"),
+        ("malloc", "new"),
+        ("memcpy", "update"),
         ("strlen", "length"),
+        ("type", "kind_name"),
     ];
     let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
     assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);

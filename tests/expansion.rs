@@ -3,12 +3,12 @@
 
 mod support;
 
-use support::{check_errors, expand, fixture, module_body, normalize};
+use support::{check_errors, check_errors_on, expand, expand_on, fixture, module_body, normalize};
 
 /// `#[doc = ""]` and the link line for NAME.
 fn link(name: &str) -> String {
     format!(
-        "#[doc = \"\"] #[doc = \"This corresponds to [`{name}`](https://www.openssl.org/docs/manmaster/man3/{name}.html).\"]"
+        "#[doc = \"\"] #[doc = \"This corresponds to [`{name}`](https://man.example.org/docs/manmaster/man3/{name}.html).\"]"
     )
 }
 
@@ -52,7 +52,7 @@ fn check_modules(relative: &str, cases: &[(&str, String)]) {
 #[test]
 fn functions_expand_with_the_added_attributes_last() {
     let cases = [
-        ("free", format!("{} pub fn new() -> u32 {{ 1 }}", added("BN_new"))),
+        ("free", format!("{} pub fn new() -> u32 {{ 1 }}", added("malloc"))),
         (
             "receivers",
             format!(
@@ -60,18 +60,18 @@ fn functions_expand_with_the_added_attributes_last() {
                  {} pub fn size(&self) -> usize {{ 0 }} \
                  {} pub fn reset(&mut self) {{}} \
                  {} pub fn free(self: Box<Self>) {{}} }}",
-                added("EVP_MD_CTX_size"),
-                added("EVP_MD_CTX_reset"),
-                added("EVP_MD_CTX_free")
+                added("ftell"),
+                added("rewind"),
+                added("fclose")
             ),
         ),
         (
             "traits",
             format!(
-                "pub trait Hash {{ {} fn digest(&self) -> u8 {{ 0 }} }} \
-                 pub struct Digest; impl Clone for Digest {{ {} fn clone(&self) -> Digest {{ Digest }} }}",
-                added("EVP_Digest"),
-                added("EVP_MD_up_ref")
+                "pub trait Order {{ {} fn compare(&self) -> u8 {{ 0 }} }} \
+                 pub struct Text; impl Clone for Text {{ {} fn clone(&self) -> Text {{ Text }} }}",
+                added("strcmp"),
+                added("strdup")
             ),
         ),
         (
@@ -80,7 +80,7 @@ fn functions_expand_with_the_added_attributes_last() {
                 "#[doc = \" Makes a context.\"] #[doc = \"\"] #[doc = \" Never fails.\"] #[inline] \
                  #[must_use = \"a context does nothing unused\"] #[doc = \"Made here.\"] #[rustfmt::skip] \
                  {} pub fn new() -> u8 {{ 0 }}",
-                added("EVP_CIPHER_CTX_new")
+                added("calloc")
             ),
         ),
         (
@@ -89,9 +89,9 @@ fn functions_expand_with_the_added_attributes_last() {
                 "{} pub(crate) fn free() {{}} pub mod inner {{ \
                  {} pub(in crate::restricted) fn clear() {{}} \
                  {} pub(super) fn copy() {{}} }}",
-                added("BN_free"),
-                added("BN_clear"),
-                added("BN_copy")
+                added("fflush"),
+                added("memset"),
+                added("memmove")
             ),
         ),
         (
@@ -101,39 +101,51 @@ fn functions_expand_with_the_added_attributes_last() {
                  {} pub async unsafe fn generate_prime() {{}} \
                  {} pub const async unsafe extern \"C\" fn is_prime() {{}} \
                  {} pub unsafe extern fn print() {{}}",
-                added("BN_num_bits"),
-                added("BN_generate_prime"),
-                added("BN_is_prime"),
-                added("BN_print")
+                added("labs"),
+                added("rand"),
+                added("div"),
+                added("printf")
             ),
         ),
         (
             "inner_attribute",
             format!(
                 "{} pub fn zero() -> u32 {{ #![allow(unused_variables)] let unused = 1; 0 }}",
-                added("BN_zero")
+                added("memset")
             ),
         ),
-        ("raw_argument", format!("{} pub fn kind() {{}}", added("r#type"))),
+        // The C name is the argument without its `r#`.
+        (
+            "raw_argument",
+            format!("{} pub fn kind() {{}} {} pub fn compare() {{}}", added("type"), added("memcmp")),
+        ),
         // No alias when it would repeat the function's own name; rustc
         // prints `r#abs` as `abs`.
-        ("own_name", format!("{} pub fn strlen() {{}} {} pub fn abs() {{}}", link("strlen"), link("abs"))),
+        (
+            "own_name",
+            format!(
+                "{} pub fn strlen() {{}} {} pub fn abs() {{}} {} pub fn r#type() {{}}",
+                link("strlen"),
+                link("abs"),
+                link("type")
+            ),
+        ),
         (
             "by_macro",
             format!(
-                "{} fn read() {{}} {} pub(crate) fn write() {{}} {} fn BIO_free() {{}}",
-                added("BIO_read"),
-                added("BIO_write"),
-                link("BIO_free")
+                "{} fn read() {{}} {} pub(crate) fn write() {{}} {} fn fclose() {{}}",
+                added("fread"),
+                added("fwrite"),
+                link("fclose")
             ),
         ),
         (
             "fragments",
             format!(
                 "{} pub fn new() {{}} {} pub extern \"C\" fn ctrl() {{}} {} pub(in crate::fragments) fn push() {{}}",
-                added("BIO_new"),
-                added("BIO_ctrl"),
-                added("BIO_push")
+                added("fopen"),
+                added("setvbuf"),
+                added("ungetc")
             ),
         ),
     ];
@@ -155,12 +167,12 @@ fn valid_signatures_are_kept_as_written() {
             format!(
                 "{} pub fn value<'a, T: Clone + 'a, const N : usize>(items: &'a [T; N], at: usize) \
                  -> Option<&'a T> where T: Default {{ items.get(at) }}",
-                added("OPENSSL_sk_value")
+                added("bsearch")
             ),
         ),
         (
             "patterns",
-            format!("{} pub fn add((a, b): (u8, u8), mut c: u8, _: u8) -> u8 {{ c += a; c + b }}", added("BN_add")),
+            format!("{} pub fn add((a, b): (u8, u8), mut c: u8, _: u8) -> u8 {{ c += a; c + b }}", added("strcat")),
         ),
         (
             "braces_in_signature",
@@ -168,8 +180,8 @@ fn valid_signatures_are_kept_as_written() {
                 "pub struct Bits<const N : usize>; pub struct Pair<const A : usize, const B : usize>; \
                  {} pub fn bits() -> Bits<{{ 4 + 4 }}> {{ Bits }} \
                  {} pub fn pair(_: [u8; 2]) -> Pair<1, {{ 1 + 1 }}> {{ Pair }}",
-                added("BN_set_bit"),
-                added("BN_bn2bin")
+                added("memchr"),
+                added("wmemchr")
             ),
         ),
         (
@@ -177,7 +189,7 @@ fn valid_signatures_are_kept_as_written() {
             format!(
                 "{} pub fn count(items: &[u8], test: impl Fn(&u8) -> bool) -> impl Iterator<Item = usize> \
                  {{ std::iter::once(items.iter().filter(|x| test(x)).count()) }}",
-                added("OPENSSL_sk_find")
+                added("strspn")
             ),
         ),
         (
@@ -186,7 +198,7 @@ fn valid_signatures_are_kept_as_written() {
                 "pub struct Stack<T>(pub Vec<T>); impl<T> Stack<T> {{ \
                  {} pub fn first<F>(&self, keep: F) -> Option<&T> where F: for<'a> Fn(&'a T) -> bool \
                  {{ self.0.iter().find(|x| keep(x)) }} }}",
-                added("OPENSSL_sk_shift")
+                added("strchr")
             ),
         ),
     ];
@@ -203,10 +215,53 @@ fn where_clause_with_trailing_comma() {
         "trailing_comma",
         format!(
             "{} pub fn push<T>(items: &mut Vec<T>, item: T) where T: Clone {{ items.push(item) }}",
-            added("OPENSSL_sk_push")
+            added("strncat")
         ),
     )];
     check_modules("expansion/where_clause.rs", &cases);
+}
+
+/// `#[unsafe(…)]` attributes come back as written, and the expansion
+/// compiles on the editions that allow them.
+#[test]
+fn unsafe_attributes_on_editions_2021_and_2024() {
+    let relative = "expansion/unsafe_attributes.rs";
+    let expected = [
+        (
+            "exported",
+            format!(
+                "#[unsafe(no_mangle)] {} pub extern \"C\" fn probe_length() {{}} \
+                 #[unsafe(export_name = \"probe_compare\")] {} pub extern \"C\" fn compare() {{}} \
+                 #[doc = \" Sorts.\"] #[unsafe(link_section = \".text.probe_sort\")] #[inline(never)] {} \
+                 pub extern \"C\" fn sort() {{}}",
+                added("strlen"),
+                added("memcmp"),
+                added("qsort")
+            ),
+        ),
+    ];
+    for edition in ["2021", "2024"] {
+        check_errors_on(relative, edition);
+        let expanded = without_comments(&expand_on(&fixture(relative), edition));
+        let mut failures = Vec::new();
+        for (module, text) in &expected {
+            match module_body(&expanded, module) {
+                Some(body) if normalize(body) == normalize(text) => {}
+                body => failures.push(format!(
+                    "edition {}, module `{}`\n  expected: {}\n  actual:   {}",
+                    edition,
+                    module,
+                    normalize(text),
+                    body.map_or("(missing)".to_owned(), normalize)
+                )),
+            }
+        }
+        let method = format!("#[unsafe(export_name = \"probe_order\")] {} pub extern \"C\" fn order() {{}}", added("strcmp"));
+        if !normalize(&expanded).contains(&normalize(&method)) {
+            failures.push(format!("edition {}: the method is not `{}`", edition, method));
+        }
+        assert!(failures.is_empty(), "{}\n\nfull expansion:\n{}", failures.join("\n"), expanded);
+    }
 }
 
 /// Items of every kind inside bodies come back in a form rustc compiles.

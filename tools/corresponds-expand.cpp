@@ -1,6 +1,7 @@
-// corresponds-expand [--json] [FILE]: expands every top-level item of a Rust
+// corresponds-expand [--json | --list] [FILE]: expands every item of a Rust
 // source file that carries #[corresponds…], as the compiler would, and prints
-// the results in file order. FILE absent or "-" reads standard input.
+// the results in file order: as source text, as JSON, or as a list of the
+// bindings. FILE absent or "-" reads standard input.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +20,7 @@ bool read_all(std::FILE* file, std::string& out) {
 }
 
 int usage() {
-    std::fputs("usage: corresponds-expand [--json] [FILE]\n", stderr);
+    std::fputs("usage: corresponds-expand [--json | --list] [FILE]\n", stderr);
     return 2;
 }
 
@@ -28,11 +29,13 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool json = false;
+    bool json = false, list = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (std::strcmp(argv[i], "--json") == 0 && !list) {
             json = true;
+        } else if (std::strcmp(argv[i], "--list") == 0 && !json) {
+            list = true;
         } else if (!path && (std::strcmp(argv[i], "-") == 0 || argv[i][0] != '-')) {
             path = argv[i];
         } else {
@@ -66,7 +69,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Expansion& expansion : expand_items(lexed.source)) {
-        print(json ? render_json(expansion) + "\n" : render_text(expansion, name));
+        if (json) {
+            print(render_json(expansion) + "\n");
+        } else {
+            print(list ? render_list(expansion, name) : render_text(expansion, name));
+        }
     }
     return 0;
 }

@@ -56,11 +56,18 @@ enum {
     CR_OP_JOIN = 9          /* new span = join(span, other), or span where join is unavailable */
 };
 
+/* Where the names of a new punctuation or identifier resolve. */
+enum {
+    CR_RESOLVE_AS_LOCATED = 0, /* as its span says */
+    CR_RESOLVE_MIXED_SITE = 1  /* at Span::mixed_site(), still located at its span */
+};
+
 typedef struct cr_instruction {
     uint8_t op;
     uint8_t delimiter;
     uint8_t spacing;
     uint8_t raw;
+    uint8_t resolution; /* punct and ident: CR_RESOLVE_* */
     uint32_t ch;
     uint32_t span;
     uint32_t other;

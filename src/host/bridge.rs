@@ -21,6 +21,8 @@ const OP_GROUP_END: u8 = 7;
 const OP_CONTENTS: u8 = 8;
 const OP_JOIN: u8 = 9;
 
+const RESOLVE_MIXED_SITE: u8 = 1;
+
 #[repr(C)]
 #[derive(Clone, Copy, Default)]
 struct InputToken {
@@ -53,6 +55,7 @@ struct Instruction {
     delimiter: u8,
     spacing: u8,
     raw: u8,
+    resolution: u8,
     ch: u32,
     span: u32,
     other: u32,
@@ -179,6 +182,16 @@ impl Tape {
     }
 }
 
+/// The span of a new punctuation or identifier: as the tape gives it, or
+/// resolving at the mixed site (our own edition) while located there.
+fn new_token_span(span: Span, op: &Instruction) -> Span {
+    if op.resolution == RESOLVE_MIXED_SITE {
+        span.resolved_at(Span::mixed_site())
+    } else {
+        span
+    }
+}
+
 /// Replays the core's instructions into one stream; each group's stream is
 /// built in one call when the group closes.
 fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
@@ -203,10 +216,11 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
                 let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
                 let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span);
+                punct.set_span(new_token_span(span, op));
                 current.push(TokenTree::Punct(punct));
             }
             OP_IDENT => {
+                let span = new_token_span(span, op);
                 let ident = if op.raw != 0 { Ident::new_raw(op_text, span) } else { Ident::new(op_text, span) };
                 current.push(TokenTree::Ident(ident));
             }

@@ -15,15 +15,17 @@ void OutputStream::set_text(cr_instruction& instruction, std::string_view text) 
     text_.append(text);
 }
 
-void OutputStream::punct(char32_t ch, Spacing spacing, Span span) {
+void OutputStream::punct(char32_t ch, Spacing spacing, Span span, Resolution resolution) {
     cr_instruction& instruction = push(CR_OP_PUNCT, span);
     instruction.ch = ch;
     instruction.spacing = static_cast<uint8_t>(spacing);
+    instruction.resolution = static_cast<uint8_t>(resolution);
 }
 
-void OutputStream::ident(std::string_view text, bool raw, Span span) {
+void OutputStream::ident(std::string_view text, bool raw, Span span, Resolution resolution) {
     cr_instruction& instruction = push(CR_OP_IDENT, span);
     instruction.raw = raw ? 1 : 0;
+    instruction.resolution = static_cast<uint8_t>(resolution);
     set_text(instruction, text);
 }
 

@@ -28,6 +28,13 @@ enum class Delimiter : uint8_t {
 
 enum class Spacing : uint8_t { Alone = CR_ALONE, Joint = CR_JOINT };
 
+// Where a new token's names resolve: as its span says, or at the host's mixed
+// site (this crate's edition and hygiene) while it stays located at its span.
+enum class Resolution : uint8_t {
+    AsLocated = CR_RESOLVE_AS_LOCATED,
+    MixedSite = CR_RESOLVE_MIXED_SITE,
+};
+
 enum class TokenKind : uint8_t {
     Group = CR_GROUP,
     Ident = CR_IDENT,
@@ -164,8 +171,8 @@ class OutputStream {
 public:
     explicit OutputStream(uint32_t span_count) : next_span_(span_count) {}
 
-    void punct(char32_t ch, Spacing spacing, Span span);
-    void ident(std::string_view text, bool raw, Span span);
+    void punct(char32_t ch, Spacing spacing, Span span, Resolution resolution = Resolution::AsLocated);
+    void ident(std::string_view text, bool raw, Span span, Resolution resolution = Resolution::AsLocated);
     // The same input token: identifier, literal, punctuation or whole group.
     void copy(const TokenTree& tree);
     // A new literal from its source text, such as a negative number.

@@ -97,6 +97,20 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     return std::nullopt;
 }
 
+// `unsafe ( PATH ARGS )`: the parentheses hold what a plain attribute holds.
+Failure read_unsafe_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
+    attribute.unsafe_keyword = cursor.bump().as_ident();
+    reader.keyword(*attribute.unsafe_keyword);
+    Result<Group> parentheses = expect_group(cursor, Delimiter::Parenthesis);
+    if (!parentheses) return std::move(parentheses.error());
+    attribute.unsafe_parentheses = *parentheses;
+    reader.begin(attribute.unsafe_parentheses);
+    Cursor contents = Cursor::inside(attribute.unsafe_parentheses);
+    if (Failure failure = read_contents(reader, contents, attribute)) return failure;
+    leave_group(reader, contents);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool peek_inner_attribute(const Cursor& cursor) {
@@ -118,7 +132,10 @@ Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle 
     attribute.brackets = *brackets;
     reader.begin(attribute.brackets);
     Cursor contents = Cursor::inside(attribute.brackets);
-    if (Failure failure = read_contents(reader, contents, attribute)) return std::move(*failure);
+    Failure failure = contents.peek_ident(UNSAFE_ATTRIBUTE_KEYWORD)
+                          ? read_unsafe_contents(reader, contents, attribute)
+                          : read_contents(reader, contents, attribute);
+    if (failure) return std::move(*failure);
     leave_group(reader, contents);
     attribute.written = reader.since(begin);
     return attribute;

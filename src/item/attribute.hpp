@@ -1,4 +1,5 @@
-// Outer and inner attributes: `#[path]`, `#[path(args)]`, `#[path = value]`.
+// Outer and inner attributes: `#[path]`, `#[path(args)]`, `#[path = value]`,
+// each also as `#[unsafe(…)]`.
 #pragma once
 
 #include "item/record.hpp"

@@ -12,6 +12,9 @@ namespace corresponds {
 // Keywords that stand as path segments although they are no identifiers.
 inline constexpr std::array<std::string_view, 4> PATH_SEGMENT_KEYWORDS = {"super", "self", "Self", "crate"};
 
+// The word before the parentheses of an unsafe attribute, `#[unsafe(…)]`.
+inline constexpr std::string_view UNSAFE_ATTRIBUTE_KEYWORD = "unsafe";
+
 // What `pub(…)` may hold as its one word.
 inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"crate", "self", "super"};
 

@@ -68,9 +68,19 @@ public:
         tape.punct('\'', Spacing::Joint, quote.span());
         tape.copy(name);
     }
-    // A group rebuilt with the whole span of the one read.
-    void begin(const Group& group) { tape.begin_group(group.delimiter(), group.span()); }
+    // A group rebuilt with the whole span of the one read. The opening
+    // remembers the input group, so that `end` can tell a group that came
+    // out exactly as read.
+    void begin(const Group& group) {
+        tape.begin_group(group.delimiter(), group.span());
+        tape.raw_instructions().back().other = group.index();
+    }
     void end() { tape.end_group(); }
+    // Ends the group that `begin` opened; when its contents hold no group
+    // and came out token for token as read, they are written as the input
+    // contents instead, which is the same stream at a fraction of the cost
+    // for the host.
+    void end_group_read(const TokenBuffer& buffer);
     // A group and its contents verbatim (macro and attribute arguments).
     void verbatim(const Group& group) {
         begin(group);

@@ -32,6 +32,9 @@ struct Attribute {
     Punct pound;
     std::optional<Punct> bang;  // set for an inner attribute
     Group brackets;
+    // `unsafe(…)` around the path and its arguments or value, if written.
+    std::optional<Ident> unsafe_keyword;
+    Group unsafe_parentheses;
     Path path;
     Content content = Content::Path;
     Group arguments;  // Arguments: the delimited group, kept verbatim

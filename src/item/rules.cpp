@@ -155,7 +155,46 @@ Cursor enter_next_group(Reader& reader, Cursor& cursor) {
 
 void leave_group(Reader& reader, const Cursor& contents) {
     finish_group(reader, contents);
-    reader.end();
+    reader.end_group_read(contents.buffer());
+}
+
+namespace {
+
+// Is the instruction exactly the input token, as rebuilt by the writers?
+bool writes_token_as_read(const cr_instruction& op, std::string_view tape_text, const TokenBuffer& buffer,
+                          uint32_t index) {
+    const cr_token& token = buffer.at(index);
+    switch (op.op) {
+        case CR_OP_COPY: return op.other == index;
+        case CR_OP_IDENT:
+            return token.kind == CR_IDENT && op.raw == token.raw && op.span == token.span &&
+                   tape_text.substr(op.text_offset, op.text_len) == buffer.text(token);
+        case CR_OP_PUNCT:
+            return token.kind == CR_PUNCT && op.ch == token.ch && op.spacing == token.spacing && op.span == token.span;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void Reader::end_group_read(const TokenBuffer& buffer) {
+    std::vector<cr_instruction>& ops = tape.raw_instructions();
+    size_t begin = ops.size();
+    while (begin > 0 && ops[begin - 1].op != CR_OP_GROUP_BEGIN && ops[begin - 1].op != CR_OP_GROUP_END) --begin;
+    if (begin == 0 || ops[begin - 1].op != CR_OP_GROUP_BEGIN) {
+        tape.end_group();
+        return;
+    }
+    uint32_t group = ops[begin - 1].other;
+    uint32_t first = group + 1;
+    uint32_t last = buffer.at(group).end;
+    bool same = ops.size() - begin == last - first;
+    for (uint32_t i = 0; same && i < last - first; ++i) same = writes_token_as_read(ops[begin + i], tape.text(), buffer, first + i);
+    if (same && last > first) {
+        tape.truncate(begin);
+        tape.contents(Group(buffer, group));
+    }
+    tape.end_group();
 }
 
 void Reader::punctuation(const Punctuation& punctuation) {

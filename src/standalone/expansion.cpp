@@ -1,65 +1,13 @@
 #include "standalone/expansion.hpp"
 
-#include <optional>
 
 #include "expand.hpp"
+#include "standalone/item_scan.hpp"
 #include "standalone/literal_string.hpp"
 
 namespace corresponds::standalone {
 
 namespace {
-
-// The top-level token trees of the lexed file, as indexes.
-std::vector<uint32_t> top_level(const LexedSource& source) {
-    std::vector<uint32_t> trees;
-    for (uint32_t index = 0; index < source.tokens.size(); index = source.tokens[index].end) {
-        trees.push_back(index);
-    }
-    return trees;
-}
-
-bool is_outer_attribute(const TokenBuffer& buffer, const std::vector<uint32_t>& trees, size_t at) {
-    return at + 1 < trees.size() && TokenTree(buffer, trees[at]).is_punct('#') &&
-           TokenTree(buffer, trees[at + 1]).is_group(Delimiter::Bracket);
-}
-
-bool is_inner_attribute(const TokenBuffer& buffer, const std::vector<uint32_t>& trees, size_t at) {
-    return at + 2 < trees.size() && TokenTree(buffer, trees[at]).is_punct('#') &&
-           TokenTree(buffer, trees[at + 1]).is_punct('!') &&
-           TokenTree(buffer, trees[at + 2]).is_group(Delimiter::Bracket);
-}
-
-// `[corresponds]`, `[corresponds()]` or `[corresponds(…)]`: the path is
-// exactly `corresponds`.
-bool is_corresponds(const Group& brackets) {
-    TokenStream contents = brackets.stream();
-    const TokenBuffer& buffer = brackets.buffer();
-    uint32_t index = contents.begin_index();
-    if (index == contents.end_index() || !TokenTree(buffer, index).is_ident("corresponds")) return false;
-    index = TokenTree(buffer, index).next_index();
-    if (index == contents.end_index()) return true;
-    TokenTree arguments(buffer, index);
-    return arguments.is_group(Delimiter::Parenthesis) && arguments.next_index() == contents.end_index();
-}
-
-// The item ends at its first top-level `;`, or at its first top-level `Brace`
-// group that is outside angle brackets (inside them it is a const argument,
-// as in `S<{ N }>`) and does not directly follow `=` (as in `= { 1 };`).
-size_t item_end(const TokenBuffer& buffer, const std::vector<uint32_t>& trees, size_t at) {
-    uint32_t angle_depth = 0;
-    std::optional<TokenTree> previous;
-    for (; at < trees.size(); ++at) {
-        TokenTree tree(buffer, trees[at]);
-        if (tree.is_punct(';')) return at + 1;
-        bool after_equals = previous && previous->is_punct('=');
-        if (tree.is_group(Delimiter::Brace) && angle_depth == 0 && !after_equals) return at + 1;
-        bool arrow = previous && previous->is_punct('-') && previous->as_punct().spacing() == Spacing::Joint;
-        if (tree.is_punct('<')) ++angle_depth;
-        if (tree.is_punct('>') && !arrow && angle_depth > 0) --angle_depth;
-        previous = tree;
-    }
-    return at;
-}
 
 // Copies the records of [begin, end) to the end of `out`, moving the group
 // ends with them.
@@ -168,22 +116,28 @@ std::vector<ErrorMessage> error_messages(const OutputStream& out, const std::vec
     return messages;
 }
 
+// The C name of an accepted argument: its one identifier without `r#`.
+std::string c_name_of(const LexedSource& source, const AttributedItem& item) {
+    if (item.argument_end != item.argument_begin + 1) return "";
+    const TokenBuffer buffer = source.buffer();
+    TokenTree name(buffer, item.argument_begin);
+    if (!name.is_ident()) return "";
+    std::string_view text = name.as_ident().text();
+    if (text.starts_with("r#")) text.remove_prefix(2);
+    return std::string(text);
+}
+
 // `spans` is the file's span table; its call site is set for this expansion
 // and the spans the expansion joins are dropped again after it.
-Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const Group& brackets,
-                     const std::vector<uint32_t>& item_trees, uint32_t pound) {
+Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const AttributedItem& item) {
     std::vector<cr_token> records;
-    TokenStream attribute_contents = brackets.stream();
-    uint32_t path = attribute_contents.begin_index();
-    uint32_t after_path = source.tokens[path].end;
-    if (after_path < attribute_contents.end_index()) {
-        append_records(source, after_path + 1, source.tokens[after_path].end, records);
-    }
+    append_records(source, item.argument_begin, item.argument_end, records);
     const uint32_t argument_len = static_cast<uint32_t>(records.size());
-    for (uint32_t tree : item_trees) append_records(source, tree, source.tokens[tree].end, records);
+    for (uint32_t tree : item.trees) append_records(source, tree, source.tokens[tree].end, records);
 
-    const cr_token& pound_record = source.tokens[pound];
-    spans[0] = SourceSpan::between(spans[pound_record.span].start(), spans[brackets.span().index].stop());
+    const cr_token& pound = source.tokens[item.pound];
+    const cr_token& brackets = source.tokens[item.brackets];
+    spans[0] = SourceSpan::between(spans[pound.span].start(), spans[brackets.span].stop());
     TokenBuffer buffer(records.data(), static_cast<uint32_t>(records.size()), source.text,
                        static_cast<uint32_t>(spans.size()));
     OutputStream out = corresponds::corresponds(TokenStream(buffer, 0, argument_len),
@@ -191,7 +145,12 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, 
     Expansion expansion;
     expansion.line = spans[0].line;
     expansion.errors = error_messages(out, spans);
-    if (expansion.ok()) expansion.tokens = Replay(buffer, spans).run(out);
+    if (expansion.ok()) {
+        expansion.tokens = Replay(buffer, spans).run(out);
+        std::string name = function_name(source, item.trees);
+        expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
+        expansion.c_name = c_name_of(source, item);
+    }
     spans.resize(buffer.span_count());
     return expansion;
 }
@@ -200,31 +159,12 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, 
 
 std::vector<Expansion> expand_items(const LexedSource& source) {
     std::vector<Expansion> expansions;
-    const TokenBuffer buffer = source.buffer();
-    const std::vector<uint32_t> trees = top_level(source);
     std::vector<SourceSpan> spans = source.spans;
-    size_t at = 0;
-    while (at < trees.size()) {
-        if (is_inner_attribute(buffer, trees, at)) {
-            at += 3;
-            continue;
-        }
-        std::optional<size_t> marked;  // the first `corresponds` attribute
-        size_t body = at;
-        while (is_outer_attribute(buffer, trees, body)) {
-            if (!marked && is_corresponds(TokenTree(buffer, trees[body + 1]).as_group())) marked = body;
-            body += 2;
-        }
-        size_t end = body < trees.size() ? item_end(buffer, trees, body) : body;
-        if (marked) {
-            std::vector<uint32_t> item;
-            for (size_t i = at; i < end; ++i) {
-                if (i != *marked && i != *marked + 1) item.push_back(trees[i]);
-            }
-            Group brackets = TokenTree(buffer, trees[*marked + 1]).as_group();
-            expansions.push_back(expand_one(source, spans, brackets, item, trees[*marked]));
-        }
-        at = end > at ? end : at + 1;
+    uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
+    for (const AttributedItem& item : find_attributed_items(source)) {
+        if (item.pound < dropped_end) continue;
+        expansions.push_back(expand_one(source, spans, item));
+        if (!expansions.back().ok()) dropped_end = item.end;
     }
     return expansions;
 }

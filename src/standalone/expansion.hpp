@@ -1,5 +1,5 @@
 // Runs the expansion on source text, as the compiler would call the macro for
-// every top-level item that carries `#[corresponds…]`.
+// every item that carries `#[corresponds…]` (see item_scan.hpp).
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,14 @@ struct Expansion {
     std::vector<OutputToken> tokens;  // the result, when no error was reported
     // The messages of the error tokens, when the result is one compile error.
     std::vector<ErrorMessage> errors;
+    // For a listing: the function's Rust path as far as the file shows it
+    // (`Buffer::len`), and the C name it links (the argument without `r#`).
+    std::string rust_path;
+    std::string c_name;
     bool ok() const { return errors.empty(); }
 };
 
-// The expansions of a lexed file, in file order.
+// The expansions of a lexed file, in the file order of their attributes.
 std::vector<Expansion> expand_items(const LexedSource& source);
 
 }  // namespace corresponds::standalone

@@ -172,6 +172,24 @@ std::string render_text(const Expansion& expansion, std::string_view file) {
     return out;
 }
 
+std::string render_list(const Expansion& expansion, std::string_view file) {
+    std::string out;
+    if (expansion.ok()) {
+        out.append(file).push_back(':');
+        append_number(out, expansion.line);
+        out.append(": ").append(expansion.rust_path).append(" -> ").append(expansion.c_name).push_back('\n');
+        return out;
+    }
+    for (const ErrorMessage& message : expansion.errors) {
+        out.append(file).push_back(':');
+        append_number(out, message.start.line);
+        out.push_back(':');
+        append_number(out, message.start.column);
+        out.append(": error: ").append(message.text).push_back('\n');
+    }
+    return out;
+}
+
 std::string render_json(const Expansion& expansion) {
     std::string out = "{\"line\": ";
     append_number(out, expansion.line);

@@ -16,6 +16,10 @@ std::string render_tokens(const std::vector<OutputToken>& tokens);
 // The tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message.
 std::string render_text(const Expansion& expansion, std::string_view file);
 
+// `FILE:LINE: RUST_PATH -> C_NAME` for a binding, or
+// `FILE:LINE:COLUMN: error: MESSAGE` per message.
+std::string render_list(const Expansion& expansion, std::string_view file);
+
 // {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]}.
 std::string render_json(const Expansion& expansion);
 

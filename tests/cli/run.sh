@@ -23,7 +23,7 @@ fn f() {}
 out=$(printf '%s' "$input" | "$tool"); status=$?
 check "text from standard input" 'error: expected identifier, found keyword `type`
  --> <stdin>:1:15
-# [doc = ""] # [doc = "This corresponds to [`x`](https://www.openssl.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
+# [doc = ""] # [doc = "This corresponds to [`x`](https://man.example.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
     "$out"
 check "status after failed expansions" 0 "$status"
 
@@ -47,6 +47,48 @@ check_prefix "lexing error object" '{"line": 2, "ok": false, "lex_error": ' "$ou
 
 "$tool" --bogus >/dev/null 2>&1; status=$?
 check "unknown option" 2 "$status"
+"$tool" --json --list >/dev/null 2>&1 </dev/null; status=$?
+check "--json with --list" 2 "$status"
+
+# --list: the Rust path of each binding as far as the file shows it.
+bindings=$(cat <<'EOF'
+mod io {
+    pub struct Buffer<T>(T);
+    impl<T: Clone> Buffer<T> {
+        #[corresponds(strlen)] pub fn len(&self) -> usize { 0 }
+    }
+    impl<T> Clone for Buffer<T> where T: Clone {
+        #[corresponds::corresponds[memcpy]] fn clone(&self) -> Self { todo!() }
+    }
+    impl<'a> From<&'a [u8]> for &'a dyn Send { #[corresponds(memmove)] fn from(_: &[u8]) -> Self { todo!() } }
+    impl dyn Send + Sync { #[corresponds(free)] fn release(&self) {} }
+}
+pub trait Order { #[::corresponds::corresponds{strcmp}] fn compare(&self) -> i32 { 0 } }
+pub fn sort() {
+    #[corresponds(r#qsort)] fn by_key() {}
+}
+#[corresponds(type)] fn kind() {}
+EOF
+)
+listed=$(cat <<'EOF'
+<stdin>:4: io::Buffer::len -> strlen
+<stdin>:7: io::<Buffer<T> as Clone>::clone -> memcpy
+<stdin>:9: io::<&'a dyn Send as From<&'a [u8]>>::from -> memmove
+<stdin>:10: io::<dyn Send + Sync>::release -> free
+<stdin>:12: Order::compare -> strcmp
+<stdin>:14: sort::by_key -> qsort
+<stdin>:16:15: error: expected identifier, found keyword `type`
+EOF
+)
+out=$(printf '%s' "$bindings" | "$tool" --list); status=$?
+check "--list" "$listed" "$out"
+check "status of --list with errors" 0 "$status"
+
+# The example crate: its bindings are methods, one expansion and one list
+# line each.
+example="$(dirname "$0")/../../example/src/lib.rs"
+check "expansions of the example" 6 "$("$tool" "$example" | wc -l)"
+check "list of the example" 6 "$("$tool" --list "$example" | grep -c -- ' -> ')"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "corresponds-expand: all checks passed"

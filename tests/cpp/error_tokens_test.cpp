@@ -1,5 +1,6 @@
 // Error tokens: eight token trees per message with the start span on the
-// path and the end span on the braces and the literal.
+// path and the end span on the braces and the literal; the leading `::core`
+// resolves at the mixed site.
 #include <gtest/gtest.h>
 
 #include "diagnostic.hpp"
@@ -14,15 +15,21 @@ struct Expected {
     Spacing spacing;
     std::string_view text;
     bool at_end_span;
+    bool mixed_site;
 };
 
 void expect_error_tokens(const OutputStream& out, Span start, Span end, std::string_view text) {
     const Expected expected[] = {
-        {CR_OP_PUNCT, ':', Spacing::Joint, "", false},  {CR_OP_PUNCT, ':', Spacing::Alone, "", false},
-        {CR_OP_IDENT, 0, Spacing::Alone, "core", false}, {CR_OP_PUNCT, ':', Spacing::Joint, "", false},
-        {CR_OP_PUNCT, ':', Spacing::Alone, "", false},  {CR_OP_IDENT, 0, Spacing::Alone, "compile_error", false},
-        {CR_OP_PUNCT, '!', Spacing::Alone, "", false},  {CR_OP_GROUP_BEGIN, 0, Spacing::Alone, "", true},
-        {CR_OP_STRING, 0, Spacing::Alone, text, true},  {CR_OP_GROUP_END, 0, Spacing::Alone, "", false},
+        {CR_OP_PUNCT, ':', Spacing::Joint, "", false, true},
+        {CR_OP_PUNCT, ':', Spacing::Alone, "", false, true},
+        {CR_OP_IDENT, 0, Spacing::Alone, "core", false, true},
+        {CR_OP_PUNCT, ':', Spacing::Joint, "", false, false},
+        {CR_OP_PUNCT, ':', Spacing::Alone, "", false, false},
+        {CR_OP_IDENT, 0, Spacing::Alone, "compile_error", false, false},
+        {CR_OP_PUNCT, '!', Spacing::Alone, "", false, false},
+        {CR_OP_GROUP_BEGIN, 0, Spacing::Alone, "", true, false},
+        {CR_OP_STRING, 0, Spacing::Alone, text, true, false},
+        {CR_OP_GROUP_END, 0, Spacing::Alone, "", false, false},
     };
     const auto& ops = out.instructions();
     ASSERT_EQ(ops.size(), std::size(expected));
@@ -32,6 +39,7 @@ void expect_error_tokens(const OutputStream& out, Span start, Span end, std::str
         EXPECT_EQ(op.op, expected[i].op);
         if (op.op == CR_OP_GROUP_END) continue;
         EXPECT_EQ(op.span, (expected[i].at_end_span ? end : start).index);
+        EXPECT_EQ(op.resolution, expected[i].mixed_site ? CR_RESOLVE_MIXED_SITE : CR_RESOLVE_AS_LOCATED);
         if (op.op == CR_OP_PUNCT) {
             EXPECT_EQ(op.ch, expected[i].ch);
             EXPECT_EQ(op.spacing, static_cast<uint8_t>(expected[i].spacing));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "expand.hpp"
+#include "item/attribute.hpp"
+#include "item/emit.hpp"
 #include "tape_builder.hpp"
 
 namespace corresponds {
@@ -32,7 +34,23 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
                 text.append("=").append(tree.is_ident() ? tree.as_ident().text() : tree.is_literal() ? tree.as_literal().text() : "tree");
                 break;
             }
-            case CR_OP_CONTENTS: text.append("..."); break;
+            case CR_OP_CONTENTS: {
+                // The input group's trees, shown as copies of them.
+                TokenTree group(input, op.other);
+                for (uint32_t i = op.other + 1; i < group.next_index(); i = TokenTree(input, i).next_index()) {
+                    TokenTree tree(input, i);
+                    if (i > op.other + 1) text.push_back(' ');
+                    if (tree.is_punct()) {
+                        text.push_back(static_cast<char>(tree.as_punct().as_char()));
+                        if (tree.as_punct().spacing() == Spacing::Joint) text.push_back('~');
+                    } else {
+                        text.append("=").append(tree.is_ident() ? tree.as_ident().text()
+                                                : tree.is_literal() ? tree.as_literal().text() : "tree");
+                    }
+                    if (spans) text.append("@" + std::to_string(tree.span().index));
+                }
+                continue;
+            }
             case CR_OP_GROUP_BEGIN:
                 groups.push_back(op.delimiter);
                 if (op.delimiter == CR_NONE) text.append("«"); else text.push_back(open[op.delimiter]);
@@ -46,7 +64,7 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
 }
 
 const char* const added =
-    "# [ doc = \"\" ] # [ doc = \"This corresponds to [`f_c`](https://www.openssl.org/docs/manmaster/man3/f_c.html).\" ] "
+    "# [ doc = \"\" ] # [ doc = \"This corresponds to [`f_c`](https://man.example.org/docs/manmaster/man3/f_c.html).\" ] "
     "# [ doc ( alias = \"f_c\" ) ]";
 
 OutputStream expand(TapeBuilder& tape, TokenBuffer& buffer) {
@@ -138,6 +156,53 @@ TEST(InvisibleGroups, EmptyGroupsAfterTheBodyAreNoLeftover) {
     TokenBuffer buffer = tape.buffer();
     OutputStream out = expand(tape, buffer);
     EXPECT_TRUE(describe(out, buffer).starts_with(added)) << describe(out, buffer);
+}
+
+// `unsafe` comes back as a new identifier at its span, not as a copy, and
+// its parentheses as a new group with their whole span.
+TEST(UnsafeAttributes, KeywordAndParenthesesKeepTheirSpans) {
+    TapeBuilder tape;
+    argument(tape);
+    tape.punct('#');
+    uint32_t brackets = tape.open(Delimiter::Bracket);
+    uint32_t keyword = tape.ident("unsafe");
+    uint32_t parentheses = tape.open(Delimiter::Parenthesis);
+    uint32_t path = tape.ident("no_mangle");
+    tape.close();
+    tape.close();
+    signature(tape);
+    tape.open(Delimiter::Brace);
+    tape.close();
+    TokenBuffer buffer = tape.buffer();
+    OutputStream out = expand(tape, buffer);
+    auto at = [&](uint32_t index) { return "@" + std::to_string(tape.at(index).span); };
+    std::string expected = "[" + at(brackets) + " unsafe" + at(keyword) + " (" + at(parentheses) +
+                           " =no_mangle" + at(path) + " ) ]";
+    std::string text = describe(out, buffer, true);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// The inner form, as a body's first attributes are read, with a value.
+TEST(UnsafeAttributes, InnerFormWithAValue) {
+    TapeBuilder tape;
+    tape.punct('#');
+    tape.punct('!');
+    tape.open(Delimiter::Bracket);
+    tape.ident("unsafe");
+    tape.open(Delimiter::Parenthesis);
+    tape.ident("export_name");
+    tape.punct('=');
+    tape.literal("\"probe\"");
+    tape.close();
+    tape.close();
+    TokenBuffer buffer = tape.buffer();
+    Reader reader(buffer.span_count());
+    Cursor cursor(buffer, 0, buffer.size(), Span::call_site());
+    Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
+    ASSERT_TRUE(attribute) << attribute.error().messages()[0].text;
+    EXPECT_TRUE(cursor.at_end());
+    EXPECT_FALSE(reader.leftover);
+    EXPECT_EQ(describe(reader.tape, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");
 }
 
 }  // namespace

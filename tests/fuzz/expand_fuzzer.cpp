@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes through the lexer, every expansion of the
-// lexed file, and both renderings of the results.
+// lexed file, and every rendering of the results.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Expansion& expansion : expand_items(lexed.source)) {
         render_json(expansion);
         render_text(expansion, "fuzz.rs");
+        render_list(expansion, "fuzz.rs");
     }
     return 0;
 }

@@ -44,7 +44,7 @@ fn scratch_root() -> PathBuf {
 }
 
 /// A fresh directory for one compilation.
-fn fresh_dir(label: &str) -> PathBuf {
+pub fn fresh_dir(label: &str) -> PathBuf {
     static COUNT: AtomicUsize = AtomicUsize::new(0);
     let number = COUNT.fetch_add(1, Ordering::Relaxed);
     let dir = scratch_root()
@@ -55,7 +55,7 @@ fn fresh_dir(label: &str) -> PathBuf {
     dir
 }
 
-fn tool(variable: &str, default: &str) -> OsString {
+pub fn tool(variable: &str, default: &str) -> OsString {
     env::var_os(variable).unwrap_or_else(|| OsString::from(default))
 }
 
@@ -113,10 +113,20 @@ fn crate_name_of(file: &Path) -> String {
     file.file_stem().unwrap().to_string_lossy().replace('-', "_")
 }
 
+/// The edition of fixtures that do not name one.
+pub const EDITION: &str = "2021";
+
+/// Every edition a caller may be on.
+pub const EDITIONS: [&str; 4] = ["2015", "2018", "2021", "2024"];
+
 fn rustc(file: &Path) -> Command {
+    rustc_on(file, EDITION)
+}
+
+fn rustc_on(file: &Path, edition: &str) -> Command {
     let mut command = Command::new(tool("RUSTC", "rustc"));
     command
-        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
         .arg("--extern")
         .arg(extern_flag())
@@ -212,8 +222,12 @@ fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
 
 /// Compiles a fixture as a library crate, errors in JSON.
 pub fn compile(file: &Path) -> Compilation {
+    compile_on(file, EDITION)
+}
+
+pub fn compile_on(file: &Path, edition: &str) -> Compilation {
     let out_dir = fresh_dir(&crate_name_of(file));
-    diagnostics_of(file, rustc(file).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
+    diagnostics_of(file, rustc_on(file, edition).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
 }
 
 /// Compiles a fixture that may also use `#[dump]` (tests/fixtures/dump).
@@ -251,8 +265,10 @@ pub fn dump_macro() -> &'static Path {
 }
 
 /// corresponds-expand: `CORRESPONDS_EXPAND` when set, else compiled once per
-/// test process from tools/ and src/ with `CXX` (default `c++`) and
-/// `CXXFLAGS`, as one unit like build.rs compiles the core.
+/// test process from tools/ and src/ with `CXX` (default `c++`, split on
+/// white space) and `CXXFLAGS`, as one unit like build.rs compiles the core:
+/// the unit names its sources relative to the root, which is on the include
+/// path, so that the checkout's path never stands in an `#include` line.
 pub fn corresponds_expand() -> &'static Path {
     static TOOL: OnceLock<PathBuf> = OnceLock::new();
     TOOL.get_or_init(|| {
@@ -263,13 +279,22 @@ pub fn corresponds_expand() -> &'static Path {
         let mut sources = vec![root.join("tools").join("corresponds-expand.cpp")];
         cpp_sources(&root.join("src"), &mut sources);
         let out_dir = fresh_dir("corresponds-expand");
-        let unit: String = sources.iter().map(|source| format!("#include \"{}\"\n", source.display())).collect();
+        let relative = |source: &PathBuf| {
+            let parts = source.strip_prefix(&root).expect("a source outside the root").components();
+            parts.map(|part| part.as_os_str().to_string_lossy().into_owned()).collect::<Vec<_>>().join("/")
+        };
+        let unit: String = sources.iter().map(|source| format!("#include \"{}\"\n", relative(source))).collect();
         let unit_source = out_dir.join("corresponds-expand-all.cpp");
         std::fs::write(&unit_source, unit).expect("cannot write the tool's source unit");
         let binary = out_dir.join(format!("corresponds-expand{}", env::consts::EXE_SUFFIX));
         let flags = env::var("CXXFLAGS").unwrap_or_default();
-        let output = run(Command::new(tool("CXX", "c++"))
+        let compiler = env::var("CXX").unwrap_or_default();
+        let mut compiler = compiler.split_whitespace();
+        let output = run(Command::new(compiler.next().unwrap_or("c++"))
+            .args(compiler)
             .args(["-std=c++20", "-O1", "-I"])
+            .arg(&root)
+            .arg("-I")
             .arg(root.join("src"))
             .args(flags.split_whitespace())
             .arg(&unit_source)
@@ -316,7 +341,11 @@ pub fn expand_with_tool(file: &Path) -> Vec<Value> {
 
 /// The fixture after macro expansion, as rustc prints it.
 pub fn expand(file: &Path) -> String {
-    let output = run(rustc(file).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
+    expand_on(file, EDITION)
+}
+
+pub fn expand_on(file: &Path, edition: &str) -> String {
+    let output = run(rustc_on(file, edition).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
     let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
     assert!(!text.is_empty(), "rustc printed no expansion:\n{}", String::from_utf8_lossy(&output.stderr));
     text
@@ -326,9 +355,13 @@ pub fn expand(file: &Path) -> String {
 /// Documents the crate, its private items too (so that `pub(crate)`
 /// functions get pages).
 pub fn document(file: &Path) -> PathBuf {
-    let out_dir = fresh_dir(&format!("doc-{}", crate_name_of(file)));
+    document_on(file, EDITION)
+}
+
+pub fn document_on(file: &Path, edition: &str) -> PathBuf {
+    let out_dir = fresh_dir(&format!("doc-{}-{}", crate_name_of(file), edition));
     let output = run(Command::new(tool("RUSTDOC", "rustdoc"))
-        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name"])
+        .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
         .arg("--extern")
         .arg(extern_flag())
@@ -385,16 +418,22 @@ const PANIC_MESSAGES: [&str; 2] = ["proc macro panicked", "custom attribute pani
 /// Compiles a fixture and checks that its errors are exactly those its caret
 /// lines expect, and that the macro never panicked.
 pub fn check_errors(relative: &str) -> Compilation {
+    check_errors_on(relative, EDITION)
+}
+
+/// `check_errors` for a caller on `edition`.
+pub fn check_errors_on(relative: &str, edition: &str) -> Compilation {
     let file = fixture(relative);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let expected = expected_errors(&source);
-    let compilation = compile(&file);
+    let compilation = compile_on(&file, edition);
+    let label = format!("{} (edition {})", relative, edition);
     let panics: Vec<&String> = compilation
         .all_messages
         .iter()
         .filter(|message| PANIC_MESSAGES.iter().any(|p| message.contains(p)))
         .collect();
-    assert!(panics.is_empty(), "{}: the macro panicked: {:?}", relative, panics);
+    assert!(panics.is_empty(), "{}: the macro panicked: {:?}", label, panics);
     let mut actual = compilation.errors.clone();
     actual.sort();
     if actual != expected {
@@ -403,14 +442,14 @@ pub fn check_errors(relative: &str) -> Compilation {
         let unexpected = listed(actual.iter().filter(|e| !expected.contains(e)).map(|e| e.to_string()).collect());
         panic!(
             "{}: errors differ from the caret lines\n  missing:\n    {}\n  unexpected:\n    {}\n  (counts: expected {}, got {})",
-            relative,
+            label,
             missing,
             unexpected,
             expected.len(),
             actual.len()
         );
     }
-    assert_eq!(compilation.success, expected.is_empty(), "{}: exit status\n{}", relative, compilation.stderr);
+    assert_eq!(compilation.success, expected.is_empty(), "{}: exit status\n{}", label, compilation.stderr);
     compilation
 }
 

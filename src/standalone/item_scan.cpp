@@ -1,0 +1,425 @@
+#include "standalone/item_scan.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "argument.hpp"
+
+namespace corresponds::standalone {
+
+namespace {
+
+// What a sequence of sibling trees holds, as far as finding items goes:
+// only items (the file, module, impl, trait and extern bodies); statements,
+// among which an item is known by its keywords (blocks, and any other brace
+// group, where an item keyword after attributes cannot stand otherwise); or
+// neither (inside parentheses and brackets), where only groups are looked into.
+enum class ScanContext { Items, Statements, Other };
+
+// The kinds of item whose body matters here.
+enum class ScannedKind { Function, Module, Impl, Trait, ExternBlock, Other };
+
+// A scope's Rust path is a chain of names, so that deep nesting costs no
+// copies of long paths; node 0 is the file's, with no name.
+struct PathNode {
+    uint32_t parent = 0;
+    std::string name;
+};
+
+struct ScanScope {
+    uint32_t begin = 0, end = 0;
+    ScanContext context = ScanContext::Items;
+    uint32_t path = 0;
+};
+
+std::string joined_path(const std::string& path, std::string_view name) {
+    if (name.empty()) return path;
+    if (path.empty()) return std::string(name);
+    return path + "::" + std::string(name);
+}
+
+class ItemScanner {
+public:
+    explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
+
+    std::vector<AttributedItem> run() {
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0}};
+        while (!pending.empty()) {
+            ScanScope scope = std::move(pending.back());
+            pending.pop_back();
+            scan(scope, pending);
+        }
+        std::sort(found_.begin(), found_.end(),
+                  [](const AttributedItem& a, const AttributedItem& b) { return a.pound < b.pound; });
+        return std::move(found_);
+    }
+
+private:
+    // One sequence of siblings. Groups are queued in `pending`, not entered.
+    void scan(const ScanScope& scope, std::vector<ScanScope>& pending) {
+        trees_.clear();
+        for (uint32_t index = scope.begin; index < scope.end; index = buffer_.at(index).end) trees_.push_back(index);
+        size_t at = 0;
+        while (at < trees_.size()) {
+            if (scope.context != ScanContext::Other) {
+                if (is_inner_attribute(at)) {
+                    at += 3;
+                    continue;
+                }
+                std::optional<size_t> marked;  // the first `corresponds` attribute
+                size_t body = at;
+                for (; is_outer_attribute(body); body += 2) {
+                    if (!marked && argument_of(trees_[body + 1])) marked = body;
+                }
+                std::optional<ScannedKind> kind = item_kind(body);
+                if (scope.context == ScanContext::Items || kind) {
+                    size_t end = body < trees_.size() ? item_end(body) : body;
+                    if (marked) record(scope, at, end, *marked);
+                    queue_item_groups(scope, body, end, kind.value_or(ScannedKind::Other), pending);
+                    at = std::max(end, at + 1);
+                    continue;
+                }
+                if (body > at) {  // attributes of a statement or an expression
+                    at = body;
+                    continue;
+                }
+            }
+            if (is_entered(at)) pending.push_back(group_scope(at, default_context(at), scope.path));
+            ++at;
+        }
+    }
+
+    TokenTree tree_at(size_t at) const { return TokenTree(buffer_, trees_[at]); }
+    bool has(size_t at) const { return at < trees_.size(); }
+    bool punct_at(size_t at, char32_t ch) const { return has(at) && tree_at(at).is_punct(ch); }
+    bool ident_at(size_t at, std::string_view word) const { return has(at) && tree_at(at).is_ident(word); }
+    bool any_ident_at(size_t at) const { return has(at) && tree_at(at).is_ident(); }
+
+    bool is_outer_attribute(size_t at) const {
+        return punct_at(at, '#') && has(at + 1) && tree_at(at + 1).is_group(Delimiter::Bracket);
+    }
+
+    bool is_inner_attribute(size_t at) const {
+        return punct_at(at, '#') && punct_at(at + 1, '!') && has(at + 2) &&
+               tree_at(at + 2).is_group(Delimiter::Bracket);
+    }
+
+    // `::` as rustc's parser reads it: a joint `:` and a `:`.
+    static bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
+        TokenTree first(buffer, index);
+        return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
+               TokenTree(buffer, index + 1).is_punct(':');
+    }
+
+    // The argument's records [begin, end) when the brackets hold this
+    // attribute: `corresponds`, `corresponds::corresponds` or
+    // `::corresponds::corresponds`, then nothing or one delimited group.
+    std::optional<std::pair<uint32_t, uint32_t>> argument_of(uint32_t brackets) const {
+        const uint32_t end = buffer_.at(brackets).end;
+        uint32_t index = brackets + 1;
+        const bool leading = is_path_separator(buffer_, index, end);
+        if (leading) index += 2;
+        auto name = [&](uint32_t at) { return at < end && TokenTree(buffer_, at).is_ident("corresponds"); };
+        if (!name(index)) return std::nullopt;
+        ++index;
+        if (is_path_separator(buffer_, index, end) && name(index + 2)) {
+            index += 3;
+        } else if (leading) {
+            return std::nullopt;
+        }
+        if (index == end) return std::make_pair(index, index);
+        TokenTree arguments(buffer_, index);
+        if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
+        return std::make_pair(index + 1, end);
+    }
+
+    // After visibility and qualifiers, the keyword that makes the trees at
+    // `at` an item; none for anything else (a statement, an expression, a
+    // macro invocation, a field).
+    std::optional<ScannedKind> item_kind(size_t at) {
+        kind_keyword_ = trees_.size();
+        if (ident_at(at, "pub")) {
+            ++at;
+            if (has(at) && tree_at(at).is_group(Delimiter::Parenthesis)) ++at;
+        }
+        for (;;) {
+            if (ident_at(at, "unsafe") || (ident_at(at, "async") && qualifier_follows(at + 1)) ||
+                (ident_at(at, "const") && qualifier_follows(at + 1)) ||
+                (ident_at(at, "default") && (qualifier_follows(at + 1) || ident_at(at + 1, "impl"))) ||
+                (ident_at(at, "safe") && (ident_at(at + 1, "fn") || ident_at(at + 1, "static"))) ||
+                (ident_at(at, "auto") && ident_at(at + 1, "trait"))) {
+                ++at;
+            } else if (ident_at(at, "extern") && has(at + 1) && tree_at(at + 1).is_literal()) {
+                at += 2;
+                if (has(at) && tree_at(at).is_group(Delimiter::Brace)) return kind_at(at - 2, ScannedKind::ExternBlock);
+                return ident_at(at, "fn") ? kind_at(at, ScannedKind::Function) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        if (ident_at(at, "fn")) return kind_at(at, ScannedKind::Function);
+        if (ident_at(at, "mod")) return kind_at(at, ScannedKind::Module);
+        if (ident_at(at, "impl")) return kind_at(at, ScannedKind::Impl);
+        if (ident_at(at, "trait")) return kind_at(at, ScannedKind::Trait);
+        if (ident_at(at, "extern")) {
+            if (has(at + 1) && tree_at(at + 1).is_group(Delimiter::Brace)) return kind_at(at, ScannedKind::ExternBlock);
+            return ident_at(at + 1, "crate") || ident_at(at + 1, "fn") ? kind_at(at, ScannedKind::Other) : std::nullopt;
+        }
+        for (std::string_view word : {"struct", "enum", "type", "use"}) {
+            if (ident_at(at, word)) return kind_at(at, ScannedKind::Other);
+        }
+        const bool named = any_ident_at(at + 1);
+        if ((ident_at(at, "static") && named) || (ident_at(at, "const") && named) ||
+            (ident_at(at, "union") && named) || (ident_at(at, "macro_rules") && punct_at(at + 1, '!'))) {
+            return kind_at(at, ScannedKind::Other);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ScannedKind> kind_at(size_t keyword, ScannedKind kind) {
+        kind_keyword_ = keyword;
+        return kind;
+    }
+
+    // A qualifier or item keyword after `async`, `const` or `default`, which
+    // tells a qualifier from an `async` block, a `const` item or block, or
+    // a field named `default`.
+    bool qualifier_follows(size_t at) const {
+        for (std::string_view word : {"fn", "unsafe", "extern", "async", "const", "safe", "type"}) {
+            if (ident_at(at, word)) return true;
+        }
+        return false;
+    }
+
+    // The item ends at its first `;`, or at its first `Brace` group that is
+    // outside angle brackets (inside them it is a const argument, as in
+    // `S<{ N }>`) and does not directly follow `=` (as in `= { 1 };`).
+    size_t item_end(size_t at) const {
+        uint32_t angle_depth = 0;
+        std::optional<TokenTree> previous;
+        for (; at < trees_.size(); ++at) {
+            TokenTree tree = tree_at(at);
+            if (tree.is_punct(';')) return at + 1;
+            bool after_equals = previous && previous->is_punct('=');
+            if (tree.is_group(Delimiter::Brace) && angle_depth == 0 && !after_equals) return at + 1;
+            bool arrow = previous && previous->is_punct('-') && previous->as_punct().spacing() == Spacing::Joint;
+            if (tree.is_punct('<')) ++angle_depth;
+            if (tree.is_punct('>') && !arrow && angle_depth > 0) --angle_depth;
+            previous = tree;
+        }
+        return at;
+    }
+
+    void record(const ScanScope& scope, size_t at, size_t end, size_t marked) {
+        AttributedItem item;
+        item.pound = trees_[marked];
+        item.brackets = trees_[marked + 1];
+        const auto [argument_begin, argument_end] = *argument_of(item.brackets);
+        item.argument_begin = argument_begin;
+        item.argument_end = argument_end;
+        for (size_t i = at; i < end; ++i) {
+            if (i != marked && i != marked + 1) item.trees.push_back(trees_[i]);
+        }
+        item.begin = trees_[at];
+        item.end = buffer_.at(trees_[end - 1]).end;
+        item.scope = path_text(scope.path);
+        found_.push_back(std::move(item));
+    }
+
+    // Queues the groups of the item [body, end); its own body holds items
+    // when it is that of a module, an impl, a trait or an extern block.
+    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind,
+                           std::vector<ScanScope>& pending) {
+        const size_t keyword = kind_keyword_;
+        uint32_t path = scope.path;
+        if (std::string name = scope_name(kind, keyword, end); !name.empty()) {
+            path = static_cast<uint32_t>(paths_.size());
+            paths_.push_back(PathNode{scope.path, std::move(name)});
+        }
+        const bool container = kind == ScannedKind::Module || kind == ScannedKind::Impl || kind == ScannedKind::Trait ||
+                               kind == ScannedKind::ExternBlock;
+        for (size_t i = body; i < end; ++i) {
+            if (!is_entered(i)) continue;
+            const bool own_body = i + 1 == end && tree_at(i).is_group(Delimiter::Brace);
+            pending.push_back(group_scope(i, container && own_body ? ScanContext::Items : default_context(i), path));
+        }
+    }
+
+    // The name that an item adds to the path of what it holds.
+    std::string scope_name(ScannedKind kind, size_t keyword, size_t end) const {
+        if (kind == ScannedKind::Impl) return impl_name(keyword + 1, end);
+        if (kind == ScannedKind::ExternBlock || !has(keyword)) return "";
+        size_t at = keyword + 1;
+        if (ident_at(at, "mut")) ++at;  // static mut
+        if (!any_ident_at(at) || ident_at(at, "_") || punct_at(keyword + 1, '!')) return "";
+        return std::string(tree_at(at).as_ident().text());
+    }
+
+    // `Type` for an inherent impl of a path type (its generic arguments left
+    // out, as the methods are called), `<Type>` for one of another type, and
+    // `<Type as Trait>` for a trait impl.
+    std::string impl_name(size_t at, size_t end) const {
+        if (has(end - 1) && (tree_at(end - 1).is_group(Delimiter::Brace) || punct_at(end - 1, ';'))) --end;
+        if (punct_at(at, '<')) at = past_angle_brackets(at, end);
+        if (ident_at(at, "const")) ++at;
+        if (punct_at(at, '!')) ++at;
+        size_t stop = at, separator = end;
+        for (uint32_t depth = 0; stop < end && !(depth == 0 && ident_at(stop, "where")); ++stop) {
+            if (punct_at(stop, '<')) ++depth;
+            if (punct_at(stop, '>') && depth > 0 && !is_arrow_head(stop)) --depth;
+            if (depth == 0 && separator == end && ident_at(stop, "for") && !punct_at(stop + 1, '<')) separator = stop;
+        }
+        if (separator != end) return "<" + compact(separator + 1, stop) + " as " + compact(at, separator) + ">";
+        if (is_plain_path(at, stop)) return path_without_arguments(at, stop);
+        return "<" + compact(at, stop) + ">";
+    }
+
+    bool is_arrow_head(size_t at) const {
+        return at > 0 && punct_at(at - 1, '-') && tree_at(at - 1).as_punct().spacing() == Spacing::Joint;
+    }
+
+    size_t past_angle_brackets(size_t at, size_t end) const {
+        uint32_t depth = 0;
+        for (; at < end; ++at) {
+            if (punct_at(at, '<')) ++depth;
+            if (punct_at(at, '>') && !is_arrow_head(at) && --depth == 0) return at + 1;
+        }
+        return at;
+    }
+
+    // Identifiers joined by `::`, each perhaps with generic arguments.
+    bool is_plain_path(size_t at, size_t end) const {
+        if (at >= end) return false;
+        for (size_t i = at; i < end; ++i) {
+            if (punct_at(i, '<')) {
+                i = past_angle_brackets(i, end) - 1;
+            } else if (!any_ident_at(i) && !punct_at(i, ':')) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string path_without_arguments(size_t at, size_t end) const {
+        std::string path;
+        for (size_t i = at; i < end; ++i) {
+            if (punct_at(i, '<')) {
+                i = past_angle_brackets(i, end) - 1;
+            } else if (any_ident_at(i)) {
+                path = joined_path(path, tree_at(i).as_ident().text());
+            }
+        }
+        return path;
+    }
+
+    // The trees [at, end) as compact source text: a space between words, after
+    // a lifetime and after `,` and `;`, around `+`, `=` and `->`. Written from the records
+    // in order, without recursion.
+    std::string compact(size_t at, size_t end) const {
+        std::string out;
+        if (at >= end) return out;
+        std::vector<std::pair<uint32_t, char>> open;  // group end, closing character
+        bool word = false, lifetime = false;
+        for (uint32_t index = trees_[at]; index < buffer_.at(trees_[end - 1]).end; ++index) {
+            for (; !open.empty() && open.back().first == index; open.pop_back()) {
+                out.push_back(open.back().second);
+                word = false;
+            }
+            TokenTree tree(buffer_, index);
+            const bool is_word = tree.is_ident() || tree.is_literal();
+            if ((is_word && word) || (lifetime && (is_word || tree.is_group()))) out.push_back(' ');
+            lifetime = tree.is_ident() && index > 0 && TokenTree(buffer_, index - 1).is_punct('\'');
+            word = is_word;
+            if (tree.is_ident()) out.append(tree.as_ident().text());
+            if (tree.is_literal()) out.append(tree.as_literal().text());
+            if (tree.is_group()) {
+                const auto [opening, closing] = delimiter_chars(tree.as_group().delimiter());
+                if (opening) out.push_back(opening);
+                open.emplace_back(tree.next_index(), closing);
+            }
+            if (tree.is_punct()) append_punct(out, tree.as_punct());
+        }
+        for (; !open.empty(); open.pop_back()) out.push_back(open.back().second);
+        std::erase(out, '\0');  // the ends of invisible groups
+        return out;
+    }
+
+    static std::pair<char, char> delimiter_chars(Delimiter delimiter) {
+        switch (delimiter) {
+            case Delimiter::Parenthesis: return {'(', ')'};
+            case Delimiter::Bracket: return {'[', ']'};
+            case Delimiter::Brace: return {'{', '}'};
+            default: return {'\0', '\0'};
+        }
+    }
+
+    static void append_punct(std::string& out, const Punct& punct) {
+        const char32_t ch = punct.as_char();
+        const bool joint = punct.spacing() == Spacing::Joint;
+        if (ch == '+' || ch == '=' || (ch == '-' && joint)) {
+            out.push_back(' ');
+            out.push_back(static_cast<char>(ch));
+            if (ch != '-') out.push_back(' ');
+        } else if (ch == '>' && !out.empty() && out.back() == '-') {
+            out.append("> ");
+        } else if (ch < 0x80) {
+            out.push_back(static_cast<char>(ch));
+            if (ch == ',' || ch == ';') out.push_back(' ');
+        }
+    }
+
+    // Whether the group trees[at] is looked into: not an attribute's
+    // brackets, nor the input of a macro invocation or `macro_rules!`.
+    bool is_entered(size_t at) const {
+        if (!tree_at(at).is_group()) return false;
+        if (at >= 1 && punct_at(at - 1, '#')) return false;
+        if (at >= 2 && punct_at(at - 1, '!') && punct_at(at - 2, '#')) return false;
+        if (at >= 2 && punct_at(at - 1, '!') && any_ident_at(at - 2) &&
+            !is_rejected_word(tree_at(at - 2).as_ident().text())) {
+            return false;
+        }
+        return !(at >= 3 && any_ident_at(at - 1) && punct_at(at - 2, '!') && ident_at(at - 3, "macro_rules"));
+    }
+
+    ScanContext default_context(size_t at) const {
+        return tree_at(at).is_group(Delimiter::Brace) ? ScanContext::Statements : ScanContext::Other;
+    }
+
+    std::string path_text(uint32_t node) const {
+        std::vector<const std::string*> names;
+        for (; node != 0; node = paths_[node].parent) names.push_back(&paths_[node].name);
+        std::string text;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            if (!text.empty()) text.append("::");
+            text.append(**name);
+        }
+        return text;
+    }
+
+    ScanScope group_scope(size_t at, ScanContext context, uint32_t path) const {
+        const uint32_t index = trees_[at];
+        return ScanScope{index + 1, buffer_.at(index).end, context, path};
+    }
+
+    const TokenBuffer buffer_;
+    std::vector<uint32_t> trees_;  // the siblings being scanned
+    size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
+    std::vector<PathNode> paths_{PathNode{}};
+    std::vector<AttributedItem> found_;
+};
+
+}  // namespace
+
+std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run(); }
+
+std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees) {
+    const TokenBuffer buffer = source.buffer();
+    for (size_t at = 0; at + 1 < trees.size(); ++at) {
+        TokenTree keyword(buffer, trees[at]), name(buffer, trees[at + 1]);
+        if (keyword.is_ident("fn") && name.is_ident()) return std::string(name.as_ident().text());
+    }
+    return "";
+}
+
+}  // namespace corresponds::standalone

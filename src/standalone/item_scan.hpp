@@ -1,0 +1,43 @@
+// Finds the items of a lexed file that rustc would hand to `#[corresponds]`:
+// items at any depth where rustc expands attribute macros (the file, inline
+// modules, `impl` blocks, trait definitions, `extern` blocks and the blocks
+// of function bodies and other expressions), with the attribute written as
+// `corresponds`, `corresponds::corresponds` or `::corresponds::corresponds`
+// and its argument in any delimiters.
+//
+// It reads the token trees without the grammar: an item is known by its
+// leading keywords, and ends at its first `;` or body (see item_end). Macro
+// invocations and `macro_rules!` bodies are not looked into: rustc sees their
+// items only after expanding them. The attribute on a statement or an
+// expression, which rustc refuses, is left alone. `cfg` and `cfg_attr` are
+// not evaluated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standalone/source.hpp"
+
+namespace corresponds::standalone {
+
+struct AttributedItem {
+    uint32_t pound = 0;     // the attribute's `#`
+    uint32_t brackets = 0;  // the attribute's bracket group
+    uint32_t argument_begin = 0, argument_end = 0;  // the argument's records
+    // The item's top-level token trees, the attribute left out.
+    std::vector<uint32_t> trees;
+    // The records of the item with all its attributes.
+    uint32_t begin = 0, end = 0;
+    // The Rust path of the scope that holds the item ("" at the top level).
+    std::string scope;
+};
+
+// In file order of the attributes. Works without recursion, so that no depth
+// of nesting exhausts the stack.
+std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
+
+// The name after the item's `fn` keyword, as written; empty when there is none.
+std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees);
+
+}  // namespace corresponds::standalone

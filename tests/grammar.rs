@@ -1,0 +1,88 @@
+//! Functions written in every form the grammar reads, as rustc hands them
+//! to the attribute (macro fragments included): each compiles, and the
+//! expansion is the one without the attribute but for the added lines.
+
+mod support;
+
+use std::path::{Path, PathBuf};
+use support::{compile, expand, fixture, normalize};
+
+/// The fixture with its `#[corresponds(…)]` lines taken out.
+fn without_attribute(file: &Path) -> PathBuf {
+    let text = std::fs::read_to_string(file).unwrap();
+    let kept: Vec<&str> = text.lines().filter(|line| !line.trim_start().starts_with("#[corresponds(")).collect();
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("grammar-plain");
+    std::fs::create_dir_all(&dir).unwrap();
+    let plain = dir.join(file.file_name().unwrap());
+    std::fs::write(&plain, kept.join("\n")).unwrap();
+    plain
+}
+
+/// White space only where it separates two words: the pretty printer
+/// spaces tokens from macro fragments differently.
+fn compact(text: &str) -> String {
+    let text = normalize(text);
+    let chars: Vec<char> = text.chars().collect();
+    let word = |c: char| c.is_alphanumeric() || c == '_' || c == '"' || c == '\'';
+    let mut out = String::with_capacity(text.len());
+    for (i, &c) in chars.iter().enumerate() {
+        if c == ' ' && !(i > 0 && word(chars[i - 1]) && i + 1 < chars.len() && word(chars[i + 1])) {
+            continue;
+        }
+        out.push(c);
+    }
+    out
+}
+
+/// Drops the three added attributes (and, inside macro definitions, the
+/// attribute itself) from compacted expanded text.
+fn without_added(text: &str) -> String {
+    let mut out = compact(text).replace(&compact("#[doc = \"\"]"), "");
+    for (start, end) in [
+        ("#[doc = \"This corresponds to [`", "\"]"),
+        ("#[doc(alias = \"", "\")]"),
+        ("#[corresponds(", ")]"),
+    ] {
+        let start = compact(start);
+        while let Some(at) = out.find(&start) {
+            let stop = at + out[at..].find(end).expect("unterminated attribute") + end.len();
+            out.replace_range(at..stop, "");
+        }
+    }
+    out
+}
+
+/// A `stmt` fragment is printed with its own `;`, so rustc shows the `;`
+/// written after it as an empty statement; the attribute reads the
+/// statement out of its invisible group, and the `;` then ends it.
+fn without_empty_statements(text: String) -> String {
+    text.replace(";;", ";")
+}
+
+fn check_round_trip(relative: &str) {
+    let file = fixture(relative);
+    let compiled = compile(&file);
+    assert!(compiled.errors.is_empty(), "{} does not compile: {:?}", relative, compiled.errors);
+    let annotated = without_empty_statements(without_added(&expand(&file)));
+    let plain = without_empty_statements(compact(&expand(&without_attribute(&file))));
+    if annotated != plain {
+        let common = annotated.chars().zip(plain.chars()).take_while(|(a, b)| a == b).count();
+        let from = common.saturating_sub(80);
+        panic!(
+            "{}: the expansion differs from the function as written\n  annotated: …{}\n  as written: …{}",
+            relative,
+            annotated.chars().skip(from).take(240).collect::<String>(),
+            plain.chars().skip(from).take(240).collect::<String>()
+        );
+    }
+}
+
+#[test]
+fn every_form_comes_back_as_written() {
+    check_round_trip("grammar/forms.rs");
+}
+
+#[test]
+fn fragments_of_macros_come_back_as_written() {
+    check_round_trip("grammar/fragments.rs");
+}

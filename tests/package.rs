@@ -1,0 +1,145 @@
+//! The package as users build it: the C++ tools that build.rs takes from
+//! the environment, as the ecosystem's C build helper does for a build
+//! script host, and the packaged crate built from its .crate file.
+
+mod support;
+
+use std::path::Path;
+use std::process::Command;
+
+use support::{fresh_dir, manifest_dir, tool};
+
+/// The host's target triple, which build.rs sees as TARGET: a proc macro
+/// is built for the host.
+fn host_target() -> String {
+    let output = Command::new(tool("RUSTC", "rustc")).arg("-vV").output().expect("cannot run rustc -vV");
+    let text = String::from_utf8_lossy(&output.stdout).into_owned();
+    let host = text.lines().find_map(|line| line.strip_prefix("host: "));
+    host.unwrap_or_else(|| panic!("rustc -vV names no host:\n{}", text)).trim().to_owned()
+}
+
+/// The variables build.rs reads for one setting, first choice first.
+fn candidates(name: &str, target: &str) -> [String; 4] {
+    [
+        format!("{}_{}", name, target),
+        format!("{}_{}", name, target.replace('-', "_")),
+        format!("HOST_{}", name),
+        name.to_owned(),
+    ]
+}
+
+struct Build {
+    success: bool,
+    output: String,
+}
+
+/// `cargo build` of the package in `package_dir`, with none of the tool
+/// variables set but `settings`.
+fn build(package_dir: &Path, target_dir: &Path, target: &str, settings: &[(String, String)]) -> Build {
+    let mut command = Command::new(tool("CARGO", "cargo"));
+    command.current_dir(package_dir).args(["build", "--offline", "--target-dir"]).arg(target_dir);
+    for name in ["CXX", "AR", "CXXFLAGS"] {
+        for variable in candidates(name, target) {
+            command.env_remove(variable);
+        }
+    }
+    command.envs(settings.iter().map(|(variable, value)| (variable, value)));
+    let output = command.output().unwrap_or_else(|e| panic!("cannot run {:?}: {}", command, e));
+    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.push_str(&String::from_utf8_lossy(&output.stderr));
+    Build { success: output.status.success(), output: text }
+}
+
+/// Each of `variables` set to `value(variable)`.
+fn each(variables: &[String], value: impl Fn(&str) -> String) -> Vec<(String, String)> {
+    variables.iter().map(|variable| (variable.clone(), value(variable))).collect()
+}
+
+#[test]
+fn build_script_takes_tools_and_flags_from_the_usual_variables() {
+    let target = host_target();
+    let target_dir = fresh_dir("build-settings");
+    let root = manifest_dir();
+    let build = |settings: &[(String, String)]| build(&root, &target_dir, &target, settings);
+    let mut failures = Vec::new();
+    let mut expect = |what: &str, result: Build, wanted: &str, unwanted: &[String]| {
+        let found = result.output.contains(wanted);
+        let stray: Vec<&String> = unwanted.iter().filter(|text| result.output.contains(text.as_str())).collect();
+        if result.success || !found || !stray.is_empty() {
+            failures.push(format!(
+                "{}: wanted a failed build that mentions `{}` and not {:?}; success {}, output:\n{}",
+                what, wanted, stray, result.success, result.output
+            ));
+        }
+    };
+
+    // `true` stands in for the compiler and the archiver, so the build
+    // script succeeds at once (the crate then lacks its archive). A
+    // variable that cargo does not watch itself changes: the script must
+    // run again.
+    let stand_ins = [("CXX".to_owned(), "true".to_owned()), ("AR".to_owned(), "true".to_owned())];
+    let first = build(&stand_ins);
+    assert!(!first.output.contains("failed to run custom build command"), "the build script failed:\n{}", first.output);
+    let mut changed = stand_ins.to_vec();
+    changed.push(("HOST_AR".to_owned(), "missing-rerun".to_owned()));
+    expect("run again after a change", build(&changed), "cannot run `missing-rerun`", &[]);
+
+    // Each variable wins over those after it; a blank one counts as unset.
+    for (name, before) in [("CXX", vec![]), ("AR", vec![("CXX".to_owned(), "true".to_owned())])] {
+        let variables = candidates(name, &target);
+        for first in 0..variables.len() {
+            let mut settings = before.clone();
+            settings.extend(each(&variables[first..], |variable| format!("missing-{}", variable)));
+            let wanted = format!("cannot run `missing-{}`", variables[first]);
+            expect(&format!("{} from {}", name, variables[first]), build(&settings), &wanted, &[]);
+        }
+        let mut settings = before.clone();
+        settings.push((variables[0].clone(), "  ".to_owned()));
+        settings.push((variables[2].clone(), format!("missing-{}", variables[2])));
+        let wanted = format!("cannot run `missing-{}`", variables[2]);
+        expect(&format!("{} after a blank {}", name, variables[0]), build(&settings), &wanted, &[]);
+    }
+    // Flags by the same rule; flag N for the N-th variable.
+    let flags = candidates("CXXFLAGS", &target);
+    let flag = |n: usize| format!("-fbogus-flag-{}", n);
+    for first in 0..flags.len() {
+        let settings: Vec<(String, String)> = (first..flags.len()).map(|n| (flags[n].clone(), flag(n))).collect();
+        let others: Vec<String> = (first + 1..flags.len()).map(flag).collect();
+        expect(&format!("flags from {}", flags[first]), build(&settings), &flag(first), &others);
+    }
+
+    // A wrapper and arguments: `env` runs the compiler it names, which
+    // refuses the argument; unsplit, the program would not be found.
+    let wrapped = [("HOST_CXX".to_owned(), "env c++ -fbogus-argument".to_owned())];
+    expect("a wrapper with arguments", build(&wrapped), "-fbogus-argument", &["cannot run".to_owned()]);
+
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// `cargo package` leaves out what is not listed in `include`; the crate
+/// must build from its .crate file alone, here in a directory whose name
+/// holds a quote and a backslash, which no `#include` line may carry.
+#[test]
+fn packaged_crate_builds_from_its_crate_file() {
+    let target = host_target();
+    let work = fresh_dir("package");
+    let root = manifest_dir();
+    let output = Command::new(tool("CARGO", "cargo"))
+        .current_dir(&root)
+        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
+        .arg(work.join("target"))
+        .output()
+        .expect("cannot run cargo package");
+    assert!(output.status.success(), "cargo package failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    let name = format!("corresponds-{}", env!("CARGO_PKG_VERSION"));
+    let crate_file = work.join("target").join("package").join(format!("{}.crate", name));
+
+    let place = work.join("a \"quoted\" and back\\slashed place");
+    std::fs::create_dir_all(&place).unwrap_or_else(|e| panic!("{}: {}", place.display(), e));
+    let untar = Command::new("tar").arg("-xzf").arg(&crate_file).arg("-C").arg(&place).output().expect("cannot run tar");
+    assert!(untar.status.success(), "cannot unpack {}:\n{}", crate_file.display(), String::from_utf8_lossy(&untar.stderr));
+
+    let packaged = place.join(&name);
+    let result = build(&packaged, &place.join("target"), &target, &[]);
+    assert!(result.success, "the packaged crate does not build in {}:\n{}", packaged.display(), result.output);
+}
