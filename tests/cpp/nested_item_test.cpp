@@ -68,7 +68,9 @@ void render_input(std::string& out, bool& joint, const TokenBuffer& input, uint3
 
 // The tape as text: joint punctuation written without a space after it,
 // input identifiers (copies and verbatim contents) marked `=`, so that a
-// name written as a new identifier, or a keyword copied, shows.
+// name written as a new identifier, or a keyword copied, shows. A group
+// whose contents came out exactly as read holds the input's contents, so
+// there keywords too are marked.
 std::string render_tape(const OutputStream& tape, const TokenBuffer& input) {
     std::string out;
     bool joint = false;
@@ -223,11 +225,11 @@ TEST(Structs, UnitTupleAndNamedFields) {
         {"struct S;", "struct =S ;"},
         {"struct S {}", "struct =S { }"},
         {"struct S();", "struct =S ( ) ;"},
-        {"struct S { a: u8, pub b: u16, }", "struct =S { =a : =u8 , pub =b : =u16 , }"},
+        {"struct S { a: u8, pub b: u16, }", "struct =S { =a : =u8 , =pub =b : =u16 , }"},
         {"struct S { #[serde(x)] pub(crate) a: u8 }", "struct =S { # [ =serde ( =x ) ] pub ( crate ) =a : =u8 }"},
         {"struct S<T> where T: Copy { a: T }", "struct =S < =T > where =T : =Copy { =a : =T }"},
         {"struct S<T> where T: Copy;", "struct =S < =T > where =T : =Copy ;"},
-        {"struct S(u8, pub u16);", "struct =S ( =u8 , pub =u16 ) ;"},
+        {"struct S(u8, pub u16);", "struct =S ( =u8 , =pub =u16 ) ;"},
         // `pub` before a parenthesised type is no restricted visibility.
         {"struct S(pub (u8, u8));", "struct =S ( pub ( =u8 , =u8 ) ) ;"},
         {"struct S(pub(crate) u8);", "struct =S ( pub ( crate ) =u8 ) ;"},
@@ -240,7 +242,7 @@ TEST(EnumsAndUnions, VariantsWithFieldsAndDiscriminants) {
     check(ItemContext::Block, {
         {"enum E {}", "enum =E { }"},
         {"enum E { A, B(u8, pub u16), C { x: u8 }, D = 1, }",
-         "enum =E { =A , =B ( =u8 , pub =u16 ) , =C { =x : =u8 } , =D = 1 , }"},
+         "enum =E { =A , =B ( =u8 , =pub =u16 ) , =C { =x : =u8 } , =D = 1 , }"},
         {"enum E<T> where T: Copy { A(T) }", "enum =E < =T > where =T : =Copy { =A ( =T ) }"},
         {"enum E { #[default] A, #[cfg(x)] B = 2 }", "enum =E { # [ =default ] =A , # [ =cfg ( =x ) ] =B = 2 }"},
         {"enum E { A { }, B(), }", "enum =E { =A { } , =B ( ) , }"},
@@ -272,7 +274,7 @@ TEST(Traits, QualifiersBoundsAndEveryAssociatedItem) {
         {"trait T: {}", "trait =T : { }"},
         {"pub trait T<U>: Copy where U: Copy { #![allow(x)] fn f(&self); fn g() {} const X: u8; "
          "const Y: u8 = 1; type A; type B: Copy = u8; m!(); n!{} }",
-         "pub trait =T < =U > : =Copy where =U : =Copy { # ! [ =allow ( =x ) ] fn =f ( & self ) ; fn =g ( ) { } "
+         "pub trait =T < =U > : =Copy where =U : =Copy { # ! [ =allow ( =x ) ] fn =f ( & =self ) ; fn =g ( ) { } "
          "const =X : =u8 ; const =Y : =u8 = 1 ; type =A ; type =B : =Copy = =u8 ; =m ! ( ) ; =n ! { } }"},
         {"trait T { default fn f() {} }", "trait =T { default fn =f ( ) { } }"},
     });
@@ -284,7 +286,7 @@ TEST(Impls, InherentWithAssociatedItems) {
         {"impl<T> S<T> {}", "impl < =T > =S < =T > { }"},
         {"impl S { #![allow(x)] pub fn f(&self) {} const X: u8 = 1; type A = u8; pub(crate) unsafe fn g() {} "
          "m!{} m![]; }",
-         "impl =S { # ! [ =allow ( =x ) ] pub fn =f ( & self ) { } const =X : =u8 = 1 ; type =A = =u8 ; "
+         "impl =S { # ! [ =allow ( =x ) ] pub fn =f ( & =self ) { } const =X : =u8 = 1 ; type =A = =u8 ; "
          "pub ( crate ) unsafe fn =g ( ) { } =m ! { } =m ! [ ] ; }"},
         {"impl S { default fn f() {} default const X: u8 = 1; default type A = u8; default unsafe fn g() {} }",
          "impl =S { default fn =f ( ) { } default const =X : =u8 = 1 ; default type =A = =u8 ; "
@@ -300,7 +302,7 @@ TEST(Modules, InlineAndOutOfLineWithNestedItems) {
         {"mod m {}", "mod =m { }"},
         {"unsafe mod m {}", "unsafe mod =m { }"},
         {"pub mod m { #![allow(x)] use a; pub fn f() {} mod n { struct S; } m!(); ::a::m!{} self::m![]; }",
-         "pub mod =m { # ! [ =allow ( =x ) ] use =a ; pub fn =f ( ) { } mod =n { struct =S ; } =m ! ( ) ; "
+         "pub mod =m { # ! [ =allow ( =x ) ] use =a ; pub fn =f ( ) { } mod =n { =struct =S ; } =m ! ( ) ; "
          ":: =a :: =m ! { } self :: =m ! [ ] ; }"},
         {"mod m { union!{} auto!{} macro_rules!{} }", "mod =m { =union ! { } =auto ! { } =macro_rules ! { } }"},
     });
