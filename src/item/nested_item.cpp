@@ -133,7 +133,11 @@ Failure nested_read_value(Reader& reader, Cursor& cursor, bool optional,
 }
 
 Failure nested_read_expression_value(Reader& reader, Cursor& cursor) { return read_expression(reader, cursor); }
-Failure nested_read_type_value(Reader& reader, Cursor& cursor) { return read_type(reader, cursor); }
+// The aliased type and the where clause that may follow it.
+Failure nested_read_aliased_type(Reader& reader, Cursor& cursor) {
+    if (Failure failure = read_type(reader, cursor)) return failure;
+    return read_item_where_clause(reader, cursor);
+}
 
 // `const NAME: Type = value;`, the name possibly `_`, the value optional in
 // traits.
@@ -178,11 +182,7 @@ Failure nested_read_type_alias(Reader& reader, Cursor& cursor, ItemContext conte
     if (Failure failure = nested_read_colon_bounds(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
     bool optional = context == ItemContext::Trait || context == ItemContext::ExternBlock;
-    if (!peek_punctuation(cursor, "=")) return nested_read_value(reader, cursor, optional, nested_read_type_value);
-    reader.punctuation(*expect_punctuation(cursor, "="));
-    if (Failure failure = read_type(reader, cursor)) return failure;
-    if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
-    return take_punctuation(reader, cursor, ";");
+    return nested_read_value(reader, cursor, optional, nested_read_aliased_type);
 }
 
 // `{`, inner attributes, items of `context`, `}`.
