@@ -199,6 +199,15 @@ Failure nested_read_item_list(Reader& reader, Cursor& cursor, ItemContext contex
     return std::nullopt;
 }
 
+// A trait alias after its name and generics: `= Bounds where …;`, which
+// rustc reads and then refuses unless the feature is enabled.
+Failure nested_read_trait_alias(Reader& reader, Cursor& cursor) {
+    reader.punctuation(*expect_punctuation(cursor, "="));
+    if (Failure failure = read_type_bounds(reader, cursor)) return failure;
+    if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
+    return take_punctuation(reader, cursor, ";");
+}
+
 // `unsafe? auto? trait NAME<…>: Bounds where … { … }`.
 Failure nested_read_trait(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "unsafe");
@@ -206,6 +215,7 @@ Failure nested_read_trait(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_keyword(reader, cursor, "trait")) return failure;
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (Failure failure = read_item_generics(reader, cursor)) return failure;
+    if (peek_punctuation(cursor, "=")) return nested_read_trait_alias(reader, cursor);
     if (Failure failure = nested_read_colon_bounds(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
     return nested_read_item_list(reader, cursor, ItemContext::Trait);

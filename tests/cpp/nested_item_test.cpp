@@ -277,6 +277,9 @@ TEST(Traits, QualifiersBoundsAndEveryAssociatedItem) {
          "pub trait =T < =U > : =Copy where =U : =Copy { # ! [ =allow ( =x ) ] fn =f ( & =self ) ; fn =g ( ) { } "
          "const =X : =u8 ; const =Y : =u8 = 1 ; type =A ; type =B : =Copy = =u8 ; =m ! ( ) ; =n ! { } }"},
         {"trait T { default fn f() {} }", "trait =T { default fn =f ( ) { } }"},
+        // A trait alias, not stable Rust, is read for rustc to refuse.
+        {"trait T = Copy;", "trait =T = =Copy ;"},
+        {"trait T<U> = Iterator<Item = U> where U: Copy;", "trait =T < =U > = =Iterator < =Item = =U > where =U : =Copy ;"},
     });
 }
 
