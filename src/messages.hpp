@@ -111,3 +111,28 @@ inline constexpr std::string_view semicolon = "`;`";
 }  // namespace item_names
 
 }  // namespace corresponds::messages
+
+// Patterns.
+namespace corresponds::messages {
+
+// `&` (or `&&`) directly before a range with `..` or `..=`.
+inline constexpr std::string_view ambiguous_range_pattern = "the range pattern here has ambiguous interpretation";
+// An inline `const` block where a pattern or a range's bound stands.
+inline constexpr std::string_view const_block_pattern = "const blocks cannot be used as patterns";
+
+// Expectation names of the pattern choices.
+namespace pattern_names {
+inline constexpr std::string_view path_colons = "`::`";
+inline constexpr std::string_view less_than = "`<`";
+inline constexpr std::string_view underscore = "`_`";
+inline constexpr std::string_view ref_keyword = "`ref`";
+inline constexpr std::string_view mut_keyword = "`mut`";
+inline constexpr std::string_view ampersand = "`&`";
+inline constexpr std::string_view dot_dot = "`..`";
+inline constexpr std::string_view self_keyword = "`self`";
+inline constexpr std::string_view self_type_keyword = "`Self`";
+inline constexpr std::string_view super_keyword = "`super`";
+inline constexpr std::string_view crate_keyword = "`crate`";
+}  // namespace pattern_names
+
+}  // namespace corresponds::messages

@@ -437,6 +437,13 @@ fn expansions_at_every_depth() {
     check_tokens("agreement/nested.rs");
 }
 
+/// Patterns of every form in parameters: negative literals, the obsolete
+/// `...` rewritten as `..=` (but after `&` and `box`), groups' spans.
+#[test]
+fn pattern_tokens() {
+    check_tokens("agreement/patterns.rs");
+}
+
 /// A decomposed name as the argument and as the function's name.
 #[test]
 fn identifiers_not_in_nfc() {

@@ -264,6 +264,52 @@ fn unsafe_attributes_on_editions_2021_and_2024() {
     }
 }
 
+/// Patterns in parameters come back as written, also from `pat` fragments.
+#[test]
+fn patterns_are_kept_as_written() {
+    check_errors("expansion/patterns.rs");
+    let cases = [
+        (
+            "bindings",
+            format!(
+                "{} pub fn len(ref a: u8, mut b: u8, ref mut c: u8, whole @ (d, _): (u8, u8), _: u8) -> u8 \
+                 {{ b += *c; a + b + whole.0 + d }}",
+                added("strlen")
+            ),
+        ),
+        (
+            "structures",
+            format!(
+                "use super::{{Pair, Point, Unit}}; {} pub fn compare(Point {{ x, y: ref y_ref }}: Point, \
+                 Pair(first, ..): Pair, Point {{ x: other, .. }}: Point, Unit: Unit, crate::Unit: Unit) -> u8 \
+                 {{ x + *y_ref + first + other }}",
+                added("memcmp")
+            ),
+        ),
+        (
+            "groups",
+            // rustc prints the tuple `(..)` as `(..,)`.
+            format!(
+                "{} pub fn copy(&a: &u8, &mut b: &mut u8, &&c: &&u8, [first, rest @ ..]: [u8; 3], (d,): (u8,), \
+                 ((e)): u8, (..,): (u8, u8)) -> u8 {{ a + b + c + first + rest[0] + d + e }}",
+                added("memcpy")
+            ),
+        ),
+        (
+            "alternatives",
+            format!(
+                "{} pub fn sort((Ok(v) | Err(v)): Result<u8, u8>, [(Ok(w) | Err(w)), ..]: [Result<u8, u8>; 2]) -> u8 \
+                 {{ v + w }}",
+                added("qsort")
+            ),
+        ),
+    ];
+    check_modules("expansion/patterns.rs", &cases);
+    let expanded = expand(&fixture("expansion/patterns.rs"));
+    let search = format!("{} pub fn search((a, b): (u8, u8), [c, d]: [u8; 2]) -> u8 {{ 0 }}", added("bsearch"));
+    assert!(normalize(&expanded).contains(&normalize(&search)), "the fragments' function differs:\n{}", expanded);
+}
+
 /// Items of every kind inside bodies come back in a form rustc compiles.
 #[test]
 fn nested_items_compile() {

@@ -32,7 +32,8 @@ directory = "$registry"
 [net]
 offline = true
 EOF
-export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1
+# Lints a crate denies for itself may fire on a newer compiler: warnings only.
+export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
 
 # The crate with `corresponds` as a dependency; without its dev-dependencies
 # unless tests are to run (they may not be at hand).
@@ -51,6 +52,7 @@ annotate_tree() {
     local count=0 file n root_file="" flags
     if grep -q '^edition *= *"2015"' "$1/Cargo.toml" || ! grep -q '^edition' "$1/Cargo.toml"; then
         root_file="$1/src/lib.rs"
+        [ -f "$root_file" ] || root_file="$1/lib.rs"
     fi
     while IFS= read -r -d '' file; do
         flags=()
@@ -59,7 +61,8 @@ annotate_tree() {
             echo "  $(cat "$work/count")" >&2; n=0; }
         mv "$file.annotated" "$file"
         count=$((count + n))
-    done < <(find "$1/src" -name '*.rs' -print0)
+    done < <(find "$1" \( -path "$1/tests" -o -path "$1/benches" -o -path "$1/examples" -o -path "$1/target" \) -prune \
+                 -o -name '*.rs' ! -name build.rs -print0)
     echo "$count"
 }
 

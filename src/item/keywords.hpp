@@ -18,6 +18,10 @@ inline constexpr std::string_view UNSAFE_ATTRIBUTE_KEYWORD = "unsafe";
 // What `pub(…)` may hold as its one word.
 inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"crate", "self", "super"};
 
+// Keywords that begin a pattern of their own (paths begin with the path
+// segment keywords): wildcard, `box`, inline `const`, bindings, booleans.
+inline constexpr std::array<std::string_view, 7> PATTERN_KEYWORDS = {"_", "box", "const", "ref", "mut", "true", "false"};
+
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
     return tree.is_ident() &&

@@ -34,6 +34,8 @@ bool read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
     eat_keyword(reader, cursor, "mut");
     if (!cursor.peek_ident("self")) return false;
     Ident self = cursor.bump().as_ident();
+    // `self::X` begins a path pattern, not a receiver.
+    if (peek_punctuation(cursor, "::")) return false;
     self_span = self.span();
     reader.keyword(self);
     if (reference || !peek_punctuation(cursor, ":") || peek_punctuation(cursor, "::")) return true;

@@ -12,4 +12,7 @@
 #[corresponds(x)] fn () {}
 #[corresponds(x)] fn r#fn;
 #[corresponds(x)] fn f();
+#[corresponds(x)] fn h(x: u8, self) {}
+#[corresponds(x)] fn i(self, mut self) {}
+#[corresponds(x)] fn j(&self: &Self) {}
 #[corresponds(x)] fn g() -> u8
