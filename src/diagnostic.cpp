@@ -35,7 +35,9 @@ void Diagnostic::to_error_tokens(OutputStream& out) const {
         out.punct(':', Spacing::Alone, message.start);
         out.ident("compile_error", false, message.start);
         out.punct('!', Spacing::Alone, message.start);
-        out.begin_group(Delimiter::Brace, message.end);
+        // The same resolution at both ends, or rustc cannot join them into
+        // the range from `message.start` to `message.end`.
+        out.begin_group(Delimiter::Brace, message.end, own_edition);
         out.string_literal(message.text, message.end);
         out.end_group();
     }

@@ -54,6 +54,42 @@ inline constexpr std::string_view parentheses = "parentheses";
 inline constexpr std::string_view curly_braces = "curly braces";
 inline constexpr std::string_view square_brackets = "square brackets";
 inline constexpr std::string_view const_keyword = "`const`";
+inline constexpr std::string_view for_keyword = "`for`";
+inline constexpr std::string_view fn_keyword = "`fn`";
+inline constexpr std::string_view unsafe_keyword = "`unsafe`";
+inline constexpr std::string_view extern_keyword = "`extern`";
+inline constexpr std::string_view path_separator = "`::`";
+inline constexpr std::string_view less_than = "`<`";
+inline constexpr std::string_view dyn_keyword = "`dyn`";
+inline constexpr std::string_view star = "`*`";
+inline constexpr std::string_view ampersand = "`&`";
+inline constexpr std::string_view bang = "`!`";
+inline constexpr std::string_view impl_keyword = "`impl`";
+inline constexpr std::string_view underscore = "`_`";
+inline constexpr std::string_view mut_keyword = "`mut`";
+inline constexpr std::string_view use_keyword = "`use`";
+inline constexpr std::string_view question = "`?`";
+inline constexpr std::string_view minus = "`-`";
+inline constexpr std::string_view ref_keyword = "`ref`";
+inline constexpr std::string_view dot_dot = "`..`";
+inline constexpr std::string_view self_keyword = "`self`";
+inline constexpr std::string_view self_type_keyword = "`Self`";
+inline constexpr std::string_view super_keyword = "`super`";
+inline constexpr std::string_view crate_keyword = "`crate`";
+// Nested items.
+inline constexpr std::string_view async_keyword = "`async`";
+inline constexpr std::string_view safe_keyword = "`safe`";
+inline constexpr std::string_view static_keyword = "`static`";
+inline constexpr std::string_view type_keyword = "`type`";
+inline constexpr std::string_view struct_keyword = "`struct`";
+inline constexpr std::string_view enum_keyword = "`enum`";
+inline constexpr std::string_view union_keyword = "`union`";
+inline constexpr std::string_view trait_keyword = "`trait`";
+inline constexpr std::string_view auto_keyword = "`auto`";
+inline constexpr std::string_view mod_keyword = "`mod`";
+inline constexpr std::string_view macro_rules_keyword = "`macro_rules`";
+inline constexpr std::string_view equals = "`=`";
+inline constexpr std::string_view semicolon = "`;`";
 }  // namespace names
 
 // "expected " + name.
@@ -85,31 +121,6 @@ inline std::string found_keyword(std::string_view word) {
     return text;
 }
 
-// Nested items: expectation names of the words that begin an item or one
-// of its parts (rule 5 choice lists).
-namespace item_names {
-inline constexpr std::string_view async_keyword = "`async`";
-inline constexpr std::string_view unsafe_keyword = "`unsafe`";
-inline constexpr std::string_view safe_keyword = "`safe`";
-inline constexpr std::string_view extern_keyword = "`extern`";
-inline constexpr std::string_view fn_keyword = "`fn`";
-inline constexpr std::string_view static_keyword = "`static`";
-inline constexpr std::string_view type_keyword = "`type`";
-inline constexpr std::string_view struct_keyword = "`struct`";
-inline constexpr std::string_view enum_keyword = "`enum`";
-inline constexpr std::string_view union_keyword = "`union`";
-inline constexpr std::string_view trait_keyword = "`trait`";
-inline constexpr std::string_view auto_keyword = "`auto`";
-inline constexpr std::string_view impl_keyword = "`impl`";
-inline constexpr std::string_view mod_keyword = "`mod`";
-inline constexpr std::string_view use_keyword = "`use`";
-inline constexpr std::string_view macro_rules_keyword = "`macro_rules`";
-inline constexpr std::string_view path_separator = "`::`";
-inline constexpr std::string_view glob = "`*`";
-inline constexpr std::string_view equals = "`=`";
-inline constexpr std::string_view semicolon = "`;`";
-}  // namespace item_names
-
 }  // namespace corresponds::messages
 
 // Patterns.
@@ -119,20 +130,5 @@ namespace corresponds::messages {
 inline constexpr std::string_view ambiguous_range_pattern = "the range pattern here has ambiguous interpretation";
 // An inline `const` block where a pattern or a range's bound stands.
 inline constexpr std::string_view const_block_pattern = "const blocks cannot be used as patterns";
-
-// Expectation names of the pattern choices.
-namespace pattern_names {
-inline constexpr std::string_view path_colons = "`::`";
-inline constexpr std::string_view less_than = "`<`";
-inline constexpr std::string_view underscore = "`_`";
-inline constexpr std::string_view ref_keyword = "`ref`";
-inline constexpr std::string_view mut_keyword = "`mut`";
-inline constexpr std::string_view ampersand = "`&`";
-inline constexpr std::string_view dot_dot = "`..`";
-inline constexpr std::string_view self_keyword = "`self`";
-inline constexpr std::string_view self_type_keyword = "`Self`";
-inline constexpr std::string_view super_keyword = "`super`";
-inline constexpr std::string_view crate_keyword = "`crate`";
-}  // namespace pattern_names
 
 }  // namespace corresponds::messages

@@ -255,8 +255,13 @@ fn diagnostic_failures(relative: &str) -> Vec<String> {
 /// Every case of the diagnostics fixtures outside macros.
 #[test]
 fn errors_agree_case_by_case() {
-    let fixtures =
-        ["diagnostics/arguments.rs", "diagnostics/items.rs", "diagnostics/recovered.rs", "diagnostics/nested.rs"];
+    let fixtures = [
+        "diagnostics/arguments.rs",
+        "diagnostics/items.rs",
+        "diagnostics/recovered.rs",
+        "diagnostics/nested.rs",
+        "diagnostics/types.rs",
+    ];
     let failures: Vec<String> = fixtures.iter().flat_map(|relative| diagnostic_failures(relative)).collect();
     assert!(failures.is_empty(), "corresponds-expand and rustc disagree:\n{}", failures.join("\n"));
 }

@@ -33,6 +33,7 @@ fn example_docs() -> PathBuf {
         .current_dir(support::manifest_dir().join("example"))
         .args(["doc", "--offline", "--no-deps", "--quiet", "--target-dir"])
         .arg(&target)
+        .stdin(Stdio::null())
         .output()
         .expect("cannot run cargo doc");
     assert!(output.status.success(), "cargo doc of example/ failed:\n{}", String::from_utf8_lossy(&output.stderr));
@@ -69,6 +70,7 @@ fn rendered(browser: &Path, url: &str, profile: &Path) -> String {
         .args(["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--virtual-time-budget=10000"])
         .arg(format!("--user-data-dir={}", profile.display()))
         .args(["--dump-dom", url])
+        .stdin(Stdio::null())
         .stdout(Stdio::piped())
         .stderr(Stdio::null())
         .spawn()

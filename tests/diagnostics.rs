@@ -19,6 +19,11 @@ fn errors_after_parser_recovery() {
 }
 
 #[test]
+fn type_errors() {
+    support::check_errors("diagnostics/types.rs");
+}
+
+#[test]
 fn errors_at_every_depth_and_in_every_form() {
     support::check_errors("diagnostics/nested.rs");
 }

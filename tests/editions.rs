@@ -4,7 +4,7 @@
 
 mod support;
 
-use support::{check_errors_on, document_on, fixture, EDITIONS};
+use support::{check_errors_on, compile_on, document_on, expand_on, fixture, normalize, EDITIONS};
 
 #[test]
 fn errors_come_alone_on_every_edition() {
@@ -38,4 +38,37 @@ fn bindings_are_documented_on_every_edition() {
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// Removes every `open … close` run from `text`.
+fn remove_runs(mut text: String, open: &str, close: &str) -> String {
+    while let Some(at) = text.find(open) {
+        let stop = at + text[at..].find(close).expect("unterminated run") + close.len();
+        text.replace_range(at..stop, "");
+    }
+    text
+}
+
+/// `try!` on edition 2015: the functions that call it, as a statement and
+/// inside expressions, compile with the attribute and expand as without it
+/// but for the added lines.
+#[test]
+fn old_try_macro_on_edition_2015() {
+    let file = fixture("editions/old_try.rs");
+    let compiled = compile_on(&file, "2015");
+    assert!(compiled.errors.is_empty(), "{:?}", compiled.errors);
+    let text = std::fs::read_to_string(&file).unwrap();
+    let plain_text: Vec<&str> = text.lines().filter(|line| !line.starts_with("#[corresponds(")).collect();
+    let dir = std::path::PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("editions-plain");
+    std::fs::create_dir_all(&dir).unwrap();
+    let plain = dir.join("old_try.rs");
+    std::fs::write(&plain, plain_text.join("\n")).unwrap();
+
+    let compact = |text: String| normalize(&text).replace(' ', "");
+    let mut annotated = compact(expand_on(&file, "2015"));
+    assert_eq!(annotated.matches("Thiscorrespondsto").count(), 2, "{}", annotated);
+    annotated = annotated.replace("#[doc=\"\"]", "");
+    annotated = remove_runs(annotated, "#[doc=\"Thiscorrespondsto", "\"]");
+    annotated = remove_runs(annotated, "#[doc(alias=", ")]");
+    assert_eq!(annotated, compact(expand_on(&plain, "2015")));
 }

@@ -221,6 +221,23 @@ fn where_clause_with_trailing_comma() {
     check_modules("expansion/where_clause.rs", &cases);
 }
 
+/// Types and generics of every form come back as rustc reads them, also
+/// when a macro hands them over as `ty` fragments; lifetime parameters move
+/// first, and an empty `<>` and a lone `where` go.
+#[test]
+fn types_and_generics_compile() {
+    check_errors("expansion/types.rs");
+    let cases = [(
+        "reordered",
+        format!(
+            "{} pub fn first<'a, T: Copy>(x: &'a T) -> &'a T {{ x }} {} pub fn dropped() {{}}",
+            added("strlen"),
+            added("strnlen")
+        ),
+    )];
+    check_modules("expansion/types.rs", &cases);
+}
+
 /// `#[unsafe(…)]` attributes come back as written, and the expansion
 /// compiles on the editions that allow them.
 #[test]

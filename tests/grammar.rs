@@ -86,3 +86,8 @@ fn every_form_comes_back_as_written() {
 fn fragments_of_macros_come_back_as_written() {
     check_round_trip("grammar/fragments.rs");
 }
+
+#[test]
+fn statements_of_every_form_come_back_as_written() {
+    check_round_trip("grammar/statements.rs");
+}

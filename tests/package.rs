@@ -5,7 +5,7 @@
 mod support;
 
 use std::path::Path;
-use std::process::Command;
+use std::process::{Command, Stdio};
 
 use support::{fresh_dir, manifest_dir, tool};
 
@@ -37,6 +37,8 @@ struct Build {
 /// variables set but `settings`.
 fn build(package_dir: &Path, target_dir: &Path, target: &str, settings: &[(String, String)]) -> Build {
     let mut command = Command::new(tool("CARGO", "cargo"));
+    // rustc reads its probe program from standard input: give it none.
+    command.stdin(Stdio::null());
     command.current_dir(package_dir).args(["build", "--offline", "--target-dir"]).arg(target_dir);
     for name in ["CXX", "AR", "CXXFLAGS"] {
         for variable in candidates(name, target) {
@@ -128,6 +130,7 @@ fn packaged_crate_builds_from_its_crate_file() {
         .current_dir(&root)
         .args(["package", "--offline", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
         .arg(work.join("target"))
+        .stdin(Stdio::null())
         .output()
         .expect("cannot run cargo package");
     assert!(output.status.success(), "cargo package failed:\n{}", String::from_utf8_lossy(&output.stderr));

@@ -50,7 +50,7 @@ enum {
     CR_OP_LITERAL = 3,      /* text parsed as one literal, span */
     CR_OP_STRING = 4,       /* Literal::string(text), span */
     CR_OP_EMPTY_STRING = 5, /* the source text "" parsed by the host */
-    CR_OP_GROUP_BEGIN = 6,  /* delimiter, span (open, close and whole) */
+    CR_OP_GROUP_BEGIN = 6,  /* delimiter, span (open, close and whole), resolution */
     CR_OP_GROUP_END = 7,
     CR_OP_CONTENTS = 8,     /* other = input group index: its contents verbatim */
     CR_OP_JOIN = 9          /* new span = join(span, other), or span where join is unavailable */
@@ -67,7 +67,7 @@ typedef struct cr_instruction {
     uint8_t delimiter;
     uint8_t spacing;
     uint8_t raw;
-    uint8_t resolution; /* punct and ident: CR_RESOLVE_* */
+    uint8_t resolution; /* punct, ident and group begin: CR_RESOLVE_* */
     uint32_t ch;
     uint32_t span;
     uint32_t other;

@@ -182,7 +182,7 @@ impl Tape {
     }
 }
 
-/// The span of a new punctuation or identifier: as the tape gives it, or
+/// The span of a new punctuation, identifier or group: as the tape gives it, or
 /// resolving at the mixed site (our own edition) while located there.
 fn new_token_span(span: Span, op: &Instruction) -> Span {
     if op.resolution == RESOLVE_MIXED_SITE {
@@ -208,7 +208,16 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
     };
     let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
     let mut current: Vec<TokenTree> = Vec::new();
+    // Input contents that are all of a group so far, kept as the stream
+    // itself: opened into trees, its doc comments would reach rustc as
+    // `#[doc = "…"]` attributes, which macros print differently.
+    let mut whole: Option<TokenStream> = None;
     for op in ops {
+        if op.op != OP_GROUP_END {
+            if let Some(stream) = whole.take() {
+                current.extend(stream);
+            }
+        }
         let span = tape.spans[op.span as usize];
         let op_text = &text[op.text_offset as usize..(op.text_offset + op.text_len) as usize];
         match op.op {
@@ -240,16 +249,21 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
                 current.extend(parsed);
             }
             OP_GROUP_BEGIN => {
-                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), span));
+                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), new_token_span(span, op)));
             }
             OP_GROUP_END => {
                 let (outer, delimiter, group_span) = open.pop().expect("corresponds: unbalanced output");
-                let mut group = Group::new(delimiter, current.into_iter().collect());
+                let stream = match whole.take() {
+                    Some(stream) => stream,
+                    None => current.into_iter().collect(),
+                };
+                let mut group = Group::new(delimiter, stream);
                 group.set_span(group_span);
                 current = outer;
                 current.push(TokenTree::Group(group));
             }
             OP_CONTENTS => match &tape.trees[op.other as usize] {
+                TokenTree::Group(group) if current.is_empty() => whole = Some(group.stream()),
                 TokenTree::Group(group) => current.extend(group.stream()),
                 _ => panic!("corresponds: contents of a token that is no group"),
             },
@@ -261,6 +275,9 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         }
     }
     assert!(open.is_empty(), "corresponds: unbalanced output");
+    if let Some(stream) = whole {
+        current.extend(stream);
+    }
     current.into_iter().collect()
 }
 

@@ -43,8 +43,10 @@ void OutputStream::string_literal(std::string_view value, Span span) {
 
 void OutputStream::parsed_empty_string() { push(CR_OP_EMPTY_STRING, Span::call_site()); }
 
-void OutputStream::begin_group(Delimiter delimiter, Span span) {
-    push(CR_OP_GROUP_BEGIN, span).delimiter = static_cast<uint8_t>(delimiter);
+void OutputStream::begin_group(Delimiter delimiter, Span span, Resolution resolution) {
+    cr_instruction& instruction = push(CR_OP_GROUP_BEGIN, span);
+    instruction.delimiter = static_cast<uint8_t>(delimiter);
+    instruction.resolution = static_cast<uint8_t>(resolution);
 }
 
 void OutputStream::end_group() { push(CR_OP_GROUP_END, Span::call_site()); }

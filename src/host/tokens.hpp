@@ -181,7 +181,7 @@ public:
     void string_literal(std::string_view value, Span span);
     // The empty string literal that the host parses from the text "".
     void parsed_empty_string();
-    void begin_group(Delimiter delimiter, Span span);
+    void begin_group(Delimiter delimiter, Span span, Resolution resolution = Resolution::AsLocated);
     void end_group();
     // An input group's contents, verbatim.
     void contents(const Group& group);

@@ -21,6 +21,11 @@ inline constexpr std::array<std::string_view, 3> VISIBILITY_RESTRICTIONS = {"cra
 // Keywords that begin a pattern of their own (paths begin with the path
 // segment keywords): wildcard, `box`, inline `const`, bindings, booleans.
 inline constexpr std::array<std::string_view, 7> PATTERN_KEYWORDS = {"_", "box", "const", "ref", "mut", "true", "false"};
+// Statements: `let`, the `else` of `let … else`, and the reserved word that
+// edition-2015 code still calls as a macro, `try!(…)`.
+inline constexpr std::string_view LET_KEYWORD = "let";
+inline constexpr std::string_view ELSE_KEYWORD = "else";
+inline constexpr std::string_view TRY_MACRO_NAME = "try";
 
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {

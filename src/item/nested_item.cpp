@@ -17,7 +17,7 @@ namespace corresponds {
 
 namespace {
 
-namespace nested_names = messages::item_names;
+namespace nested_names = messages::names;
 
 // The token `count` trees ahead, looking through invisible groups.
 std::optional<TokenTree> nested_peek_ahead(Cursor cursor, unsigned count) {

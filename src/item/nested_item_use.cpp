@@ -47,12 +47,12 @@ Failure use_read_group(Reader& reader, Cursor& cursor) {
 // The choice message where a use tree cannot go on; `::` is named only at
 // the start, where no `::` has been read.
 [[gnu::noinline]] Diagnostic use_tree_error(const Cursor& cursor, bool after_colons) {
-    using messages::item_names::glob;
-    using messages::item_names::path_separator;
+    using messages::names::star;
+    using messages::names::path_separator;
     using messages::names::curly_braces;
     using messages::names::identifier;
-    if (after_colons) return item_choice_error(cursor, {identifier, glob, curly_braces});
-    return item_choice_error(cursor, {path_separator, identifier, glob, curly_braces});
+    if (after_colons) return item_choice_error(cursor, {identifier, star, curly_braces});
+    return item_choice_error(cursor, {path_separator, identifier, star, curly_braces});
 }
 
 // A path (with a rename), `*` or a group, each after an optional `::` and

@@ -13,7 +13,7 @@ namespace corresponds {
 
 namespace {
 
-namespace pattern_names = messages::pattern_names;
+namespace pattern_names = messages::names;
 
 // What a pattern's reader reports to the pattern around it: whether it read
 // a range written with `..` or `..=` (the obsolete `...` is none), whether
@@ -159,7 +159,7 @@ Failure pattern_read_bound(Reader& reader, Cursor& cursor) {
     }
     // Every test names its alternative, so all run before the outcome is used.
     bool path = expected.test(peek_identifier(cursor), messages::names::identifier);
-    path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_colons) || path;
+    path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_separator) || path;
     path = expected.test(cursor.peek_punct('<'), pattern_names::less_than) || path;
     path = expected.test(cursor.peek_ident("self"), pattern_names::self_keyword) || path;
     path = expected.test(cursor.peek_ident("Self"), pattern_names::self_type_keyword) || path;
@@ -359,7 +359,7 @@ enum class PatternStart { Path, Wildcard, Box, Literal, Binding, Reference, Pare
     Expected expected;
     bool identifier = expected.test(peek_identifier(cursor), messages::names::identifier);
     bool path = identifier && pattern_identifier_heads_path(cursor);
-    path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_colons) || path;
+    path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_separator) || path;
     path = expected.test(cursor.peek_punct('<'), pattern_names::less_than) || path;
     std::optional<TokenTree> next = cursor.peek();
     if (path || (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS))) return PatternStart::Path;

@@ -2,6 +2,8 @@
 // would, and the result must equal NAME.expected beside it. A case whose
 // expansions all fail is named fail_*.rs; the others expand cleanly.
 // UPDATE_EXPECTATIONS=1 rewrites the expected files, for review in git diff.
+// Every accepted expansion must also survive a round trip: the function it
+// wrote back, read again, comes back the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,6 +64,49 @@ std::vector<fs::path> case_files() {
     return files;
 }
 
+// The attributes the expansion adds stand at the call site: all their tokens
+// share the one span, which no token of the item has.
+bool is_added_attribute(const std::vector<OutputToken>& tokens, size_t at) {
+    if (at + 2 >= tokens.size() || tokens[at].kind != TokenKind::Punct || tokens[at].ch != '#') return false;
+    const OutputToken& brackets = tokens[at + 1];
+    const OutputToken& doc = tokens[at + 2];
+    return brackets.kind == TokenKind::Group && brackets.delimiter == Delimiter::Bracket &&
+           doc.kind == TokenKind::Ident && doc.text == "doc" && brackets.span == tokens[at].span &&
+           doc.span == tokens[at].span;
+}
+
+// The expansion's function as source text, without the added attributes.
+std::string written_function(const std::vector<OutputToken>& tokens) {
+    std::vector<OutputToken> kept;
+    for (size_t at = 0; at < tokens.size(); at = tokens[at].end) {
+        if (is_added_attribute(tokens, at)) {
+            at = tokens[at + 1].end - 1;  // past the brackets, then past `#`
+            continue;
+        }
+        const int64_t shift = static_cast<int64_t>(kept.size()) - static_cast<int64_t>(at);
+        for (uint32_t inside = static_cast<uint32_t>(at); inside < tokens[at].end; ++inside) {
+            kept.push_back(tokens[inside]);
+            kept.back().end = static_cast<uint32_t>(kept.back().end + shift);
+        }
+    }
+    return render_tokens(kept);
+}
+
+// Reads the written function again under a fresh attribute; empty when it
+// comes back the same, else what went wrong.
+std::string round_trip_fault(const Expansion& expansion) {
+    std::string written = written_function(expansion.tokens);
+    LexResult again = lex("#[corresponds(round_trip)] " + written);
+    if (!again.ok()) return "the written function does not lex: " + again.error->message + "\n" + written;
+    std::vector<Expansion> expansions = expand_items(again.source);
+    if (expansions.empty()) return "the written function is not found again:\n" + written;
+    const Expansion& second = expansions.front();
+    if (!second.ok()) return "the written function fails: " + second.errors.front().text + "\n" + written;
+    std::string rewritten = written_function(second.tokens);
+    if (rewritten != written) return "read again it changes:\n" + written + "\n" + rewritten;
+    return {};
+}
+
 class CaseTest : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(CaseTest, MatchesExpectation) {
@@ -80,6 +125,15 @@ TEST_P(CaseTest, MatchesExpectation) {
         EXPECT_FALSE(any_ok) << input << " is named fail_ but expands";
     } else {
         EXPECT_FALSE(any_error) << input << " fails but is not named fail_";
+    }
+}
+
+TEST_P(CaseTest, WrittenFunctionReadsBackTheSame) {
+    LexResult lexed = lex(read_file(GetParam()));
+    if (!lexed.ok()) GTEST_SKIP() << "a lexer case";
+    for (const Expansion& expansion : expand_items(lexed.source)) {
+        if (!expansion.ok()) continue;
+        EXPECT_EQ(round_trip_fault(expansion), "") << GetParam() << " line " << expansion.line;
     }
 }
 

@@ -1,6 +1,6 @@
 // Error tokens: eight token trees per message with the start span on the
 // path and the end span on the braces and the literal; the leading `::core`
-// resolves at the mixed site.
+// and the braces resolve at the mixed site, so that rustc joins the two ends.
 #include <gtest/gtest.h>
 
 #include "diagnostic.hpp"
@@ -27,7 +27,7 @@ void expect_error_tokens(const OutputStream& out, Span start, Span end, std::str
         {CR_OP_PUNCT, ':', Spacing::Alone, "", false, false},
         {CR_OP_IDENT, 0, Spacing::Alone, "compile_error", false, false},
         {CR_OP_PUNCT, '!', Spacing::Alone, "", false, false},
-        {CR_OP_GROUP_BEGIN, 0, Spacing::Alone, "", true, false},
+        {CR_OP_GROUP_BEGIN, 0, Spacing::Alone, "", true, true},
         {CR_OP_STRING, 0, Spacing::Alone, text, true, false},
         {CR_OP_GROUP_END, 0, Spacing::Alone, "", false, false},
     };

@@ -60,6 +60,9 @@ pub fn tool(variable: &str, default: &str) -> OsString {
 }
 
 fn run(command: &mut Command) -> Output {
+    // No tool of the tests reads standard input; rustc must not read the
+    // test's own when cargo hands it a probe program.
+    command.stdin(std::process::Stdio::null());
     command.output().unwrap_or_else(|e| panic!("cannot run {:?}: {}", command, e))
 }
 
