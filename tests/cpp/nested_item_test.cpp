@@ -336,6 +336,36 @@ TEST(MacroRules, BodiesVerbatimWithTheirSemicolonRule) {
     });
 }
 
+// Trait impls and the forms that need the type grammar to end where the
+// impl's parts end.
+TEST(Impls, TraitImplsNegativeAndQualified) {
+    check(ItemContext::Block, {
+        {"impl<T> Trait for S<T> where T: Copy {}", "impl < =T > =Trait for =S < =T > where =T : =Copy { }"},
+        {"unsafe impl Send for S {}", "unsafe impl =Send for =S { }"},
+        {"impl !Send for S {}", "impl ! =Send for =S { }"},
+        {"impl<T> !Sync for S<T> {}", "impl < =T > ! =Sync for =S < =T > { }"},
+        // `<` after `impl` begins a qualified path, not generic parameters.
+        {"impl <T as Tr>::A {}", "impl < =T as =Tr > :: =A { }"},
+        {"impl<'a> S<'a> {}", "impl < '=a > =S < '=a > { }"},
+        {"impl<> S {}", "impl =S { }"},
+        {"impl<const N: usize> S<N> {}", "impl < const =N : =usize > =S < =N > { }"},
+        {"impl dyn Trait + Send {}", "impl dyn =Trait + =Send { }"},
+        // `!` before no type is the never type of an inherent impl.
+        {"impl ! {}", "impl ! { }"},
+        {"impl !Send S {}", "error 12-13: expected `for`"},
+    });
+}
+
+TEST(ItemFailures, WhereTheTypeGrammarEndsAPart) {
+    check(ItemContext::Block, {
+        {"type T<U> where U: Copy = U;", "type =T < =U > where =U : =Copy = =U ;"},
+        {"struct S where T: Copy [u8];", "error 24-25: expected curly braces or `;`"},
+        {"struct S { a: u8 b: u8 }", "error 18-19: expected `,`"},
+        {"struct S(u8 u8);", "error 13-15: expected `,`"},
+        {"trait T { const X: u8 5 }", "error 23-24: expected `=` or `;`"},
+    });
+}
+
 // ------------------------------------------------------------- failures
 
 // What a body may hold as an item, in the order the choice tests it.
@@ -516,11 +546,12 @@ std::string nested(std::string_view open, std::string_view middle, std::string_v
     return text;
 }
 
-TEST(Depth, DeepModulesAndUseGroupsReadOrStopWithOurMessage) {
+TEST(Depth, DeepItemsAndUseGroupsReadOrStopWithOurMessage) {
     EXPECT_EQ(read_item(nested("mod m { ", "", "} ", 500)).substr(0, 9), "mod =m { ");
     EXPECT_EQ(read_item("use " + nested("a::{", "b", "}", 500) + ";").substr(0, 12), "use =a :: { ");
     for (const std::string& deep : {nested("mod m { ", "", "} ", 100000), "use " + nested("a::{", "b", "}", 100000) + ";",
-                                    nested("pub(crate) mod m { #![a] ", "", "} ", 100000)}) {
+                                    nested("pub(crate) mod m { #![a] ", "", "} ", 100000),
+                                    nested("mod m { fn f() { impl S { fn g() { ", "", "} } } } ", 30000)}) {
         std::string result = read_item(deep);
         EXPECT_NE(result.find("this item is nested too deeply"), std::string::npos) << result.substr(0, 80);
     }
