@@ -105,27 +105,26 @@ bool nested_is_macro_rules(const Cursor& cursor) {
     return cursor.peek_ident("macro_rules") && bang && bang->is_punct('!') && name && name->is_ident();
 }
 
-// Qualifiers in their one order, `fn`, and the rest of the function.
+// Qualifiers in their one order, `fn`, and the rest of the function. A
+// body may be left out anywhere: rustc reads `fn f();` in a body or an impl
+// and refuses it only later, so the item is written back for it to do so.
+// `safe` is a qualifier except at the start of a statement, where rustc
+// reads it as a name.
 Failure nested_read_function(Reader& reader, Cursor& cursor, ItemContext context) {
     eat_keyword(reader, cursor, "const");
     eat_keyword(reader, cursor, "async");
-    if (!eat_keyword(reader, cursor, "unsafe") && context == ItemContext::ExternBlock) {
-        eat_keyword(reader, cursor, "safe");
-    }
+    if (!eat_keyword(reader, cursor, "unsafe") && context != ItemContext::Block) eat_keyword(reader, cursor, "safe");
     if (eat_keyword(reader, cursor, "extern") && nested_is_abi(cursor.peek())) reader.copy(cursor.bump());
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
-    bool optional = context == ItemContext::Trait || context == ItemContext::ExternBlock;
-    return read_function_rest(reader, cursor, optional ? FunctionBody::Optional : FunctionBody::Required);
+    return read_function_rest(reader, cursor, FunctionBody::Optional);
 }
 
-// `= value` then `;`. Where the value may be left out, `;` alone ends it.
-Failure nested_read_value(Reader& reader, Cursor& cursor, bool optional,
-                          Failure (*read_value)(Reader&, Cursor&)) {
+// `= value` then `;`, or `;` alone: rustc reads a constant, static or type
+// alias without its value anywhere and refuses it later where it needs one.
+Failure nested_read_value(Reader& reader, Cursor& cursor, Failure (*read_value)(Reader&, Cursor&)) {
     if (peek_punctuation(cursor, "=")) {
         reader.punctuation(*expect_punctuation(cursor, "="));
         if (Failure failure = read_value(reader, cursor)) return failure;
-    } else if (!optional) {
-        return take_punctuation(reader, cursor, "=");
     } else if (!peek_punctuation(cursor, ";")) {
         return item_choice_error(cursor, {nested_names::equals, nested_names::semicolon});
     }
@@ -139,9 +138,8 @@ Failure nested_read_aliased_type(Reader& reader, Cursor& cursor) {
     return read_item_where_clause(reader, cursor);
 }
 
-// `const NAME: Type = value;`, the name possibly `_`, the value optional in
-// traits.
-Failure nested_read_const(Reader& reader, Cursor& cursor, ItemContext context) {
+// `const NAME: Type = value;`, the name possibly `_`.
+Failure nested_read_const(Reader& reader, Cursor& cursor) {
     reader.keyword(cursor.bump().as_ident());
     if (cursor.peek_ident("_")) {
         reader.keyword(cursor.bump().as_ident());
@@ -150,20 +148,19 @@ Failure nested_read_const(Reader& reader, Cursor& cursor, ItemContext context) {
     }
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (Failure failure = read_type(reader, cursor)) return failure;
-    return nested_read_value(reader, cursor, context == ItemContext::Trait, nested_read_expression_value);
+    return nested_read_value(reader, cursor, nested_read_expression_value);
 }
 
-// `static mut? NAME: Type = value;`; in `extern` blocks with `safe` or
-// `unsafe` first and without a value.
+// `unsafe? static mut? NAME: Type = value;`, `safe` first too except at the
+// start of a statement.
 Failure nested_read_static(Reader& reader, Cursor& cursor, ItemContext context) {
-    bool foreign = context == ItemContext::ExternBlock;
-    if (foreign && !eat_keyword(reader, cursor, "unsafe")) eat_keyword(reader, cursor, "safe");
+    if (!eat_keyword(reader, cursor, "unsafe") && context != ItemContext::Block) eat_keyword(reader, cursor, "safe");
     if (Failure failure = take_keyword(reader, cursor, "static")) return failure;
     eat_keyword(reader, cursor, "mut");
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (Failure failure = read_type(reader, cursor)) return failure;
-    return nested_read_value(reader, cursor, foreign, nested_read_expression_value);
+    return nested_read_value(reader, cursor, nested_read_expression_value);
 }
 
 // `: Bounds` after a name, when a single `:` follows.
@@ -173,16 +170,14 @@ Failure nested_read_colon_bounds(Reader& reader, Cursor& cursor) {
     return read_type_bounds(reader, cursor);
 }
 
-// `type NAME<…>: Bounds where … = Type where …;`; the `= Type` optional in
-// traits and `extern` blocks.
-Failure nested_read_type_alias(Reader& reader, Cursor& cursor, ItemContext context) {
+// `type NAME<…>: Bounds where … = Type where …;`.
+Failure nested_read_type_alias(Reader& reader, Cursor& cursor) {
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (Failure failure = read_item_generics(reader, cursor)) return failure;
     if (Failure failure = nested_read_colon_bounds(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
-    bool optional = context == ItemContext::Trait || context == ItemContext::ExternBlock;
-    return nested_read_value(reader, cursor, optional, nested_read_aliased_type);
+    return nested_read_value(reader, cursor, nested_read_aliased_type);
 }
 
 // `{`, inner attributes, items of `context`, `}`.
@@ -297,6 +292,14 @@ bool nested_test(Expected* expected, bool applies, std::string_view name) {
     return applies;
 }
 
+// `safe` before `fn`, `extern` or `static`; otherwise it is a name, as of
+// a macro.
+bool nested_is_safe_qualifier(const Cursor& cursor) {
+    std::optional<TokenTree> second = cursor.peek_second();
+    return cursor.peek_ident("safe") && second &&
+           (second->is_ident("fn") || second->is_ident("extern") || second->is_ident("static"));
+}
+
 // After `unsafe` in a module or body.
 NestedKind nested_kind_after_unsafe(const Cursor& cursor) {
     std::optional<TokenTree> second = cursor.peek_second();
@@ -304,6 +307,7 @@ NestedKind nested_kind_after_unsafe(const Cursor& cursor) {
     if (second->is_ident("impl")) return NestedKind::Impl;
     if (second->is_ident("trait") || second->is_ident("auto")) return NestedKind::Trait;
     if (second->is_ident("mod")) return NestedKind::Module;
+    if (second->is_ident("static")) return NestedKind::Static;
     if (second->is_ident("extern") && nested_is_extern_block(cursor, 1)) return NestedKind::ExternBlock;
     return NestedKind::Function;
 }
@@ -328,7 +332,8 @@ NestedKind nested_common_kind(const Cursor& cursor, ItemContext context, Expecte
         if (free) return nested_kind_after_unsafe(cursor);
         return foreign && nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
-    if (foreign && nested_test(expected, cursor.peek_ident("safe"), nested_names::safe_keyword)) {
+    if (context != ItemContext::Block &&
+        nested_test(expected, nested_is_safe_qualifier(cursor), nested_names::safe_keyword)) {
         return nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;
     }
     if (nested_test(expected, cursor.peek_ident("extern"), nested_names::extern_keyword)) {
@@ -397,9 +402,9 @@ NestedKind nested_kind(const Cursor& cursor, ItemContext context, bool plain, Ex
 Failure nested_read_kind(Reader& reader, Cursor& cursor, ItemContext context, bool plain, NestedKind kind) {
     switch (kind) {
         case NestedKind::Function: return nested_read_function(reader, cursor, context);
-        case NestedKind::Const: return nested_read_const(reader, cursor, context);
+        case NestedKind::Const: return nested_read_const(reader, cursor);
         case NestedKind::Static: return nested_read_static(reader, cursor, context);
-        case NestedKind::TypeAlias: return nested_read_type_alias(reader, cursor, context);
+        case NestedKind::TypeAlias: return nested_read_type_alias(reader, cursor);
         case NestedKind::Struct: return read_struct(reader, cursor);
         case NestedKind::Enum: return read_enum(reader, cursor);
         case NestedKind::Union: return read_union(reader, cursor);

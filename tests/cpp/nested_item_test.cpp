@@ -372,7 +372,11 @@ TEST(ItemFailures, WhereTheTypeGrammarEndsAPart) {
 #define BLOCK_ITEMS                                                                                        \
     "`const`, `async`, `unsafe`, `extern`, `fn`, `static`, `type`, `struct`, `enum`, `union`, `trait`, " \
     "`auto`, `impl`, `mod`, `use`, `macro_rules`"
-#define ASSOCIATED_ITEMS "`const`, `async`, `unsafe`, `extern`, `fn`, `type`"
+// What modules and associated item lists may hold, `safe` included.
+#define MODULE_ITEMS                                                                                        \
+    "`const`, `async`, `unsafe`, `safe`, `extern`, `fn`, `static`, `type`, `struct`, `enum`, `union`, "  \
+    "`trait`, `auto`, `impl`, `mod`, `use`, `macro_rules`"
+#define ASSOCIATED_ITEMS "`const`, `async`, `unsafe`, `safe`, `extern`, `fn`, `type`"
 
 TEST(ItemChoice, WhatEachContextAllowsNamedInTestOrder) {
     check(ItemContext::Block, {
@@ -385,9 +389,9 @@ TEST(ItemChoice, WhatEachContextAllowsNamedInTestOrder) {
         {"auto struct S;", "error 1-5: expected one of: " BLOCK_ITEMS},
     });
     check(ItemContext::Module, {
-        {"let x = 1;", "error 1-4: expected one of: " BLOCK_ITEMS ", identifier, `::`"},
-        {";", "error 1-2: expected one of: " BLOCK_ITEMS ", identifier, `::`"},
-        {"pub m!{}", "error 5-6: expected one of: " BLOCK_ITEMS},
+        {"let x = 1;", "error 1-4: expected one of: " MODULE_ITEMS ", identifier, `::`"},
+        {";", "error 1-2: expected one of: " MODULE_ITEMS ", identifier, `::`"},
+        {"pub m!{}", "error 5-6: expected one of: " MODULE_ITEMS},
     });
     check(ItemContext::Trait, {
         {"struct S;", "error 1-7: expected one of: " ASSOCIATED_ITEMS ", identifier, `::`"},
@@ -469,28 +473,28 @@ TEST(ItemFailures, AtTheFirstTokenThatDoesNotFit) {
 }
 
 // A body, value or type is required where the item means nothing without it.
-TEST(ItemFailures, BodiesAndValuesOnlyOptionalWhereTheContextAllows) {
+// rustc reads a function without a body, a constant, static or type alias
+// without a value, and `unsafe static` in any context and refuses them only
+// later, so they are written back for it to do so.
+TEST(Items, BodiesAndValuesMayBeLeftOutAsRustcReadsThem) {
+    for (ItemContext context : {ItemContext::Block, ItemContext::Module, ItemContext::Impl, ItemContext::Trait}) {
+        check(context, {
+            {"fn f();", "fn =f ( ) ;"},
+            {"const X: u8;", "const =X : =u8 ;"},
+            {"type A;", "type =A ;"},
+        });
+    }
     check(ItemContext::Block, {
-        {"fn f();", "error 7-8: expected curly braces"},
-        {"const X: u8;", "error 12-13: expected `=`"},
-        {"static X: u8;", "error 13-14: expected `=`"},
-        {"type T;", "error 7-8: expected `=`"},
-    });
-    check(ItemContext::Impl, {
-        {"fn f();", "error 7-8: expected curly braces"},
-        {"const X: u8;", "error 12-13: expected `=`"},
-        {"type A;", "error 7-8: expected `=`"},
-    });
-    check(ItemContext::Trait, {
-        {"fn f();", "fn =f ( ) ;"},
-        {"const X: u8;", "const =X : =u8 ;"},
-        {"type A;", "type =A ;"},
-    });
-    check(ItemContext::ExternBlock, {
-        {"fn f();", "fn =f ( ) ;"},
         {"static X: u8;", "static =X : =u8 ;"},
-        {"type A;", "type =A ;"},
+        {"unsafe static X: u8 = 1;", "unsafe static =X : =u8 = 1 ;"},
     });
+    // `safe` is a qualifier wherever an item list is read, but not where a
+    // statement starts (a name there, as rustc reads it).
+    check(ItemContext::Module, {
+        {"safe fn f() {}", "safe fn =f ( ) { }"},
+        {"safe static X: u8 = 1;", "safe static =X : =u8 = 1 ;"},
+    });
+    check(ItemContext::Impl, {{"safe fn f() {}", "safe fn =f ( ) { }"}});
 }
 
 TEST(ItemFailures, LeftoversInsideAndTokensAfterTheItem) {

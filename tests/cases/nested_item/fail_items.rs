@@ -19,14 +19,10 @@
 #[corresponds(x)] fn f() { enum E { A = } }
 #[corresponds(x)] fn f() { union U(u8); }
 #[corresponds(x)] fn f() { const X; }
-#[corresponds(x)] fn f() { const X: u8; }
 #[corresponds(x)] fn f() { const X: u8 = 1 }
 #[corresponds(x)] fn f() { const type: u8 = 1; }
-#[corresponds(x)] fn f() { static X: u8; }
 #[corresponds(x)] fn f() { static mut: u8 = 1; }
-#[corresponds(x)] fn f() { type T; }
 #[corresponds(x)] fn f() { type T = u8 }
-#[corresponds(x)] fn f() { fn g(); }
 #[corresponds(x)] fn f() { trait T; }
 #[corresponds(x)] fn f() { trait T { struct S; } }
 #[corresponds(x)] fn f() { trait T { #[a] } }
@@ -34,9 +30,6 @@
 #[corresponds(x)] fn f() { trait T { fn f() } }
 #[corresponds(x)] fn f() { trait T { fn f(); #![a] } }
 #[corresponds(x)] fn f() { impl S; }
-#[corresponds(x)] fn f() { impl S { fn f(); } }
-#[corresponds(x)] fn f() { impl S { type A; } }
-#[corresponds(x)] fn f() { impl S { const X: u8; } }
 #[corresponds(x)] fn f() { impl !Send S {} }
 #[corresponds(x)] fn f() { impl S { default struct S; } }
 #[corresponds(x)] fn f() { mod m }

@@ -14,3 +14,4 @@
 #[corresponds(x)] fn externs() { extern {} extern "C" { fn f(...); } unsafe extern "C" { #![allow(x)] fn f(); pub fn g(x: u8) -> u8; safe fn h(); unsafe fn i(); static X: u8; pub static mut Y: u8; safe static Z: u8; unsafe static W: u8; type T; m!(); } }
 #[corresponds(x)] fn macros() { macro_rules! m { () => {} } macro_rules! m ( () => {} ); macro_rules! m [ () => {} ]; #[macro_export] macro_rules! m { ($x:expr) => { $x + 1 }; (a b c) => {} } macro_rules! r#m {} m!(); }
 #[corresponds(x)] fn mixed() { let x = 1; struct S; impl S { fn f() { mod m { fn g() { const { 1 }; } } } } const { 2 }; unsafe { 3 }; async {}; x }
+#[corresponds(x)] fn bodiless() { fn g(); const X: u8; static X: u8; type T; unsafe static Y: u8 = 1; impl S { fn f(); type A; const X: u8; } mod m { safe fn h() {} safe static Z: u8 = 1; } }
