@@ -76,6 +76,20 @@ inline constexpr std::string_view self_keyword = "`self`";
 inline constexpr std::string_view self_type_keyword = "`Self`";
 inline constexpr std::string_view super_keyword = "`super`";
 inline constexpr std::string_view crate_keyword = "`crate`";
+// Nested items.
+inline constexpr std::string_view async_keyword = "`async`";
+inline constexpr std::string_view safe_keyword = "`safe`";
+inline constexpr std::string_view static_keyword = "`static`";
+inline constexpr std::string_view type_keyword = "`type`";
+inline constexpr std::string_view struct_keyword = "`struct`";
+inline constexpr std::string_view enum_keyword = "`enum`";
+inline constexpr std::string_view union_keyword = "`union`";
+inline constexpr std::string_view trait_keyword = "`trait`";
+inline constexpr std::string_view auto_keyword = "`auto`";
+inline constexpr std::string_view mod_keyword = "`mod`";
+inline constexpr std::string_view macro_rules_keyword = "`macro_rules`";
+inline constexpr std::string_view equals = "`=`";
+inline constexpr std::string_view semicolon = "`;`";
 }  // namespace names
 
 // "expected " + name.

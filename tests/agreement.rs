@@ -461,3 +461,9 @@ fn identifiers_not_in_nfc() {
 fn expressions_in_bodies() {
     check_tokens("agreement/expressions.rs");
 }
+
+/// Items of every kind inside bodies.
+#[test]
+fn nested_items() {
+    check_tokens("agreement/nested_items.rs");
+}

@@ -326,3 +326,9 @@ fn patterns_are_kept_as_written() {
     let search = format!("{} pub fn search((a, b): (u8, u8), [c, d]: [u8; 2]) -> u8 {{ 0 }}", added("bsearch"));
     assert!(normalize(&expanded).contains(&normalize(&search)), "the fragments' function differs:\n{}", expanded);
 }
+
+/// Items of every kind inside bodies come back in a form rustc compiles.
+#[test]
+fn nested_items_compile() {
+    check_errors("expansion/nested_items.rs");
+}

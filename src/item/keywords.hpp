@@ -42,4 +42,13 @@ bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& w
            std::find(words.begin(), words.end(), tree.as_ident().text()) != words.end();
 }
 
+// Nested items: words that begin an item wherever a statement starts with
+// them, and what may follow `unsafe` and `async` there (a qualifier out of
+// order, as in `async const fn`, still begins an item that then fails).
+inline constexpr std::array<std::string_view, 10> ITEM_KEYWORDS = {
+    "pub", "fn", "extern", "struct", "enum", "trait", "impl", "mod", "use", "type"};
+inline constexpr std::array<std::string_view, 9> AFTER_UNSAFE_KEYWORDS = {"fn",  "impl",  "trait", "auto",  "extern",
+                                                                          "mod", "const", "async", "static"};
+inline constexpr std::array<std::string_view, 5> AFTER_ASYNC_KEYWORDS = {"fn", "unsafe", "extern", "const", "async"};
+
 }  // namespace corresponds
