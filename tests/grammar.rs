@@ -5,7 +5,8 @@
 mod support;
 
 use std::path::{Path, PathBuf};
-use support::{compile, expand, fixture, normalize};
+use std::process::{Command, Stdio};
+use support::{compile, expand, fixture, macro_dylib, normalize};
 
 /// The fixture with its `#[corresponds(…)]` lines taken out.
 fn without_attribute(file: &Path) -> PathBuf {
@@ -82,9 +83,35 @@ fn every_form_comes_back_as_written() {
     check_round_trip("grammar/forms.rs");
 }
 
+/// Builds the fixture as a program and returns what it prints.
+fn output_of(file: &Path, label: &str) -> String {
+    let binary = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join(format!("grammar-{}-program", label));
+    let mut flag = std::ffi::OsString::from("corresponds=");
+    flag.push(macro_dylib());
+    let built = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .args(["--edition", "2021", "--crate-type", "bin", "--extern"])
+        .arg(flag)
+        .arg(file)
+        .arg("-o")
+        .arg(&binary)
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run rustc");
+    assert!(built.status.success(), "{} does not build:\n{}", file.display(), String::from_utf8_lossy(&built.stderr));
+    let ran = Command::new(&binary).stdin(Stdio::null()).output().expect("cannot run the built fixture");
+    assert!(ran.status.success(), "{} failed:\n{}", binary.display(), String::from_utf8_lossy(&ran.stderr));
+    String::from_utf8(ran.stdout).unwrap()
+}
+
+/// rustc reads an invisible group that a macro returns as if it were not
+/// there, so fragments come back in parentheses where their precedence
+/// matters: the functions compute what they compute without the attribute.
 #[test]
-fn fragments_of_macros_come_back_as_written() {
-    check_round_trip("grammar/fragments.rs");
+fn fragments_of_macros_keep_their_meaning() {
+    let file = fixture("grammar/fragments.rs");
+    let annotated = output_of(&file, "annotated");
+    let plain = output_of(&without_attribute(&file), "plain");
+    assert_eq!(annotated, plain, "the functions built from fragments compute other values with the attribute");
 }
 
 #[test]

@@ -59,7 +59,11 @@ Result<AttributeValue> read_value(Reader& reader, Cursor& cursor) {
     if (cursor.peek_punct('#') && second && second->is_group(Delimiter::Bracket)) {
         return cursor.error_here(messages::attribute_inside_attribute);
     }
-    if (Failure failure = read_expression(reader, cursor)) return std::move(*failure);
+    bool parenthesize = reader.parenthesize_fragments;
+    reader.parenthesize_fragments = false;
+    Failure failure = read_expression(reader, cursor);
+    reader.parenthesize_fragments = parenthesize;
+    if (failure) return std::move(*failure);
     AttributeValue value;
     value.kind = AttributeValue::Kind::Expression;
     return value;

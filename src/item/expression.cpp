@@ -194,10 +194,17 @@ Failure expression_read_whole(Reader& reader, Cursor& inside, bool& block_like) 
     return expression_read_operators(reader, inside, ExpressionContext{}, STRENGTH_ANY);
 }
 
-// An invisible group that holds one whole expression is written back as
-// one; any other is read through. Returns whether it was taken whole. A
+// An invisible group that holds one whole expression is written back as a
+// group; any other is read through. Returns whether it was taken whole. A
 // group found not whole is remembered: reading it through meets the groups
 // inside it again, and trying each anew would take exponential time.
+//
+// rustc reads an invisible group that a macro returns as if its delimiters
+// were not there, so `v * $e` with `$e` = `2 + 1` would come back as
+// `v * 2 + 1`. The group is therefore written with parentheses, which keep
+// the fragment one operand. Not so for a block-like fragment (it may end a
+// statement, which parentheses would not) nor in an attribute's value
+// (which must stay a literal or macro call): there it stays invisible.
 EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor, bool& block_like) {
     std::optional<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
@@ -208,6 +215,9 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
     reader.tape.begin_group(Delimiter::None, group.span());
     Cursor inside = Cursor::inside(group);
     if (!expression_read_whole(reader, inside, block_like) && inside.at_end()) {
+        if (!block_like && reader.parenthesize_fragments) {
+            reader.tape.raw_instructions()[mark.tape_size].delimiter = CR_PARENTHESIS;
+        }
         reader.end();
         cursor.bump_tree();
         return true;

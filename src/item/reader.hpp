@@ -38,6 +38,9 @@ public:
     // The first token left unread in a finished visible group.
     std::optional<Span> leftover;
     uint32_t depth = 0;
+    // Whether a whole expression fragment is written in parentheses (see
+    // expression_take_invisible); not inside an attribute's value.
+    bool parenthesize_fragments = true;
     // Invisible groups, by token index, already found not to hold one whole
     // expression: read through without trying again (sized on first use).
     std::vector<bool> not_whole_expressions;

@@ -151,7 +151,10 @@ TEST(ExpressionWriter, PunctuationJointButLastKeywordsNewLiteralsCopied) {
     EXPECT_EQ(read_source("&&mut x").tape, "&~ & mut x");
 }
 
-// `«…»` is an invisible group, as a macro's `expr` fragment arrives.
+// `«…»` is an invisible group, as a macro's `expr` fragment arrives. One
+// that holds a whole expression comes back in parentheses, since rustc reads
+// a returned invisible group as if it were not there: `«a + b» * c` would
+// become `a + b * c`.
 TEST(ExpressionInvisibleGroup, WholeExpressionWrittenBackAsOne) {
     TapeBuilder tape;
     tape.open(Delimiter::None);
@@ -163,7 +166,7 @@ TEST(ExpressionInvisibleGroup, WholeExpressionWrittenBackAsOne) {
     tape.ident("c");
     Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
     EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.tape, "« a + b » * c");
+    EXPECT_EQ(outcome.tape, "( a + b ) * c");
 }
 
 TEST(ExpressionInvisibleGroup, PostfixFormsApplyToTheWholeGroup) {
@@ -179,12 +182,13 @@ TEST(ExpressionInvisibleGroup, PostfixFormsApplyToTheWholeGroup) {
     tape.close();
     Outcome outcome = read(tape.buffer(), ExpressionMode::Normal);
     EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.tape, "! « - x » . f ( )");
+    EXPECT_EQ(outcome.tape, "! ( - x ) . f ( )");
 }
 
 // A block-like expression that arrives whole needs no `;` as a statement,
-// as rustc reads an `expr` fragment; one that goes on inside the group is
-// no longer block-like.
+// as rustc reads an `expr` fragment, and stays invisible (parentheses would
+// make it need one); one that goes on inside the group is no longer
+// block-like.
 TEST(ExpressionInvisibleGroup, BlockLikeWholeEndsAStatement) {
     struct Case {
         bool minus_inside;  // `«match x {} - 1»` rather than `«match x {}»`
@@ -207,7 +211,7 @@ TEST(ExpressionInvisibleGroup, BlockLikeWholeEndsAStatement) {
         EXPECT_EQ(outcome.error, "");
         EXPECT_EQ(outcome.block_like, c.block_like) << c.minus_inside;
         EXPECT_EQ(outcome.rest, "y");
-        EXPECT_EQ(outcome.tape, c.minus_inside ? "« match x { } - 1 »" : "« match x { } »");
+        EXPECT_EQ(outcome.tape, c.minus_inside ? "( match x { } - 1 )" : "« match x { } »");
     }
 }
 
