@@ -85,7 +85,7 @@ struct Tape {
     tokens: Vec<InputToken>,
     text: String,
     spans: Vec<Span>,
-    trees: Vec<TokenTree>,
+    trees: Vec<Option<TokenTree>>,
 }
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
@@ -177,7 +177,7 @@ impl Tape {
                 }
             }
             self.tokens.push(token);
-            self.trees.push(tree);
+            self.trees.push(Some(tree));
         }
     }
 }
@@ -192,8 +192,67 @@ fn new_token_span(span: Span, op: &Instruction) -> Span {
     }
 }
 
+/// A stream under construction: runs of new trees alternate with whole
+/// streams taken as they are (an input group's contents, parsed text). Trees
+/// go to the host in one call per run, streams are never walked again.
+struct Building {
+    trees: Vec<TokenTree>,
+    streams: Vec<TokenStream>,
+    delimiter: Delimiter,
+    span: Span,
+}
+
+impl Building {
+    fn new(delimiter: Delimiter, span: Span) -> Building {
+        Building { trees: Vec::new(), streams: Vec::new(), delimiter, span }
+    }
+
+    fn flush_trees(&mut self) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(TokenStream::from_iter(trees));
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
+        self.streams.push(stream);
+    }
+
+    /// The stream in as few host calls as its pieces allow: none for one
+    /// whole stream, one for one run of trees.
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return TokenStream::from_iter(self.trees);
+        }
+        self.flush_trees();
+        if self.streams.len() == 1 {
+            return self.streams.pop().unwrap();
+        }
+        TokenStream::from_iter(self.streams)
+    }
+}
+
+/// How often the output refers to each input tree, so that its last use
+/// can take a copied tree instead of cloning it (a group's clone is a host
+/// call).
+fn count_uses(ops: &[Instruction], tree_count: usize) -> Vec<u32> {
+    let mut uses = vec![0u32; tree_count];
+    for op in ops {
+        if op.op == OP_COPY || op.op == OP_CONTENTS {
+            uses[op.other as usize] += 1;
+        }
+    }
+    uses
+}
+
+fn op_text<'a>(text: &'a str, op: &Instruction) -> &'a str {
+    let start = op.text_offset as usize;
+    &text[start..start + op.text_len as usize]
+}
+
 /// Replays the core's instructions into one stream; each group's stream is
-/// built in one call when the group closes.
+/// built when the group closes.
 fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
     let ops: &[Instruction] = if output.op_count == 0 {
         &[]
@@ -206,53 +265,65 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         let bytes = unsafe { std::slice::from_raw_parts(output.text, output.text_len) };
         std::str::from_utf8(bytes).expect("corresponds: output text is not UTF-8")
     };
-    let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
-    let mut current: Vec<TokenTree> = Vec::new();
+    let mut uses = count_uses(ops, tape.trees.len());
+    let mut open: Vec<Building> = Vec::new();
+    let mut current = Building::new(Delimiter::None, Span::call_site());
     for op in ops {
         let span = tape.spans[op.span as usize];
-        let op_text = &text[op.text_offset as usize..(op.text_offset + op.text_len) as usize];
         match op.op {
             OP_PUNCT => {
                 let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
                 let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(new_token_span(span, op));
-                current.push(TokenTree::Punct(punct));
+                current.trees.push(TokenTree::Punct(punct));
             }
             OP_IDENT => {
                 let span = new_token_span(span, op);
-                let ident = if op.raw != 0 { Ident::new_raw(op_text, span) } else { Ident::new(op_text, span) };
-                current.push(TokenTree::Ident(ident));
+                let text = op_text(text, op);
+                let ident = if op.raw != 0 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
+                current.trees.push(TokenTree::Ident(ident));
             }
-            OP_COPY => current.push(tape.trees[op.other as usize].clone()),
+            OP_COPY => {
+                let index = op.other as usize;
+                uses[index] -= 1;
+                let tree = if uses[index] == 0 { tape.trees[index].take() } else { tape.trees[index].clone() };
+                current.trees.push(tree.expect("corresponds: input tree used after its last use"));
+            }
             OP_LITERAL => {
-                let mut literal: Literal = op_text.parse().expect("corresponds: bad literal");
+                let mut literal: Literal = op_text(text, op).parse().expect("corresponds: bad literal");
                 literal.set_span(span);
-                current.push(TokenTree::Literal(literal));
+                current.trees.push(TokenTree::Literal(literal));
             }
             OP_STRING => {
-                let mut literal = Literal::string(op_text);
+                let mut literal = Literal::string(op_text(text, op));
                 literal.set_span(span);
-                current.push(TokenTree::Literal(literal));
+                current.trees.push(TokenTree::Literal(literal));
             }
             OP_EMPTY_STRING => {
                 let parsed: TokenStream = "\"\"".parse().expect("corresponds: cannot parse \"\"");
-                current.extend(parsed);
+                current.push_stream(parsed);
             }
             OP_GROUP_BEGIN => {
-                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), span));
+                let inner = Building::new(delimiter_from(op.delimiter), span);
+                open.push(std::mem::replace(&mut current, inner));
             }
             OP_GROUP_END => {
-                let (outer, delimiter, group_span) = open.pop().expect("corresponds: unbalanced output");
-                let mut group = Group::new(delimiter, current.into_iter().collect());
+                let outer = open.pop().expect("corresponds: unbalanced output");
+                let built = std::mem::replace(&mut current, outer);
+                let (delimiter, group_span) = (built.delimiter, built.span);
+                let mut group = Group::new(delimiter, built.finish());
                 group.set_span(group_span);
-                current = outer;
-                current.push(TokenTree::Group(group));
+                current.trees.push(TokenTree::Group(group));
             }
-            OP_CONTENTS => match &tape.trees[op.other as usize] {
-                TokenTree::Group(group) => current.extend(group.stream()),
-                _ => panic!("corresponds: contents of a token that is no group"),
-            },
+            OP_CONTENTS => {
+                let index = op.other as usize;
+                uses[index] -= 1;
+                match &tape.trees[index] {
+                    Some(TokenTree::Group(group)) => current.push_stream(group.stream()),
+                    _ => panic!("corresponds: contents of a token that is no group"),
+                }
+            }
             OP_JOIN => {
                 // Span::join is not available on stable compilers.
                 tape.spans.push(span);
@@ -261,7 +332,7 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         }
     }
     assert!(open.is_empty(), "corresponds: unbalanced output");
-    current.into_iter().collect()
+    current.finish()
 }
 
 pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
