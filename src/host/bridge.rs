@@ -115,20 +115,25 @@ impl Tape {
         Tape { tokens: Vec::new(), text: String::new(), spans: vec![Span::call_site()], trees: Vec::new() }
     }
 
+    /// Appends the span and returns its index. Indexes are checked once per
+    /// stream (see `write_stream`): the tables only grow.
     fn span(&mut self, span: Span) -> u32 {
+        let at = self.spans.len() as u32;
         self.spans.push(span);
-        index(self.spans.len() - 1)
+        at
     }
 
+    /// Appends the token's text form and records where it lies.
     fn text_of(&mut self, token: &mut InputToken, display: &dyn std::fmt::Display) {
         let start = self.text.len();
         let _ = write!(self.text, "{}", display);
-        token.text_offset = index(start);
-        token.text_len = index(self.text.len() - start);
+        token.text_offset = start as u32;
+        token.text_len = (self.text.len() - start) as u32;
     }
 
     /// Appends the stream's trees in pre-order with an explicit stack, so
-    /// deep nesting cannot exhaust the thread's stack.
+    /// deep nesting cannot exhaust the thread's stack. The loop runs once
+    /// per input token in an unoptimised build: as few calls as it can.
     fn write_stream(&mut self, stream: TokenStream) {
         let mut open: Vec<(proc_macro::token_stream::IntoIter, usize)> = Vec::new();
         let mut trees = stream.into_iter();
@@ -137,7 +142,7 @@ impl Tape {
                 Some(tree) => tree,
                 None => match open.pop() {
                     Some((outer, group)) => {
-                        self.tokens[group].end = index(self.tokens.len());
+                        self.tokens[group].end = self.tokens.len() as u32;
                         trees = outer;
                         continue;
                     }
@@ -145,8 +150,7 @@ impl Tape {
                 },
             };
             let position = self.tokens.len();
-            let mut token = InputToken::default();
-            token.end = index(position + 1);
+            let mut token = InputToken { end: position as u32 + 1, ..InputToken::default() };
             match &tree {
                 TokenTree::Group(group) => {
                     token.kind = KIND_GROUP;
@@ -161,8 +165,9 @@ impl Tape {
                     token.kind = KIND_IDENT;
                     token.span = self.span(ident.span());
                     self.text_of(&mut token, ident);
+                    let text = self.text.as_bytes();
                     let start = token.text_offset as usize;
-                    token.raw = self.text[start..].starts_with("r#") as u8;
+                    token.raw = (token.text_len > 2 && text[start] == b'r' && text[start + 1] == b'#') as u8;
                 }
                 TokenTree::Punct(punct) => {
                     token.kind = KIND_PUNCT;
@@ -179,6 +184,10 @@ impl Tape {
             self.tokens.push(token);
             self.trees.push(Some(tree));
         }
+        // Every index written above is below these lengths.
+        index(self.tokens.len());
+        index(self.spans.len());
+        index(self.text.len());
     }
 }
 
@@ -363,7 +372,20 @@ pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
         let bytes = unsafe { std::slice::from_raw_parts(output.0.failure, output.0.failure_len) };
         panic!("{}", String::from_utf8_lossy(bytes));
     }
-    replay(&mut tape, &output.0)
+    let stream = replay(&mut tape, &output.0);
+    release_input(tape);
+    stream
+}
+
+/// The input groups still held are left to the host, which frees every
+/// handle of an expansion when the expansion ends: dropping them here
+/// would cost one host call each.
+fn release_input(tape: Tape) {
+    for tree in tape.trees {
+        if let Some(TokenTree::Group(group)) = tree {
+            std::mem::forget(group);
+        }
+    }
 }
 
 /// The core's output, released on every path, a panic included.
