@@ -112,7 +112,15 @@ fn index(value: usize) -> u32 {
 
 impl Tape {
     fn new() -> Tape {
-        Tape { tokens: Vec::new(), text: String::new(), spans: vec![Span::call_site()], trees: Vec::new() }
+        // Room for a typical function, so that the tables rarely grow.
+        let mut spans = Vec::with_capacity(256);
+        spans.push(Span::call_site());
+        Tape {
+            tokens: Vec::with_capacity(128),
+            text: String::with_capacity(1024),
+            spans,
+            trees: Vec::with_capacity(128),
+        }
     }
 
     /// Appends the span and returns its index. Indexes are checked once per
