@@ -154,7 +154,10 @@ fn main() {
         let child = compiler.spawn(
             compiler
                 .command()
-                .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
+                // -O1: a fifth less compile time than -O2 for the same
+                // expansion cost, which the host's side of the bridge
+                // dominates.
+                .args(["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
                 .arg("-I")
                 .arg(&src)
                 .args(&user_flags)
