@@ -84,6 +84,34 @@ fn wait(mut child: Child, what: &str) {
     assert!(status.success(), "{} failed", what);
 }
 
+/// The sources' indexes in `units` groups of about equal size, so that the
+/// units, which compile in parallel, end at about the same time: the largest
+/// source first, each into the smallest group so far.
+fn balanced_split(src: &Path, sources: &[PathBuf], units: usize) -> Vec<Vec<usize>> {
+    let mut by_size: Vec<(u64, usize)> = Vec::new();
+    for (i, source) in sources.iter().enumerate() {
+        let size = std::fs::metadata(src.join(source)).map(|m| m.len()).unwrap_or(0);
+        by_size.push((size, i));
+    }
+    by_size.sort_by(|a, b| b.cmp(a));
+    let mut groups: Vec<Vec<usize>> = vec![Vec::new(); units];
+    let mut totals = vec![0u64; units];
+    for (size, i) in by_size {
+        let mut smallest = 0;
+        for unit in 1..units {
+            if totals[unit] < totals[smallest] {
+                smallest = unit;
+            }
+        }
+        totals[smallest] += size;
+        groups[smallest].push(i);
+    }
+    for group in &mut groups {
+        group.sort();
+    }
+    groups
+}
+
 /// A unity source that includes `sources`. They are named relative to src/,
 /// which is on the include path, so that a quote or backslash in the
 /// checkout's path never stands in an `#include` line.
@@ -115,17 +143,21 @@ fn main() {
     // helper in an anonymous namespace needs a name no other source uses.
     let jobs: usize = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(2);
     let units = jobs.clamp(1, MAX_UNITS).min(sources.len().max(1));
+    let split = balanced_split(&src, &sources, units);
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in 0..units {
-        let unit_sources: Vec<&PathBuf> = sources.iter().skip(unit).step_by(units).collect();
+        let unit_sources: Vec<&PathBuf> = split[unit].iter().map(|&i| &sources[i]).collect();
         let unit_source = out_dir.join(format!("core-{}.cpp", unit));
         std::fs::write(&unit_source, unity_text(&unit_sources)).expect("cannot write a unity source");
         let object = out_dir.join(format!("core-{}.o", unit));
         let child = compiler.spawn(
             compiler
                 .command()
-                .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
+                // -O1: a fifth less compile time than -O2 for the same
+                // expansion cost, which the host's side of the bridge
+                // dominates.
+                .args(["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
                 .arg("-I")
                 .arg(&src)
                 .args(&user_flags)

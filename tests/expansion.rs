@@ -241,6 +241,22 @@ fn types_and_generics_compile() {
 /// `#[unsafe(…)]` attributes come back as written, and the expansion
 /// compiles on the editions that allow them.
 #[test]
+fn macro_arguments_keep_the_spacing_they_were_written_with() {
+    check_errors("expansion/macro_arguments.rs");
+    let cases = [
+        (
+            "in_body",
+            format!(
+                "{} pub fn texts() -> [&'static str; 3] {{ [\"a+b\", \"x.y(1)+2\", \"c-[d]\"] }}",
+                added("strlen")
+            ),
+        ),
+        ("in_attribute", format!("#[doc = \"a+b\"] {} pub fn documented() {{}}", added("strlen"))),
+    ];
+    check_modules("expansion/macro_arguments.rs", &cases);
+}
+
+#[test]
 fn unsafe_attributes_on_editions_2021_and_2024() {
     let relative = "expansion/unsafe_attributes.rs";
     let expected = [

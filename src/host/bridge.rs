@@ -85,7 +85,7 @@ struct Tape {
     tokens: Vec<InputToken>,
     text: String,
     spans: Vec<Span>,
-    trees: Vec<TokenTree>,
+    trees: Vec<Option<TokenTree>>,
 }
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
@@ -112,23 +112,36 @@ fn index(value: usize) -> u32 {
 
 impl Tape {
     fn new() -> Tape {
-        Tape { tokens: Vec::new(), text: String::new(), spans: vec![Span::call_site()], trees: Vec::new() }
+        // Room for a typical function, so that the tables rarely grow.
+        let mut spans = Vec::with_capacity(256);
+        spans.push(Span::call_site());
+        Tape {
+            tokens: Vec::with_capacity(128),
+            text: String::with_capacity(1024),
+            spans,
+            trees: Vec::with_capacity(128),
+        }
     }
 
+    /// Appends the span and returns its index. Indexes are checked once per
+    /// stream (see `write_stream`): the tables only grow.
     fn span(&mut self, span: Span) -> u32 {
+        let at = self.spans.len() as u32;
         self.spans.push(span);
-        index(self.spans.len() - 1)
+        at
     }
 
+    /// Appends the token's text form and records where it lies.
     fn text_of(&mut self, token: &mut InputToken, display: &dyn std::fmt::Display) {
         let start = self.text.len();
         let _ = write!(self.text, "{}", display);
-        token.text_offset = index(start);
-        token.text_len = index(self.text.len() - start);
+        token.text_offset = start as u32;
+        token.text_len = (self.text.len() - start) as u32;
     }
 
     /// Appends the stream's trees in pre-order with an explicit stack, so
-    /// deep nesting cannot exhaust the thread's stack.
+    /// deep nesting cannot exhaust the thread's stack. The loop runs once
+    /// per input token in an unoptimised build: as few calls as it can.
     fn write_stream(&mut self, stream: TokenStream) {
         let mut open: Vec<(proc_macro::token_stream::IntoIter, usize)> = Vec::new();
         let mut trees = stream.into_iter();
@@ -137,7 +150,7 @@ impl Tape {
                 Some(tree) => tree,
                 None => match open.pop() {
                     Some((outer, group)) => {
-                        self.tokens[group].end = index(self.tokens.len());
+                        self.tokens[group].end = self.tokens.len() as u32;
                         trees = outer;
                         continue;
                     }
@@ -145,8 +158,7 @@ impl Tape {
                 },
             };
             let position = self.tokens.len();
-            let mut token = InputToken::default();
-            token.end = index(position + 1);
+            let mut token = InputToken { end: position as u32 + 1, ..InputToken::default() };
             match &tree {
                 TokenTree::Group(group) => {
                     token.kind = KIND_GROUP;
@@ -161,8 +173,9 @@ impl Tape {
                     token.kind = KIND_IDENT;
                     token.span = self.span(ident.span());
                     self.text_of(&mut token, ident);
+                    let text = self.text.as_bytes();
                     let start = token.text_offset as usize;
-                    token.raw = self.text[start..].starts_with("r#") as u8;
+                    token.raw = (token.text_len > 2 && text[start] == b'r' && text[start + 1] == b'#') as u8;
                 }
                 TokenTree::Punct(punct) => {
                     token.kind = KIND_PUNCT;
@@ -177,12 +190,16 @@ impl Tape {
                 }
             }
             self.tokens.push(token);
-            self.trees.push(tree);
+            self.trees.push(Some(tree));
         }
+        // Every index written above is below these lengths.
+        index(self.tokens.len());
+        index(self.spans.len());
+        index(self.text.len());
     }
 }
 
-/// The span of a new punctuation, identifier or group: as the tape gives it, or
+/// The span of a new punctuation or identifier: as the tape gives it, or
 /// resolving at the mixed site (our own edition) while located there.
 fn new_token_span(span: Span, op: &Instruction) -> Span {
     if op.resolution == RESOLVE_MIXED_SITE {
@@ -192,8 +209,67 @@ fn new_token_span(span: Span, op: &Instruction) -> Span {
     }
 }
 
+/// A stream under construction: runs of new trees alternate with whole
+/// streams taken as they are (an input group's contents, parsed text). Trees
+/// go to the host in one call per run, streams are never walked again.
+struct Building {
+    trees: Vec<TokenTree>,
+    streams: Vec<TokenStream>,
+    delimiter: Delimiter,
+    span: Span,
+}
+
+impl Building {
+    fn new(delimiter: Delimiter, span: Span) -> Building {
+        Building { trees: Vec::new(), streams: Vec::new(), delimiter, span }
+    }
+
+    fn flush_trees(&mut self) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(TokenStream::from_iter(trees));
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
+        self.streams.push(stream);
+    }
+
+    /// The stream in as few host calls as its pieces allow: none for one
+    /// whole stream, one for one run of trees.
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return TokenStream::from_iter(self.trees);
+        }
+        self.flush_trees();
+        if self.streams.len() == 1 {
+            return self.streams.pop().unwrap();
+        }
+        TokenStream::from_iter(self.streams)
+    }
+}
+
+/// How often the output refers to each input tree, so that its last use
+/// can take a copied tree instead of cloning it (a group's clone is a host
+/// call).
+fn count_uses(ops: &[Instruction], tree_count: usize) -> Vec<u32> {
+    let mut uses = vec![0u32; tree_count];
+    for op in ops {
+        if op.op == OP_COPY || op.op == OP_CONTENTS {
+            uses[op.other as usize] += 1;
+        }
+    }
+    uses
+}
+
+fn op_text<'a>(text: &'a str, op: &Instruction) -> &'a str {
+    let start = op.text_offset as usize;
+    &text[start..start + op.text_len as usize]
+}
+
 /// Replays the core's instructions into one stream; each group's stream is
-/// built in one call when the group closes.
+/// built when the group closes.
 fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
     let ops: &[Instruction] = if output.op_count == 0 {
         &[]
@@ -206,67 +282,65 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         let bytes = unsafe { std::slice::from_raw_parts(output.text, output.text_len) };
         std::str::from_utf8(bytes).expect("corresponds: output text is not UTF-8")
     };
-    let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
-    let mut current: Vec<TokenTree> = Vec::new();
-    // Input contents that are all of a group so far, kept as the stream
-    // itself: opened into trees, its doc comments would reach rustc as
-    // `#[doc = "…"]` attributes, which macros print differently.
-    let mut whole: Option<TokenStream> = None;
+    let mut uses = count_uses(ops, tape.trees.len());
+    let mut open: Vec<Building> = Vec::new();
+    let mut current = Building::new(Delimiter::None, Span::call_site());
     for op in ops {
-        if op.op != OP_GROUP_END {
-            if let Some(stream) = whole.take() {
-                current.extend(stream);
-            }
-        }
         let span = tape.spans[op.span as usize];
-        let op_text = &text[op.text_offset as usize..(op.text_offset + op.text_len) as usize];
         match op.op {
             OP_PUNCT => {
                 let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
                 let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(new_token_span(span, op));
-                current.push(TokenTree::Punct(punct));
+                current.trees.push(TokenTree::Punct(punct));
             }
             OP_IDENT => {
                 let span = new_token_span(span, op);
-                let ident = if op.raw != 0 { Ident::new_raw(op_text, span) } else { Ident::new(op_text, span) };
-                current.push(TokenTree::Ident(ident));
+                let text = op_text(text, op);
+                let ident = if op.raw != 0 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
+                current.trees.push(TokenTree::Ident(ident));
             }
-            OP_COPY => current.push(tape.trees[op.other as usize].clone()),
+            OP_COPY => {
+                let index = op.other as usize;
+                uses[index] -= 1;
+                let tree = if uses[index] == 0 { tape.trees[index].take() } else { tape.trees[index].clone() };
+                current.trees.push(tree.expect("corresponds: input tree used after its last use"));
+            }
             OP_LITERAL => {
-                let mut literal: Literal = op_text.parse().expect("corresponds: bad literal");
+                let mut literal: Literal = op_text(text, op).parse().expect("corresponds: bad literal");
                 literal.set_span(span);
-                current.push(TokenTree::Literal(literal));
+                current.trees.push(TokenTree::Literal(literal));
             }
             OP_STRING => {
-                let mut literal = Literal::string(op_text);
+                let mut literal = Literal::string(op_text(text, op));
                 literal.set_span(span);
-                current.push(TokenTree::Literal(literal));
+                current.trees.push(TokenTree::Literal(literal));
             }
             OP_EMPTY_STRING => {
                 let parsed: TokenStream = "\"\"".parse().expect("corresponds: cannot parse \"\"");
-                current.extend(parsed);
+                current.push_stream(parsed);
             }
             OP_GROUP_BEGIN => {
-                open.push((std::mem::take(&mut current), delimiter_from(op.delimiter), new_token_span(span, op)));
+                let inner = Building::new(delimiter_from(op.delimiter), span);
+                open.push(std::mem::replace(&mut current, inner));
             }
             OP_GROUP_END => {
-                let (outer, delimiter, group_span) = open.pop().expect("corresponds: unbalanced output");
-                let stream = match whole.take() {
-                    Some(stream) => stream,
-                    None => current.into_iter().collect(),
-                };
-                let mut group = Group::new(delimiter, stream);
+                let outer = open.pop().expect("corresponds: unbalanced output");
+                let built = std::mem::replace(&mut current, outer);
+                let (delimiter, group_span) = (built.delimiter, built.span);
+                let mut group = Group::new(delimiter, built.finish());
                 group.set_span(group_span);
-                current = outer;
-                current.push(TokenTree::Group(group));
+                current.trees.push(TokenTree::Group(group));
             }
-            OP_CONTENTS => match &tape.trees[op.other as usize] {
-                TokenTree::Group(group) if current.is_empty() => whole = Some(group.stream()),
-                TokenTree::Group(group) => current.extend(group.stream()),
-                _ => panic!("corresponds: contents of a token that is no group"),
-            },
+            OP_CONTENTS => {
+                let index = op.other as usize;
+                uses[index] -= 1;
+                match &tape.trees[index] {
+                    Some(TokenTree::Group(group)) => current.push_stream(group.stream()),
+                    _ => panic!("corresponds: contents of a token that is no group"),
+                }
+            }
             OP_JOIN => {
                 // Span::join is not available on stable compilers.
                 tape.spans.push(span);
@@ -275,10 +349,7 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         }
     }
     assert!(open.is_empty(), "corresponds: unbalanced output");
-    if let Some(stream) = whole {
-        current.extend(stream);
-    }
-    current.into_iter().collect()
+    current.finish()
 }
 
 pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
@@ -309,7 +380,20 @@ pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
         let bytes = unsafe { std::slice::from_raw_parts(output.0.failure, output.0.failure_len) };
         panic!("{}", String::from_utf8_lossy(bytes));
     }
-    replay(&mut tape, &output.0)
+    let stream = replay(&mut tape, &output.0);
+    release_input(tape);
+    stream
+}
+
+/// The input groups still held are left to the host, which frees every
+/// handle of an expansion when the expansion ends: dropping them here
+/// would cost one host call each.
+fn release_input(tape: Tape) {
+    for tree in tape.trees {
+        if let Some(TokenTree::Group(group)) = tree {
+            std::mem::forget(group);
+        }
+    }
 }
 
 /// The core's output, released on every path, a panic included.
