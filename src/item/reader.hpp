@@ -63,9 +63,8 @@ public:
     TapeRange since(uint32_t begin) const { return TapeRange{begin, position()}; }
 
     // Writers of the common rules.
-    // A keyword: the input identifier itself, the very token that a new
-    // identifier of its text at its span would be, at no cost to the host.
-    void keyword(const Ident& word) { tape.copy(word); }
+    // A keyword: a new identifier with its text at its span.
+    void keyword(const Ident& word) { tape.ident(word.text(), false, word.span()); }
     // An identifier or literal: the same input token.
     void copy(const TokenTree& token) { tape.copy(token); }
     // One Punct per character, joint on all but the last.

@@ -176,7 +176,7 @@ TEST(UnsafeAttributes, KeywordAndParenthesesKeepTheirSpans) {
     TokenBuffer buffer = tape.buffer();
     OutputStream out = expand(tape, buffer);
     auto at = [&](uint32_t index) { return "@" + std::to_string(tape.at(index).span); };
-    std::string expected = "[" + at(brackets) + " =unsafe" + at(keyword) + " (" + at(parentheses) +
+    std::string expected = "[" + at(brackets) + " unsafe" + at(keyword) + " (" + at(parentheses) +
                            " =no_mangle" + at(path) + " ) ]";
     std::string text = describe(out, buffer, true);
     EXPECT_NE(text.find(expected), std::string::npos) << text;
@@ -202,7 +202,7 @@ TEST(UnsafeAttributes, InnerFormWithAValue) {
     ASSERT_TRUE(attribute) << attribute.error().messages()[0].text;
     EXPECT_TRUE(cursor.at_end());
     EXPECT_FALSE(reader.leftover);
-    EXPECT_EQ(describe(reader.tape, buffer), "# ! [ =unsafe ( =export_name = =\"probe\" ) ]");
+    EXPECT_EQ(describe(reader.tape, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");
 }
 
 }  // namespace
