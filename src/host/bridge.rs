@@ -199,8 +199,8 @@ impl Tape {
     }
 }
 
-/// The span of a new punctuation or identifier: as the tape gives it, or
-/// resolving at the mixed site (our own edition) while located there.
+/// The span of a new punctuation, identifier or group: as the tape gives
+/// it, or resolving at the mixed site (our own edition) while located there.
 fn new_token_span(span: Span, op: &Instruction) -> Span {
     if op.resolution == RESOLVE_MIXED_SITE {
         span.resolved_at(Span::mixed_site())
@@ -322,7 +322,7 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
                 current.push_stream(parsed);
             }
             OP_GROUP_BEGIN => {
-                let inner = Building::new(delimiter_from(op.delimiter), span);
+                let inner = Building::new(delimiter_from(op.delimiter), new_token_span(span, op));
                 open.push(std::mem::replace(&mut current, inner));
             }
             OP_GROUP_END => {
