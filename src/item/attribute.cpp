@@ -69,22 +69,11 @@ Result<AttributeValue> read_value(Reader& reader, Cursor& cursor) {
     return value;
 }
 
-void write_path(Reader& reader, const Path& path) {
-    for (const Path::Segment& segment : path.segments) {
-        if (segment.colons) reader.punctuation(*segment.colons);
-        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
-            reader.keyword(segment.name);
-        } else {
-            reader.copy(segment.name);
-        }
-    }
-}
-
 Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     Result<Path> path = read_simple_path(cursor);
     if (!path) return std::move(path.error());
     attribute.path = std::move(*path);
-    write_path(reader, attribute.path);
+    write_simple_path(reader, attribute.path);
     std::optional<TokenTree> next = cursor.peek();
     if (next && next->is_visible_group()) {
         attribute.content = Attribute::Content::Arguments;

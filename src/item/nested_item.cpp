@@ -58,17 +58,6 @@ bool nested_const_begins_function(const Cursor& cursor) {
                       second->is_ident("extern"));
 }
 
-void nested_write_path(Reader& reader, const Path& path) {
-    for (const Path::Segment& segment : path.segments) {
-        if (segment.colons) reader.punctuation(*segment.colons);
-        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
-            reader.keyword(segment.name);
-        } else {
-            reader.copy(segment.name);
-        }
-    }
-}
-
 // A `;` after arguments in parentheses or brackets; none after braces.
 Failure nested_finish_macro(Reader& reader, Cursor& cursor, bool braces) {
     if (braces) return std::nullopt;
@@ -79,7 +68,7 @@ Failure nested_finish_macro(Reader& reader, Cursor& cursor, bool braces) {
 Failure nested_read_macro_invocation(Reader& reader, Cursor& cursor) {
     Result<Path> path = read_simple_path(cursor);
     if (!path) return std::move(path.error());
-    nested_write_path(reader, *path);
+    write_simple_path(reader, *path);
     std::optional<TokenTree> arguments = cursor.peek_second();
     bool braces = arguments && arguments->is_group(Delimiter::Brace);
     if (Failure failure = read_macro_arguments(reader, cursor)) return failure;

@@ -142,6 +142,18 @@ Result<Path> read_simple_path(Cursor& cursor) {
     return path;
 }
 
+void write_simple_path(Reader& reader, const Path& path) {
+    for (const Path::Segment& segment : path.segments) {
+        if (segment.colons) reader.punctuation(*segment.colons);
+        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
+            reader.keyword(segment.name);
+        } else {
+            reader.copy(segment.name);
+        }
+    }
+}
+
+
 bool can_begin_path(const Cursor& cursor) {
     return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<') ||
            path_peek_try_macro(cursor);
