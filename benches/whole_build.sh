@@ -50,17 +50,15 @@ generate() {
     } > "$dir/src/lib.rs"
 }
 
-# The best of ROUNDS expansion passes, in seconds.
+# One expansion pass of the variant, in seconds.
 expansion_time() {
-    local dir="$work/$1" best="" t r
-    (cd "$dir" && cargo build --quiet 2>/dev/null)
-    for ((r = 0; r < rounds; r++)); do
-        touch "$dir/src/lib.rs"
-        t=$(cd "$dir" && cargo rustc --quiet -- -Ztime-passes 2>&1 | awk '$NF == "expand_crate" { sub(";", "", $2); print $2; exit }')
-        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
+    local dir="$work/$1"
+    touch "$dir/src/lib.rs"
+    (cd "$dir" && cargo rustc --quiet -- -Ztime-passes 2>&1 | awk '$NF == "expand_crate" { sub(";", "", $2); print $2; exit }')
 }
+
+# The lesser of two times.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 # CPU (user + sys) and wall seconds of a clean release build of the crate.
 clean_build() {
@@ -72,10 +70,18 @@ clean_build() {
     echo "$cpu $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
 }
 
-for variant in hand identity ours; do generate "$variant"; done
-hand=$(expansion_time hand)
-identity=$(expansion_time identity)
-ours=$(expansion_time ours)
+# Rounds alternate the variants, so that the machine's load falls on all
+# three alike; each variant's best round counts.
+hand="" identity="" ours=""
+for variant in hand identity ours; do
+    generate "$variant"
+    (cd "$work/$variant" && cargo build --quiet 2>/dev/null)
+done
+for ((r = 0; r < rounds; r++)); do
+    hand=$(least "$(expansion_time hand)" "$hand")
+    identity=$(least "$(expansion_time identity)" "$identity")
+    ours=$(least "$(expansion_time ours)" "$ours")
+done
 awk -v h="$hand" -v i="$identity" -v o="$ours" -v n="$functions" 'BEGIN {
     printf "expansion pass, %d functions: hand-written %.3f s, do-nothing %.3f s, ours %.3f s\n", n, h, i, o
     printf "added per function: do-nothing %.1f us, ours %.1f us; ours / do-nothing = %.2f\n",
