@@ -192,8 +192,10 @@ Failure type_read_pointer(Reader& reader, Cursor& cursor) {
     return read_type(reader, cursor, TypeBounds::NotAllowed);
 }
 
+// `&` or `&&`: a joint `&&` is two references written as one punctuation,
+// as patterns and expressions write it.
 Failure type_read_reference(Reader& reader, Cursor& cursor) {
-    reader.punct(cursor.bump().as_punct());
+    if (!eat_punctuation(reader, cursor, "&&")) reader.punct(cursor.bump().as_punct());
     if (peek_lifetime(cursor)) {
         if (Failure failure = take_lifetime(reader, cursor)) return failure;
     }
