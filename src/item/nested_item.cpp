@@ -30,16 +30,10 @@ bool nested_is_ident_ahead(const Cursor& cursor, unsigned count, std::string_vie
     return tree && tree->is_ident(word);
 }
 
-bool nested_is_abi(const std::optional<TokenTree>& tree) {
-    if (!tree || !tree->is_literal()) return false;
-    std::string_view text = tree->as_literal().text();
-    return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
-}
-
 // `extern`, an optional ABI string and a `Brace` group: an `extern` block.
 bool nested_is_extern_block(const Cursor& cursor, unsigned extern_at) {
     std::optional<TokenTree> next = nested_peek_ahead(cursor, extern_at + 1);
-    if (nested_is_abi(next)) next = nested_peek_ahead(cursor, extern_at + 2);
+    if (is_string_literal(next)) next = nested_peek_ahead(cursor, extern_at + 2);
     return next && next->is_group(Delimiter::Brace);
 }
 
@@ -103,7 +97,7 @@ Failure nested_read_function(Reader& reader, Cursor& cursor, ItemContext context
     eat_keyword(reader, cursor, "const");
     eat_keyword(reader, cursor, "async");
     if (!eat_keyword(reader, cursor, "unsafe") && context != ItemContext::Block) eat_keyword(reader, cursor, "safe");
-    if (eat_keyword(reader, cursor, "extern") && nested_is_abi(cursor.peek())) reader.copy(cursor.bump());
+    if (eat_keyword(reader, cursor, "extern") && is_string_literal(cursor.peek())) reader.copy(cursor.bump());
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
     return read_function_rest(reader, cursor, FunctionBody::Optional);
 }
@@ -264,7 +258,7 @@ Failure nested_read_module(Reader& reader, Cursor& cursor) {
 Failure nested_read_extern_block(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "unsafe");
     reader.keyword(cursor.bump().as_ident());
-    if (nested_is_abi(cursor.peek())) reader.copy(cursor.bump());
+    if (is_string_literal(cursor.peek())) reader.copy(cursor.bump());
     return nested_read_item_list(reader, cursor, ItemContext::ExternBlock);
 }
 

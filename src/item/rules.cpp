@@ -93,6 +93,12 @@ Result<Group> expect_group(Cursor& cursor, Delimiter delimiter) {
     return cursor.bump().as_group();
 }
 
+bool is_string_literal(const std::optional<TokenTree>& tree) {
+    if (!tree || !tree->is_literal()) return false;
+    std::string_view text = tree->as_literal().text();
+    return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
+}
+
 bool peek_lifetime(const Cursor& cursor) {
     std::optional<TokenTree> quote = cursor.peek();
     if (!quote || !quote->is_punct('\'') || quote->as_punct().spacing() != Spacing::Joint) return false;

@@ -38,6 +38,9 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars);
 // A group with this visible delimiter.
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);
 
+// A string literal of any form, raw ones included (an ABI such as "C").
+bool is_string_literal(const std::optional<TokenTree>& tree);
+
 // A lifetime: `'` joint with an identifier, as the host hands `'a` over.
 bool peek_lifetime(const Cursor& cursor);
 

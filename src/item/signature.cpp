@@ -16,12 +16,6 @@ std::optional<Ident> opt_keyword(Cursor& cursor, std::string_view word) {
     return cursor.bump().as_ident();
 }
 
-bool is_string_literal(const TokenTree& tree) {
-    if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
-    return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
-}
-
 // `&`, `&'a`, `mut`, `self`, and without `&` an optional `: Type`. Fails
 // without a diagnostic: the caller drops this read when it does not match.
 bool read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
@@ -159,7 +153,7 @@ Result<Signature> read_signature(Reader& reader, Cursor& cursor) {
     signature.extern_keyword = opt_keyword(cursor, "extern");
     if (signature.extern_keyword) {
         std::optional<TokenTree> next = cursor.peek();
-        if (next && is_string_literal(*next)) signature.abi = cursor.bump().as_literal();
+        if (is_string_literal(next)) signature.abi = cursor.bump().as_literal();
     }
     Result<Ident> fn_keyword = expect_keyword(cursor, "fn");
     if (!fn_keyword) return fn_keyword.error();

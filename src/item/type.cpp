@@ -27,12 +27,6 @@ bool type_peek_bound_start(const Cursor& cursor) {
            cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor);
 }
 
-bool type_is_string_literal(const TokenTree& tree) {
-    if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
-    return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
-}
-
 // The failure of a choice where every named alternative failed. Kept out
 // of the reading functions, whose frames every nesting level repeats.
 [[gnu::noinline]] Diagnostic type_expected(const Cursor& cursor, std::initializer_list<std::string_view> names) {
@@ -229,7 +223,7 @@ Failure type_read_fn_pointer(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "unsafe");
     if (eat_keyword(reader, cursor, "extern")) {
         std::optional<TokenTree> abi = cursor.peek();
-        if (abi && type_is_string_literal(*abi)) reader.copy(cursor.bump());
+        if (is_string_literal(abi)) reader.copy(cursor.bump());
     }
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
