@@ -73,7 +73,7 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     Result<Path> path = read_simple_path(cursor);
     if (!path) return std::move(path.error());
     attribute.path = std::move(*path);
-    write_simple_path(reader, attribute.path);
+    write_simple_path(reader.tape, attribute.path);
     std::optional<TokenTree> next = cursor.peek();
     if (next && next->is_visible_group()) {
         attribute.content = Attribute::Content::Arguments;

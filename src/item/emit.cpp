@@ -1,6 +1,6 @@
 #include "item/emit.hpp"
 
-#include "item/keywords.hpp"
+#include "item/path.hpp"
 
 namespace corresponds {
 
@@ -19,20 +19,6 @@ void emit_range(OutputStream& out, const FunctionItem& item, TapeRange range) {
     out.append(item.tape, range.begin, range.end);
 }
 
-void emit_path(OutputStream& out, const Path& path) {
-    for (const Path::Segment& segment : path.segments) {
-        if (segment.colons) {
-            const Punctuation& colons = *segment.colons;
-            out.punct(':', Spacing::Joint, colons.chars[0].span());
-            out.punct(':', Spacing::Alone, colons.chars[1].span());
-        }
-        if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
-            emit_keyword(out, segment.name);
-        } else {
-            out.copy(segment.name);
-        }
-    }
-}
 
 }  // namespace
 
@@ -46,7 +32,7 @@ void emit_visibility(OutputStream& out, const Visibility& visibility) {
     if (visibility.kind == Visibility::Kind::Pub) return;
     out.begin_group(Delimiter::Parenthesis, visibility.parentheses.span());
     emit_keyword(out, visibility.restriction);
-    if (visibility.kind == Visibility::Kind::In) emit_path(out, visibility.path);
+    if (visibility.kind == Visibility::Kind::In) write_simple_path(out, visibility.path);
     out.end_group();
 }
 
@@ -59,10 +45,7 @@ void emit_signature(OutputStream& out, const FunctionItem& item) {
     if (signature.abi) out.copy(*signature.abi);
     emit_keyword(out, signature.fn_keyword);
     out.copy(signature.name);
-    emit_range(out, item, signature.generics);
-    emit_range(out, item, signature.parameters);
-    emit_range(out, item, signature.return_type);
-    emit_range(out, item, signature.where_clause);
+    emit_range(out, item, signature.rest);
 }
 
 void emit_body(OutputStream& out, const FunctionItem& item) { emit_range(out, item, item.body.written); }

@@ -29,4 +29,10 @@ Diagnostic Expected::error(const Cursor& cursor) const {
     return cursor.error_here(text);
 }
 
+Diagnostic Expected::none_of(const Cursor& cursor, std::initializer_list<std::string_view> names) {
+    Expected expected;
+    for (std::string_view name : names) expected.add(name);
+    return expected.error(cursor);
+}
+
 }  // namespace corresponds

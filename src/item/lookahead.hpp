@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "diagnostic.hpp"
@@ -26,6 +27,11 @@ public:
     // position; with no name, "unexpected token" at the next tree's span or
     // "unexpected end of input" at the scope span.
     Diagnostic error(const Cursor& cursor) const;
+
+    // The failure of a choice whose every named alternative failed. Kept
+    // out of line, off the frames that each nesting level repeats.
+    [[gnu::noinline]] static Diagnostic none_of(const Cursor& cursor,
+                                                std::initializer_list<std::string_view> names);
 
 private:
     std::array<std::string_view, 24> names_{};

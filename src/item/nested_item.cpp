@@ -62,7 +62,7 @@ Failure nested_finish_macro(Reader& reader, Cursor& cursor, bool braces) {
 Failure nested_read_macro_invocation(Reader& reader, Cursor& cursor) {
     Result<Path> path = read_simple_path(cursor);
     if (!path) return std::move(path.error());
-    write_simple_path(reader, *path);
+    write_simple_path(reader.tape, *path);
     std::optional<TokenTree> arguments = cursor.peek_second();
     bool braces = arguments && arguments->is_group(Delimiter::Brace);
     if (Failure failure = read_macro_arguments(reader, cursor)) return failure;
@@ -109,7 +109,7 @@ Failure nested_read_value(Reader& reader, Cursor& cursor, Failure (*read_value)(
         reader.punctuation(*expect_punctuation(cursor, "="));
         if (Failure failure = read_value(reader, cursor)) return failure;
     } else if (!peek_punctuation(cursor, ";")) {
-        return item_choice_error(cursor, {nested_names::equals, nested_names::semicolon});
+        return Expected::none_of(cursor, {nested_names::equals, nested_names::semicolon});
     }
     return take_punctuation(reader, cursor, ";");
 }
@@ -249,7 +249,7 @@ Failure nested_read_module(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (peek_punctuation(cursor, ";")) return take_punctuation(reader, cursor, ";");
     if (!cursor.peek_group(Delimiter::Brace)) {
-        return item_choice_error(cursor, {nested_names::semicolon, messages::names::curly_braces});
+        return Expected::none_of(cursor, {nested_names::semicolon, messages::names::curly_braces});
     }
     return nested_read_item_list(reader, cursor, ItemContext::Module);
 }
@@ -423,12 +423,6 @@ bool nested_eat_default(Reader& reader, Cursor& cursor) {
 }
 
 }  // namespace
-
-Diagnostic item_choice_error(const Cursor& cursor, std::initializer_list<std::string_view> names) {
-    Expected expected;
-    for (std::string_view name : names) expected.add(name);
-    return expected.error(cursor);
-}
 
 bool can_begin_item(const Cursor& cursor) {
     std::optional<TokenTree> first = cursor.peek();

@@ -61,7 +61,7 @@ Failure data_read_head(Reader& reader, Cursor& cursor) {
 Failure data_read_struct_after_where(Reader& reader, Cursor& cursor) {
     if (cursor.peek_group(Delimiter::Brace)) return data_read_named_fields(reader, cursor);
     if (!peek_punctuation(cursor, ";")) {
-        return item_choice_error(cursor, {messages::names::curly_braces, messages::names::semicolon});
+        return Expected::none_of(cursor, {messages::names::curly_braces, messages::names::semicolon});
     }
     return take_punctuation(reader, cursor, ";");
 }
@@ -103,7 +103,7 @@ Failure read_struct(Reader& reader, Cursor& cursor) {
         return take_punctuation(reader, cursor, ";");
     }
     if (!peek_punctuation(cursor, ";")) {
-        return item_choice_error(
+        return Expected::none_of(
             cursor, {messages::names::curly_braces, messages::names::parentheses, messages::names::semicolon});
     }
     return take_punctuation(reader, cursor, ";");

@@ -2,9 +2,7 @@
 // Each reader starts at the item's first keyword and writes what it reads.
 #pragma once
 
-#include <initializer_list>
-#include <string_view>
-
+#include "item/lookahead.hpp"
 #include "item/nested_item.hpp"
 
 namespace corresponds {
@@ -27,10 +25,5 @@ Failure read_union(Reader& reader, Cursor& cursor);
 // Generic parameters if `<` follows, then a where clause if `where` follows.
 Failure read_item_generics(Reader& reader, Cursor& cursor);
 Failure read_item_where_clause(Reader& reader, Cursor& cursor);
-
-// The choice message "expected A or B" (rule 5) for names whose tests all
-// failed, in test order; built out of line, away from the reading frames
-// that nesting repeats.
-[[gnu::noinline]] Diagnostic item_choice_error(const Cursor& cursor, std::initializer_list<std::string_view> names);
 
 }  // namespace corresponds

@@ -51,8 +51,8 @@ Failure use_read_group(Reader& reader, Cursor& cursor) {
     using messages::names::path_separator;
     using messages::names::curly_braces;
     using messages::names::identifier;
-    if (after_colons) return item_choice_error(cursor, {identifier, star, curly_braces});
-    return item_choice_error(cursor, {path_separator, identifier, star, curly_braces});
+    if (after_colons) return Expected::none_of(cursor, {identifier, star, curly_braces});
+    return Expected::none_of(cursor, {path_separator, identifier, star, curly_braces});
 }
 
 // A path (with a rename), `*` or a group, each after an optional `::` and

@@ -142,17 +142,19 @@ Result<Path> read_simple_path(Cursor& cursor) {
     return path;
 }
 
-void write_simple_path(Reader& reader, const Path& path) {
+void write_simple_path(OutputStream& out, const Path& path) {
     for (const Path::Segment& segment : path.segments) {
-        if (segment.colons) reader.punctuation(*segment.colons);
+        if (segment.colons) {
+            out.punct(':', Spacing::Joint, segment.colons->chars[0].span());
+            out.punct(':', Spacing::Alone, segment.colons->chars[1].span());
+        }
         if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {
-            reader.keyword(segment.name);
+            out.ident(segment.name.text(), false, segment.name.span());
         } else {
-            reader.copy(segment.name);
+            out.copy(segment.name);
         }
     }
 }
-
 
 bool can_begin_path(const Cursor& cursor) {
     return peek_segment(cursor) || peek_punctuation(cursor, "::") || cursor.peek_punct('<') ||

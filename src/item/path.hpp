@@ -9,8 +9,9 @@ namespace corresponds {
 // An optional `::`, then identifiers or super/self/Self/crate joined by `::`.
 Result<Path> read_simple_path(Cursor& cursor);
 
-// Writes a simple path that was read: its `::`s, keywords as keywords.
-void write_simple_path(Reader& reader, const Path& path);
+// Writes a simple path that was read: its `::`s, keywords as keywords
+// (to the reader's tape, or by the writers to the output).
+void write_simple_path(OutputStream& out, const Path& path);
 
 // Generic arguments as types write them (`Vec<u8>`, `Fn(u8) -> u8`), or as
 // expressions and patterns do (only after `::`, as in `iter::<u8>`).

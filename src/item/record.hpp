@@ -62,11 +62,8 @@ struct Signature {
     Ident fn_keyword;
     Ident name;
     // Generic parameters, the parameter list, the return type and the where
-    // clause as written back, on the reader's tape.
-    TapeRange generics;
-    TapeRange parameters;
-    TapeRange return_type;
-    TapeRange where_clause;
+    // clause as written back, one run on the reader's tape.
+    TapeRange rest;
 };
 
 struct Body {

@@ -119,27 +119,17 @@ Failure read_parameter_list(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
-// Generic parameters through the where clause, each piece's range noted.
-Failure read_signature_tail(Reader& reader, Cursor& cursor, Signature& signature) {
-    uint32_t begin = reader.position();
+// Generic parameters through the where clause, written to the tape.
+Failure read_signature_tail(Reader& reader, Cursor& cursor) {
     if (cursor.peek_punct('<')) {
         if (Failure failure = read_generic_params(reader, cursor)) return failure;
     }
-    signature.generics = reader.since(begin);
-    begin = reader.position();
     if (Failure failure = read_parameter_list(reader, cursor)) return failure;
-    signature.parameters = reader.since(begin);
-    begin = reader.position();
     if (peek_punctuation(cursor, "->")) {
         reader.punctuation(*expect_punctuation(cursor, "->"));
         if (Failure failure = read_type(reader, cursor)) return failure;
     }
-    signature.return_type = reader.since(begin);
-    begin = reader.position();
-    if (cursor.peek_ident("where")) {
-        if (Failure failure = read_where_clause(reader, cursor)) return failure;
-    }
-    signature.where_clause = reader.since(begin);
+    if (cursor.peek_ident("where")) return read_where_clause(reader, cursor);
     return std::nullopt;
 }
 
@@ -161,14 +151,15 @@ Result<Signature> read_signature(Reader& reader, Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
     if (!name) return name.error();
     signature.name = *name;
-    if (Failure failure = read_signature_tail(reader, cursor, signature)) return std::move(*failure);
+    uint32_t begin = reader.position();
+    if (Failure failure = read_signature_tail(reader, cursor)) return std::move(*failure);
+    signature.rest = reader.since(begin);
     return signature;
 }
 
 Failure read_function_rest(Reader& reader, Cursor& cursor, FunctionBody body) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
-    Signature ignored;
-    if (Failure failure = read_signature_tail(reader, cursor, ignored)) return failure;
+    if (Failure failure = read_signature_tail(reader, cursor)) return failure;
     if (body == FunctionBody::Optional && peek_punctuation(cursor, ";")) {
         return take_punctuation(reader, cursor, ";");
     }

@@ -27,14 +27,6 @@ bool type_peek_bound_start(const Cursor& cursor) {
            cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor);
 }
 
-// The failure of a choice where every named alternative failed. Kept out
-// of the reading functions, whose frames every nesting level repeats.
-[[gnu::noinline]] Diagnostic type_expected(const Cursor& cursor, std::initializer_list<std::string_view> names) {
-    Expected expected;
-    for (std::string_view name : names) expected.add(name);
-    return expected.error(cursor);
-}
-
 // What a list of bounds held, for the "at least one trait" rule.
 struct BoundsSeen {
     bool trait = false;
@@ -180,7 +172,7 @@ Failure type_read_bracketed(Reader& reader, Cursor& cursor) {
 Failure type_read_pointer(Reader& reader, Cursor& cursor) {
     reader.punct(cursor.bump().as_punct());
     if (!cursor.peek_ident("mut") && !cursor.peek_ident("const")) {
-        return type_expected(cursor, {type_names::mut_keyword, names::const_keyword});
+        return Expected::none_of(cursor, {type_names::mut_keyword, names::const_keyword});
     }
     reader.keyword(cursor.bump().as_ident());
     return read_type(reader, cursor, TypeBounds::NotAllowed);
@@ -263,13 +255,13 @@ Failure type_read_after_for(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_ident("fn") || cursor.peek_ident("unsafe") || cursor.peek_ident("extern")) {
         return type_read_fn_pointer(reader, cursor);
     }
-    return type_expected(cursor, {names::identifier, type_names::path_separator, type_names::fn_keyword,
+    return Expected::none_of(cursor, {names::identifier, type_names::path_separator, type_names::fn_keyword,
                                   type_names::unsafe_keyword, type_names::extern_keyword});
 }
 
 // No type form applies: every named alternative was tested and failed.
 Diagnostic type_choice_error(const Cursor& cursor) {
-    return type_expected(cursor, {type_names::for_keyword, names::parentheses, type_names::fn_keyword,
+    return Expected::none_of(cursor, {type_names::for_keyword, names::parentheses, type_names::fn_keyword,
                                   type_names::unsafe_keyword, type_names::extern_keyword, names::identifier,
                                   type_names::path_separator, type_names::less_than, type_names::dyn_keyword,
                                   names::square_brackets, type_names::star, type_names::ampersand,
