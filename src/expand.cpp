@@ -59,14 +59,14 @@ std::string documentation_line(std::string_view name) {
     return line;
 }
 
-OutputStream corresponds(const TokenStream& argument, const TokenStream& item) {
+OutputStream corresponds(const TokenStream& argument, const TokenStream& item, const ReadOptions& options) {
     OutputStream out(argument.buffer().span_count());
     Result<Ident> name = read_argument(argument);
     if (!name) {
         name.error().to_error_tokens(out);
         return out;
     }
-    Result<FunctionItem> function = read_function_item(item);
+    Result<FunctionItem> function = read_function_item(item, options);
     if (!function) {
         function.error().to_error_tokens(out);
         return out;

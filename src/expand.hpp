@@ -14,8 +14,17 @@ inline constexpr std::string_view MANUAL_HOST = "man.example.org";
 // "This corresponds to [`NAME`](https://HOST/docs/manmaster/man3/NAME.html)."
 std::string documentation_line(std::string_view name);
 
+// How the item's words are read. Inside rustc the caller's own parser has
+// already refused what its edition does not allow, so the host reads every
+// edition's words; the stand-alone host reads the edition it is told.
+struct ReadOptions {
+    // `async`, `await`, `dyn` and `try` may stand as identifiers wherever
+    // their keyword cannot, as on edition 2015.
+    bool edition_2015_words = false;
+};
+
 // The function with its three added documentation attributes, or the error
 // tokens of the first reading step that failed.
-OutputStream corresponds(const TokenStream& argument, const TokenStream& item);
+OutputStream corresponds(const TokenStream& argument, const TokenStream& item, const ReadOptions& options = {});
 
 }  // namespace corresponds

@@ -25,7 +25,9 @@ extern "C" void corresponds_expand(const cr_input* input, cr_output* output) {
                                         input->span_count);
         corresponds::TokenStream argument(buffer, 0, input->argument_len);
         corresponds::TokenStream item(buffer, input->argument_len, input->token_count);
-        auto* stream = new corresponds::OutputStream(corresponds::corresponds(argument, item));
+        // rustc's parser has already checked the words against the caller's edition.
+        const corresponds::ReadOptions options{.edition_2015_words = true};
+        auto* stream = new corresponds::OutputStream(corresponds::corresponds(argument, item, options));
         output->owner = stream;
         output->ops = stream->instructions().data();
         output->op_count = stream->instructions().size();

@@ -41,8 +41,9 @@ Failure check_rest(const Reader& reader, const Cursor& cursor) {
 
 }  // namespace
 
-Result<FunctionItem> read_function_item(const TokenStream& item) {
+Result<FunctionItem> read_function_item(const TokenStream& item, const ReadOptions& options) {
     Reader reader(item.buffer().span_count());
+    reader.edition_2015_words = options.edition_2015_words;
     Cursor cursor = Cursor::over(item);
     FunctionItem function(item.buffer().span_count());
     if (Failure failure = read_attribute_list(reader, cursor, function.attributes)) {

@@ -1,10 +1,11 @@
 // The annotated item: a function with a body, read into its record.
 #pragma once
 
+#include "expand.hpp"
 #include "item/record.hpp"
 
 namespace corresponds {
 
-Result<FunctionItem> read_function_item(const TokenStream& item);
+Result<FunctionItem> read_function_item(const TokenStream& item, const ReadOptions& options = {});
 
 }  // namespace corresponds

@@ -44,6 +44,9 @@ public:
     // Whether a whole expression fragment is written in parentheses (see
     // expression_take_invisible); not inside an attribute's value.
     bool parenthesize_fragments = true;
+    // Whether `async`, `await`, `dyn` and `try` may be read as identifiers
+    // where their keyword cannot stand (ReadOptions).
+    bool edition_2015_words = false;
     // Invisible groups, by token index, already found not to hold one whole
     // expression: read through without trying again (sized on first use).
     std::vector<bool> not_whole_expressions;

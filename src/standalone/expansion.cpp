@@ -129,7 +129,8 @@ std::string c_name_of(const LexedSource& source, const AttributedItem& item) {
 
 // `spans` is the file's span table; its call site is set for this expansion
 // and the spans the expansion joins are dropped again after it.
-Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const AttributedItem& item) {
+Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const AttributedItem& item,
+                     const ReadOptions& options) {
     std::vector<cr_token> records;
     append_records(source, item.argument_begin, item.argument_end, records);
     const uint32_t argument_len = static_cast<uint32_t>(records.size());
@@ -141,7 +142,7 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, 
     TokenBuffer buffer(records.data(), static_cast<uint32_t>(records.size()), source.text,
                        static_cast<uint32_t>(spans.size()));
     OutputStream out = corresponds::corresponds(TokenStream(buffer, 0, argument_len),
-                                                TokenStream(buffer, argument_len, buffer.size()));
+                                                TokenStream(buffer, argument_len, buffer.size()), options);
     Expansion expansion;
     expansion.line = spans[0].line;
     expansion.errors = error_messages(out, spans);
@@ -157,13 +158,13 @@ Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, 
 
 }  // namespace
 
-std::vector<Expansion> expand_items(const LexedSource& source) {
+std::vector<Expansion> expand_items(const LexedSource& source, const ReadOptions& options) {
     std::vector<Expansion> expansions;
     std::vector<SourceSpan> spans = source.spans;
     uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
     for (const AttributedItem& item : find_attributed_items(source)) {
         if (item.pound < dropped_end) continue;
-        expansions.push_back(expand_one(source, spans, item));
+        expansions.push_back(expand_one(source, spans, item, options));
         if (!expansions.back().ok()) dropped_end = item.end;
     }
     return expansions;

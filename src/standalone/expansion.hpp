@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "expand.hpp"
 #include "host/tokens.hpp"
 #include "standalone/source.hpp"
 
@@ -43,6 +44,6 @@ struct Expansion {
 };
 
 // The expansions of a lexed file, in the file order of their attributes.
-std::vector<Expansion> expand_items(const LexedSource& source);
+std::vector<Expansion> expand_items(const LexedSource& source, const ReadOptions& options = {});
 
 }  // namespace corresponds::standalone
