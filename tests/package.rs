@@ -118,9 +118,19 @@ fn build_script_takes_tools_and_flags_from_the_usual_variables() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// The one warning `cargo package` may give: the manifest names no
+/// repository address. Any other, such as a test target left out of the
+/// package, is a fault of the manifest.
+const PACKAGE_WARNING: &str = "warning: manifest has no documentation, homepage or repository";
+
+/// Files that must be in the package besides the sources: the license
+/// texts of `MIT OR Apache-2.0`.
+const PACKAGED_FILES: [&str; 4] = ["LICENSE-MIT", "LICENSE-APACHE", "README.md", "build.rs"];
+
 /// `cargo package` leaves out what is not listed in `include`; the crate
 /// must build from its .crate file alone, here in a directory whose name
-/// holds a quote and a backslash, which no `#include` line may carry.
+/// holds a quote and a backslash, which no `#include` line may carry, and
+/// its test targets must compile there.
 #[test]
 fn packaged_crate_builds_from_its_crate_file() {
     let target = host_target();
@@ -128,12 +138,15 @@ fn packaged_crate_builds_from_its_crate_file() {
     let root = manifest_dir();
     let output = Command::new(tool("CARGO", "cargo"))
         .current_dir(&root)
-        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
+        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--color=never", "--target-dir"])
         .arg(work.join("target"))
         .stdin(Stdio::null())
         .output()
         .expect("cannot run cargo package");
-    assert!(output.status.success(), "cargo package failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(output.status.success(), "cargo package failed:\n{}", stderr);
+    let warnings: Vec<&str> = stderr.lines().filter(|line| line.starts_with("warning") && *line != PACKAGE_WARNING).collect();
+    assert!(warnings.is_empty(), "cargo package warns:\n{}", stderr);
     let name = format!("corresponds-{}", env!("CARGO_PKG_VERSION"));
     let crate_file = work.join("target").join("package").join(format!("{}.crate", name));
 
@@ -143,6 +156,16 @@ fn packaged_crate_builds_from_its_crate_file() {
     assert!(untar.status.success(), "cannot unpack {}:\n{}", crate_file.display(), String::from_utf8_lossy(&untar.stderr));
 
     let packaged = place.join(&name);
+    let missing: Vec<&str> = PACKAGED_FILES.into_iter().filter(|file| !packaged.join(file).is_file()).collect();
+    assert!(missing.is_empty(), "not in the package: {:?}", missing);
     let result = build(&packaged, &place.join("target"), &target, &[]);
     assert!(result.success, "the packaged crate does not build in {}:\n{}", packaged.display(), result.output);
+    let tests = Command::new(tool("CARGO", "cargo"))
+        .current_dir(&packaged)
+        .args(["test", "--offline", "--no-run", "--quiet", "--target-dir"])
+        .arg(place.join("target"))
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo test");
+    assert!(tests.status.success(), "the packaged tests do not compile:\n{}", String::from_utf8_lossy(&tests.stderr));
 }
