@@ -118,6 +118,89 @@ fn build_script_takes_tools_and_flags_from_the_usual_variables() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// A build script that cannot build the core stops with an error that
+/// says what it ran, where the tool came from and what to do, not with a
+/// panic. Each case: the settings, what the output must say, and the
+/// variable it must name as the tool's origin, which a remedy then names.
+#[test]
+fn build_script_failures_say_what_was_tried_and_what_to_do() {
+    let target = host_target();
+    let target_dir = fresh_dir("build-failures");
+    let root = manifest_dir();
+    let set = |pairs: &[(&str, &str)]| pairs.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect::<Vec<_>>();
+    let target_cxx = format!("CXX_{}", target.replace('-', "_"));
+    let compiler_remedy = "install g++ or clang++ of a release that compiles C++20, or set";
+    let archiver_remedy = "install binutils (for `ar`) or llvm (for `llvm-ar`), or set";
+    let cases: Vec<(&str, Vec<(String, String)>, Vec<String>)> = vec![
+        (
+            "a compiler that does not exist",
+            set(&[("CXX", "/nonexistent/c++")]),
+            vec![
+                "error: cannot run `/nonexistent/c++`, the C++ compiler: ".to_owned(),
+                "command: /nonexistent/c++ -std=c++20 ".to_owned(),
+                "the C++ compiler `/nonexistent/c++` is from the variable CXX".to_owned(),
+                format!("{} CXX to a C++20 compiler's command", compiler_remedy),
+            ],
+        ),
+        (
+            "a compiler from the target's variable",
+            set(&[(&target_cxx, "/nonexistent/c++ -m64"), ("CXX", "c++")]),
+            vec![
+                "command: /nonexistent/c++ -m64 -std=c++20 ".to_owned(),
+                format!("the C++ compiler `/nonexistent/c++ -m64` is from the variable {}", target_cxx),
+                format!("{} {} to a C++20 compiler's command", compiler_remedy, target_cxx),
+            ],
+        ),
+        (
+            "a compiler that fails",
+            set(&[("CXX", "false")]),
+            vec![
+                "error: the C++ compiler failed on the core (exit status: 1)".to_owned(),
+                "command: false -std=c++20 ".to_owned(),
+                "the C++ compiler `false` is from the variable CXX".to_owned(),
+            ],
+        ),
+        (
+            "the default compiler without C++20",
+            set(&[("CXXFLAGS", "-std=c++17")]),
+            vec![
+                "error: the C++ compiler failed on the core (exit status: 1)".to_owned(),
+                " -std=c++17 -c ".to_owned(),
+                "the C++ compiler `c++` is the default, as none of CXX_<target>, HOST_CXX and CXX is set".to_owned(),
+                format!("{} CXX to a C++20 compiler's command", compiler_remedy),
+            ],
+        ),
+        (
+            "an archiver that does not exist",
+            set(&[("CXX", "true"), ("HOST_AR", "/nonexistent/ar")]),
+            vec![
+                "error: cannot run `/nonexistent/ar`, the archiver: ".to_owned(),
+                "command: /nonexistent/ar crs ".to_owned(),
+                "the archiver `/nonexistent/ar` is from the variable HOST_AR".to_owned(),
+                format!("{} HOST_AR to an archiver's command", archiver_remedy),
+            ],
+        ),
+        (
+            "an archiver that fails",
+            set(&[("CXX", "true"), ("AR", "false")]),
+            vec!["error: the archiver failed on the core (exit status: 1)".to_owned(), "command: false crs ".to_owned()],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (what, settings, wanted) in cases {
+        let result = build(&root, &target_dir, &target, &settings);
+        let missing: Vec<&String> = wanted.iter().filter(|text| !result.output.contains(text.as_str())).collect();
+        let panicked = result.output.contains("panicked");
+        if result.success || !missing.is_empty() || panicked {
+            failures.push(format!(
+                "{}: wanted a failed build without a panic that says {:?}; success {}, output:\n{}",
+                what, missing, result.success, result.output
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
 /// The one warning `cargo package` may give: the manifest names no
 /// repository address. Any other, such as a test target left out of the
 /// package, is a fault of the manifest.
