@@ -101,8 +101,8 @@
 //!
 //! The link leads to `https://HOST/docs/manmaster/man3/NAME.html`. HOST is
 //! a placeholder, `man.example.org`: the constant `MANUAL_HOST` in the
-//! crate's `src/expand.hpp`, which is where a build for a real manual sets
-//! it.
+//! crate's `src/expand.hpp`. It is compiled into the macro, so links to a
+//! real manual need the crate built with the manual's host set there.
 //!
 //! # Editions
 //!
