@@ -36,8 +36,9 @@ fn core_sources(src: &Path, dir: &Path, out: &mut Vec<PathBuf>) {
 /// A tool setting as the ecosystem's C build helper reads it for a build
 /// script host: `NAME_<target>` (the target's dashes, then underscores),
 /// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on white
-/// space, so that it may carry a wrapper or arguments (`ccache g++`).
-fn tool_setting(name: &str) -> Option<Vec<String>> {
+/// space, so that it may carry a wrapper or arguments (`ccache g++`); it
+/// comes with the variable's name.
+fn tool_setting(name: &str) -> Option<(String, Vec<String>)> {
     let target = env::var("TARGET").unwrap_or_default();
     let candidates = [
         format!("{}_{}", name, target),
@@ -53,19 +54,42 @@ fn tool_setting(name: &str) -> Option<Vec<String>> {
         if words.is_empty() {
             None
         } else {
-            Some(words)
+            Some((variable.clone(), words))
         }
     })
 }
 
-/// A program with the arguments its setting carries.
+/// A program with the arguments its setting carries, and what to tell the
+/// user when it does not work: where it came from and what to do.
 struct Tool {
     words: Vec<String>,
+    help: &'static Help,
+    /// The variable it came from, or the plain name (`CXX`) when none is set.
+    variable: String,
+    from_default: bool,
 }
 
+/// What a tool is and how to get one.
+struct Help {
+    what: &'static str,
+    install: &'static str,
+    instead: &'static str,
+}
+
+const COMPILER: Help = Help {
+    what: "C++ compiler",
+    install: "install g++ or clang++ of a release that compiles C++20",
+    instead: "a C++20 compiler's command",
+};
+const ARCHIVER: Help =
+    Help { what: "archiver", install: "install binutils (for `ar`) or llvm (for `llvm-ar`)", instead: "an archiver's command" };
+
 impl Tool {
-    fn from_setting(name: &str, default: &str) -> Tool {
-        Tool { words: tool_setting(name).unwrap_or_else(|| vec![default.to_owned()]) }
+    fn from_setting(name: &str, default: &str, help: &'static Help) -> Tool {
+        match tool_setting(name) {
+            Some((variable, words)) => Tool { words, help, variable, from_default: false },
+            None => Tool { words: vec![default.to_owned()], help, variable: name.to_owned(), from_default: true },
+        }
     }
 
     fn command(&self) -> Command {
@@ -74,14 +98,60 @@ impl Tool {
         command
     }
 
-    fn spawn(&self, command: &mut Command) -> Child {
-        command.spawn().unwrap_or_else(|e| panic!("cannot run `{}`: {}", self.words.join(" "), e))
+    fn spawn(&self, command: &mut Command) -> Running<'_> {
+        let command_line = command_line(command);
+        match command.spawn() {
+            Ok(child) => Running { tool: self, child, command_line },
+            Err(e) => self.fail(&format!("cannot run `{}`, the {}: {}", self.words[0], self.help.what, e), &command_line),
+        }
+    }
+
+    /// Stops the build with `problem`, the command tried, where the tool
+    /// came from and what to do: an error the user can act on, not a panic.
+    fn fail(&self, problem: &str, command_line: &str) -> ! {
+        let origin = if self.from_default {
+            format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", self.variable)
+        } else {
+            format!("from the variable {}", self.variable)
+        };
+        eprintln!("error: {}", problem);
+        eprintln!("  command: {}", command_line);
+        eprintln!("  the {} `{}` is {}", self.help.what, self.words.join(" "), origin);
+        eprintln!("  to build the core, {}, or set {} to {}", self.help.install, self.variable, self.help.instead);
+        std::process::exit(1)
     }
 }
 
-fn wait(mut child: Child, what: &str) {
-    let status = child.wait().unwrap_or_else(|e| panic!("{}: {}", what, e));
-    assert!(status.success(), "{} failed", what);
+fn command_line(command: &Command) -> String {
+    let mut words = vec![command.get_program().to_string_lossy().into_owned()];
+    words.extend(command.get_args().map(|arg| arg.to_string_lossy().into_owned()));
+    words.join(" ")
+}
+
+/// A tool's process, with the command line it was started with.
+struct Running<'a> {
+    tool: &'a Tool,
+    child: Child,
+    command_line: String,
+}
+
+impl Running<'_> {
+    /// Waits for every process; the first that failed stops the build, once
+    /// all have ended, so that none outlives the build script.
+    fn wait_all(running: Vec<Running>) {
+        let mut failure = None;
+        for mut process in running {
+            let problem = match process.child.wait() {
+                Ok(status) if status.success() => continue,
+                Ok(status) => format!("the {} failed on the core ({})", process.tool.help.what, status),
+                Err(e) => format!("cannot wait for the {}: {}", process.tool.help.what, e),
+            };
+            failure = failure.or(Some((process, problem)));
+        }
+        if let Some((process, problem)) = failure {
+            process.tool.fail(&problem, &process.command_line);
+        }
+    }
 }
 
 /// The sources' indexes in `units` groups of about equal size, so that the
@@ -131,9 +201,9 @@ fn main() {
     let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
     let src = root.join("src");
     let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
-    let compiler = Tool::from_setting("CXX", "c++");
-    let archiver = Tool::from_setting("AR", "ar");
-    let user_flags = tool_setting("CXXFLAGS").unwrap_or_default();
+    let compiler = Tool::from_setting("CXX", "c++", &COMPILER);
+    let archiver = Tool::from_setting("AR", "ar", &ARCHIVER);
+    let user_flags = tool_setting("CXXFLAGS").map(|(_, flags)| flags).unwrap_or_default();
 
     let mut sources = Vec::new();
     core_sources(&src, &src, &mut sources);
@@ -170,14 +240,12 @@ fn main() {
         children.push(child);
         objects.push(object);
     }
-    for child in children {
-        wait(child, &format!("compiling the C++ core with `{}`", compiler.words.join(" ")));
-    }
+    Running::wait_all(children);
 
     let archive = out_dir.join("libcorresponds_core.a");
     let _ = std::fs::remove_file(&archive);
     let child = archiver.spawn(archiver.command().arg("crs").arg(&archive).args(&objects));
-    wait(child, &format!("archiving the core with `{}`", archiver.words.join(" ")));
+    Running::wait_all(vec![child]);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=corresponds_core");

@@ -1,11 +1,13 @@
 //! The documentation rustdoc renders for a small binding crate: the link
 //! line as a paragraph of its own after the function's own text, and the
-//! aliases in the search index.
+//! aliases in the search index. And the crate's own documentation: the
+//! errors its examples show are those rustc gives.
 
 mod support;
 
 use std::fs;
 use std::path::{Path, PathBuf};
+use std::process::{Command, Stdio};
 use std::sync::OnceLock;
 
 use support::json;
@@ -245,4 +247,87 @@ fn search_index_leads_each_alias_to_its_function() {
     ];
     let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
     assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);
+}
+
+/// The fenced blocks of src/lib.rs's documentation, `//!` and `///` alike,
+/// as (info string, text); rustdoc's hidden lines (`# `) are kept as code.
+fn crate_doc_blocks() -> Vec<(String, String)> {
+    let source = read(&support::manifest_dir().join("src").join("lib.rs"));
+    let doc_lines = source.lines().filter_map(|line| {
+        let line = line.trim_start();
+        let text = line.strip_prefix("//!").or_else(|| line.strip_prefix("///"))?;
+        Some(text.strip_prefix(' ').unwrap_or(text))
+    });
+    let mut blocks = Vec::new();
+    let mut open: Option<(String, String)> = None;
+    for line in doc_lines {
+        match (open.take(), line.strip_prefix("```")) {
+            (None, Some(info)) => open = Some((info.trim().to_owned(), String::new())),
+            (Some(block), Some(_)) => blocks.push(block),
+            (Some((info, mut text)), None) => {
+                let code = if info == "text" { line } else { line.strip_prefix("# ").unwrap_or(line) };
+                text.push_str(if code == "#" { "" } else { code });
+                text.push('\n');
+                open = Some((info, text));
+            }
+            (None, None) => {}
+        }
+    }
+    assert!(open.is_none(), "src/lib.rs: an unclosed code block");
+    blocks
+}
+
+/// rustc's errors for `code` as a crate's src/lib.rs, as a user sees them.
+fn errors_of_library(code: &str) -> String {
+    let dir = support::fresh_dir("crate-doc");
+    fs::create_dir_all(dir.join("src")).unwrap();
+    fs::write(dir.join("src").join("lib.rs"), code).unwrap();
+    let mut extern_flag = std::ffi::OsString::from("corresponds=");
+    extern_flag.push(support::macro_dylib());
+    let output = Command::new(support::tool("RUSTC", "rustc"))
+        .current_dir(&dir)
+        .args(["--edition", "2021", "--crate-type", "lib", "--crate-name", "example", "--emit=metadata"])
+        .arg("--extern")
+        .arg(extern_flag)
+        .args(["--out-dir", "out", "src/lib.rs"])
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run rustc");
+    assert!(!output.status.success(), "compiles:\n{}", code);
+    String::from_utf8_lossy(&output.stderr).into_owned()
+}
+
+/// Every example runs as a doc test (none is ignored), and each
+/// `compile_fail` one is followed by the error rustc gives for it as a
+/// crate's src/lib.rs, its first lines as shown, and no other error.
+#[test]
+fn crate_documentation_shows_the_errors_rustc_gives() {
+    let blocks = crate_doc_blocks();
+    let mut failures = Vec::new();
+    let mut failing = 0;
+    for (at, (info, code)) in blocks.iter().enumerate() {
+        if !["", "compile_fail", "text"].contains(&info.as_str()) && !info.starts_with("edition20") {
+            failures.push(format!("a code block marked `{}`:\n{}", info, code));
+        }
+        if code.contains('\u{2026}') {
+            failures.push(format!("an ellipsis in a code block:\n{}", code));
+        }
+        if info != "compile_fail" {
+            continue;
+        }
+        failing += 1;
+        let Some((_, shown)) = blocks.get(at + 1).filter(|(info, _)| info == "text") else {
+            failures.push(format!("no error shown after:\n{}", code));
+            continue;
+        };
+        let stderr = errors_of_library(code);
+        let errors = stderr.lines().filter(|line| line.starts_with("error") && !line.starts_with("error: aborting")).count();
+        if !stderr.starts_with(shown.as_str()) || errors != 1 {
+            failures.push(format!("for\n{}shown:\n{}rustc ({} errors):\n{}", code, shown, errors, stderr));
+        }
+    }
+    if failing < 2 {
+        failures.push(format!("an argument error and an item error are to be shown, found {} compile_fail examples", failing));
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }

@@ -118,9 +118,102 @@ fn build_script_takes_tools_and_flags_from_the_usual_variables() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// A build script that cannot build the core stops with an error that
+/// says what it ran, where the tool came from and what to do, not with a
+/// panic. Each case: the settings, what the output must say, and the
+/// variable it must name as the tool's origin, which a remedy then names.
+#[test]
+fn build_script_failures_say_what_was_tried_and_what_to_do() {
+    let target = host_target();
+    let target_dir = fresh_dir("build-failures");
+    let root = manifest_dir();
+    let set = |pairs: &[(&str, &str)]| pairs.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect::<Vec<_>>();
+    let target_cxx = format!("CXX_{}", target.replace('-', "_"));
+    let compiler_remedy = "install g++ or clang++ of a release that compiles C++20, or set";
+    let archiver_remedy = "install binutils (for `ar`) or llvm (for `llvm-ar`), or set";
+    let cases: Vec<(&str, Vec<(String, String)>, Vec<String>)> = vec![
+        (
+            "a compiler that does not exist",
+            set(&[("CXX", "/nonexistent/c++")]),
+            vec![
+                "error: cannot run `/nonexistent/c++`, the C++ compiler: ".to_owned(),
+                "command: /nonexistent/c++ -std=c++20 ".to_owned(),
+                "the C++ compiler `/nonexistent/c++` is from the variable CXX".to_owned(),
+                format!("{} CXX to a C++20 compiler's command", compiler_remedy),
+            ],
+        ),
+        (
+            "a compiler from the target's variable",
+            set(&[(&target_cxx, "/nonexistent/c++ -m64"), ("CXX", "c++")]),
+            vec![
+                "command: /nonexistent/c++ -m64 -std=c++20 ".to_owned(),
+                format!("the C++ compiler `/nonexistent/c++ -m64` is from the variable {}", target_cxx),
+                format!("{} {} to a C++20 compiler's command", compiler_remedy, target_cxx),
+            ],
+        ),
+        (
+            "a compiler that fails",
+            set(&[("CXX", "false")]),
+            vec![
+                "error: the C++ compiler failed on the core (exit status: 1)".to_owned(),
+                "command: false -std=c++20 ".to_owned(),
+                "the C++ compiler `false` is from the variable CXX".to_owned(),
+            ],
+        ),
+        (
+            "the default compiler without C++20",
+            set(&[("CXXFLAGS", "-std=c++17")]),
+            vec![
+                "error: the C++ compiler failed on the core (exit status: 1)".to_owned(),
+                " -std=c++17 -c ".to_owned(),
+                "the C++ compiler `c++` is the default, as none of CXX_<target>, HOST_CXX and CXX is set".to_owned(),
+                format!("{} CXX to a C++20 compiler's command", compiler_remedy),
+            ],
+        ),
+        (
+            "an archiver that does not exist",
+            set(&[("CXX", "true"), ("HOST_AR", "/nonexistent/ar")]),
+            vec![
+                "error: cannot run `/nonexistent/ar`, the archiver: ".to_owned(),
+                "command: /nonexistent/ar crs ".to_owned(),
+                "the archiver `/nonexistent/ar` is from the variable HOST_AR".to_owned(),
+                format!("{} HOST_AR to an archiver's command", archiver_remedy),
+            ],
+        ),
+        (
+            "an archiver that fails",
+            set(&[("CXX", "true"), ("AR", "false")]),
+            vec!["error: the archiver failed on the core (exit status: 1)".to_owned(), "command: false crs ".to_owned()],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (what, settings, wanted) in cases {
+        let result = build(&root, &target_dir, &target, &settings);
+        let missing: Vec<&String> = wanted.iter().filter(|text| !result.output.contains(text.as_str())).collect();
+        let panicked = result.output.contains("panicked");
+        if result.success || !missing.is_empty() || panicked {
+            failures.push(format!(
+                "{}: wanted a failed build without a panic that says {:?}; success {}, output:\n{}",
+                what, missing, result.success, result.output
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// The one warning `cargo package` may give: the manifest names no
+/// repository address. Any other, such as a test target left out of the
+/// package, is a fault of the manifest.
+const PACKAGE_WARNING: &str = "warning: manifest has no documentation, homepage or repository";
+
+/// Files that must be in the package besides the sources: the license
+/// texts of `MIT OR Apache-2.0`.
+const PACKAGED_FILES: [&str; 4] = ["LICENSE-MIT", "LICENSE-APACHE", "README.md", "build.rs"];
+
 /// `cargo package` leaves out what is not listed in `include`; the crate
 /// must build from its .crate file alone, here in a directory whose name
-/// holds a quote and a backslash, which no `#include` line may carry.
+/// holds a quote and a backslash, which no `#include` line may carry, and
+/// its test targets must compile there.
 #[test]
 fn packaged_crate_builds_from_its_crate_file() {
     let target = host_target();
@@ -128,12 +221,15 @@ fn packaged_crate_builds_from_its_crate_file() {
     let root = manifest_dir();
     let output = Command::new(tool("CARGO", "cargo"))
         .current_dir(&root)
-        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
+        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--color=never", "--target-dir"])
         .arg(work.join("target"))
         .stdin(Stdio::null())
         .output()
         .expect("cannot run cargo package");
-    assert!(output.status.success(), "cargo package failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(output.status.success(), "cargo package failed:\n{}", stderr);
+    let warnings: Vec<&str> = stderr.lines().filter(|line| line.starts_with("warning") && *line != PACKAGE_WARNING).collect();
+    assert!(warnings.is_empty(), "cargo package warns:\n{}", stderr);
     let name = format!("corresponds-{}", env!("CARGO_PKG_VERSION"));
     let crate_file = work.join("target").join("package").join(format!("{}.crate", name));
 
@@ -143,6 +239,16 @@ fn packaged_crate_builds_from_its_crate_file() {
     assert!(untar.status.success(), "cannot unpack {}:\n{}", crate_file.display(), String::from_utf8_lossy(&untar.stderr));
 
     let packaged = place.join(&name);
+    let missing: Vec<&str> = PACKAGED_FILES.into_iter().filter(|file| !packaged.join(file).is_file()).collect();
+    assert!(missing.is_empty(), "not in the package: {:?}", missing);
     let result = build(&packaged, &place.join("target"), &target, &[]);
     assert!(result.success, "the packaged crate does not build in {}:\n{}", packaged.display(), result.output);
+    let tests = Command::new(tool("CARGO", "cargo"))
+        .current_dir(&packaged)
+        .args(["test", "--offline", "--no-run", "--quiet", "--target-dir"])
+        .arg(place.join("target"))
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo test");
+    assert!(tests.status.success(), "the packaged tests do not compile:\n{}", String::from_utf8_lossy(&tests.stderr));
 }
