@@ -91,12 +91,21 @@ bool expression_peek_dot(const Cursor& cursor) {
     return cursor.peek_punct('.') && !peek_punctuation(cursor, "..");
 }
 
+// `.await::<…>` is a method call where `await` is an identifier (edition
+// 2015); `.await` and `.await(…)` read alike either way.
+bool expression_peek_await_method(const Cursor& cursor) {
+    if (!cursor.edition_2015()) return false;
+    Cursor after = cursor;
+    after.bump();
+    return peek_punctuation(after, "::");
+}
+
 // After `.`: `await`, a field, a tuple index, or a method call with
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
 EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cursor) {
     for (;;) {
         std::optional<TokenTree> next = cursor.peek();
-        if (next && next->is_ident("await")) {
+        if (next && next->is_ident("await") && !expression_peek_await_method(cursor)) {
             reader.keyword(cursor.bump().as_ident());
             return std::nullopt;
         }
@@ -213,7 +222,7 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
     Group group = tree->as_group();
     Reader::Mark mark = reader.mark();
     reader.tape.begin_group(Delimiter::None, group.span());
-    Cursor inside = Cursor::inside(group);
+    Cursor inside = cursor.inside(group);
     if (!expression_read_whole(reader, inside, block_like) && inside.at_end()) {
         if (!block_like && reader.parenthesize_fragments) {
             reader.tape.raw_instructions()[mark.tape_size].delimiter = CR_PARENTHESIS;
@@ -325,7 +334,7 @@ bool can_begin_expression(const Cursor& cursor) {
     if (next->is_literal() || next->is_visible_group()) return true;
     if (next->is_ident()) {
         std::string_view text = next->as_ident().text();
-        if (text == "try") {
+        if (text == "try" && !peek_identifier(cursor)) {
             std::optional<TokenTree> second = cursor.peek_second();
             return second && (second->is_group(Delimiter::Brace) || second->is_punct('!'));
         }

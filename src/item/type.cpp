@@ -143,7 +143,8 @@ Failure type_read_parenthesized(Reader& reader, Cursor& cursor, TypeBounds bound
         return type_read_more_bounds(reader, cursor, bounds);
     }
     // `(Trait) + Send` is a sum of bounds; `(u8) + Send` is not.
-    bool bound = type_peek_path_start(contents) || contents.peek_ident("for") || peek_lifetime(contents);
+    bool bound = (type_peek_path_start(contents) && !peek_dyn_type(contents)) || contents.peek_ident("for") ||
+                 peek_lifetime(contents);
     if (Failure failure = read_type(reader, contents)) return failure;
     if (!contents.peek_punct(',')) {
         leave_group(reader, contents);
@@ -269,7 +270,8 @@ Diagnostic type_choice_error(const Cursor& cursor) {
                                   names::lifetime});
 }
 
-// The type forms, tested in the order of the choice message; the tests for
+// The type forms, tested in the order of the choice message (but `dyn`
+// before the paths, which it may begin on edition 2015); the tests for
 // super, self, Self and crate are unnamed.
 Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_ident("for")) return type_read_after_for(reader, cursor, bounds);
@@ -277,8 +279,8 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_ident("fn") || cursor.peek_ident("unsafe") || cursor.peek_ident("extern")) {
         return type_read_fn_pointer(reader, cursor);
     }
+    if (peek_dyn_type(cursor)) return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
     if (type_peek_path_start(cursor) || cursor.peek_punct('<')) return type_read_path(reader, cursor, bounds);
-    if (cursor.peek_ident("dyn")) return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
     if (cursor.peek_group(Delimiter::Bracket)) return type_read_bracketed(reader, cursor);
     if (cursor.peek_punct('*')) return type_read_pointer(reader, cursor);
     if (cursor.peek_punct('&')) return type_read_reference(reader, cursor);
@@ -301,7 +303,7 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
 // whole type it is written back as an invisible group; otherwise it was
 // only looked through, and the read goes on inside it.
 Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
-    Cursor contents(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope());
+    Cursor contents = cursor.within(group);
     uint32_t begin = reader.position();
     reader.tape.begin_group(Delimiter::None, group.span());
     if (Failure failure = read_type(reader, contents)) return failure;
@@ -312,7 +314,7 @@ Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
     }
     std::vector<cr_instruction>& tape = reader.tape.raw_instructions();
     tape.erase(tape.begin() + begin);
-    cursor = Cursor(cursor.buffer(), contents.index(), cursor.end(), cursor.scope());
+    cursor.move_to(contents.index());
     return std::nullopt;
 }
 
@@ -331,6 +333,14 @@ bool can_begin_type(const Cursor& cursor) {
     static constexpr std::array<std::string_view, 7> type_keywords = {"for", "fn", "unsafe", "extern",
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
+}
+
+bool peek_dyn_type(const Cursor& cursor) {
+    if (!cursor.peek_ident("dyn")) return false;
+    if (!cursor.edition_2015()) return true;
+    Cursor after = cursor;
+    after.bump();
+    return type_peek_bound_start(after) && !peek_punctuation(after, "::") && !after.peek_punct('<');
 }
 
 Failure read_type(Reader& reader, Cursor& cursor, TypeBounds bounds) {

@@ -133,7 +133,7 @@ TEST(Leftovers, FirstRemainingTokenThroughInvisibleGroups) {
     tape.close();
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
-    finish_group(reader, Cursor::inside(TokenTree(buffer, outer).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, outer).as_group()));
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(x).span);
 }
@@ -150,10 +150,10 @@ TEST(Leftovers, VisibleGroupByItsWholeSpanAndTheFirstMarkStays) {
     tape.close();
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
-    finish_group(reader, Cursor::inside(TokenTree(buffer, outer).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, outer).as_group()));
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(inner).span);
-    finish_group(reader, Cursor::inside(TokenTree(buffer, later).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, later).as_group()));
     EXPECT_EQ(reader.leftover->index, tape.at(inner).span);
 }
 
@@ -168,14 +168,14 @@ TEST(Leftovers, DroppedSpeculativeReadTakesItsMarkWithIt) {
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
     Reader::Mark before = reader.mark();
-    finish_group(reader, Cursor::inside(TokenTree(buffer, first).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, first).as_group()));
     ASSERT_TRUE(reader.leftover);
     reader.reset(before);
     EXPECT_FALSE(reader.leftover);
     // A mark made before the speculative read survives its reset.
-    finish_group(reader, Cursor::inside(TokenTree(buffer, first).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, first).as_group()));
     Reader::Mark after = reader.mark();
-    finish_group(reader, Cursor::inside(TokenTree(buffer, second).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, second).as_group()));
     reader.reset(after);
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(a).span);
