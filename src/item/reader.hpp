@@ -44,10 +44,9 @@ public:
     // Whether a whole expression fragment is written in parentheses (see
     // expression_take_invisible); not inside an attribute's value.
     bool parenthesize_fragments = true;
-    // Set where an operator that may not chain (a comparison, a range)
-    // follows one of its kind: the expression ends there at every level up
-    // to the group or statement that holds it, whose rule then reports the
-    // operator, as rustc refuses chained comparisons.
+    // Set where a comparison follows a comparison: the expression ends
+    // there at every level up to the group or statement that holds it, whose
+    // rule then reports the operator, as rustc refuses chained comparisons.
     bool chain_ended = false;
     // Invisible groups, by token index, already found not to hold one whole
     // expression: read through without trying again (sized on first use).
