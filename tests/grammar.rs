@@ -6,7 +6,7 @@ mod support;
 
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
-use support::{compile_on, expand_on, fixture, macro_dylib, normalize, EDITION};
+use support::{compile_on, expand_on, fixture, macro_dylib, normalize, EDITION, EDITIONS};
 
 /// Where a parameter without a name stands in a fixture: the attribute
 /// writes it back as `_: Type`, so the function as written has `_:` there.
@@ -134,4 +134,13 @@ fn statements_of_every_form_come_back_as_written() {
 #[test]
 fn edition_2015_forms_come_back_as_written() {
     check_round_trip_on("grammar/edition_2015.rs", "2015");
+}
+
+/// A range right after prefix operators, and a `stmt` fragment that ends a
+/// block without `;`, on every edition.
+#[test]
+fn every_edition_forms_come_back_as_written() {
+    for edition in EDITIONS {
+        check_round_trip_on("grammar/every_edition.rs", edition);
+    }
 }
