@@ -144,3 +144,23 @@ fn every_edition_forms_come_back_as_written() {
         check_round_trip_on("grammar/every_edition.rs", edition);
     }
 }
+
+/// A run of prefix operators nests nothing: as long a run as rustc compiles
+/// compiles with the attribute too.
+#[test]
+fn long_runs_of_prefix_operators_compile() {
+    let run = 5000;
+    let text = format!(
+        "use corresponds::corresponds;\n\
+         #[corresponds(abs)]\npub fn negated() -> i32 {{ {}1 }}\n\
+         #[corresponds(labs)]\npub fn inverted(b: bool) -> bool {{ {}b }}\n",
+        "-".repeat(run),
+        "!".repeat(run)
+    );
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("grammar-prefix");
+    std::fs::create_dir_all(&dir).unwrap();
+    let file = dir.join("prefix_runs.rs");
+    std::fs::write(&file, text).unwrap();
+    let compiled = compile_on(&file, EDITION);
+    assert!(compiled.success && compiled.errors.is_empty(), "{:?}", compiled.errors);
+}
