@@ -16,7 +16,8 @@ namespace {
 namespace names = messages::names;
 namespace type_names = messages::names;
 
-bool type_peek_path_start(const Cursor& cursor) {
+// A path's first segment or `::`, a `dyn` of edition 2015 included.
+bool type_peek_path_word(const Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) ||
                     peek_punctuation(cursor, "::"));
@@ -24,7 +25,12 @@ bool type_peek_path_start(const Cursor& cursor) {
 
 bool type_peek_bound_start(const Cursor& cursor) {
     return peek_lifetime(cursor) || cursor.peek_ident("use") || cursor.peek_group(Delimiter::Parenthesis) ||
-           cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor);
+           cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_word(cursor);
+}
+
+// A path, but no `dyn` that begins an object type.
+bool type_peek_path_start(const Cursor& cursor) {
+    return type_peek_path_word(cursor) && !peek_dyn_type(cursor);
 }
 
 // What a list of bounds held, for the "at least one trait" rule.
@@ -143,8 +149,7 @@ Failure type_read_parenthesized(Reader& reader, Cursor& cursor, TypeBounds bound
         return type_read_more_bounds(reader, cursor, bounds);
     }
     // `(Trait) + Send` is a sum of bounds; `(u8) + Send` is not.
-    bool bound = (type_peek_path_start(contents) && !peek_dyn_type(contents)) || contents.peek_ident("for") ||
-                 peek_lifetime(contents);
+    bool bound = type_peek_path_start(contents) || contents.peek_ident("for") || peek_lifetime(contents);
     if (Failure failure = read_type(reader, contents)) return failure;
     if (!contents.peek_punct(',')) {
         leave_group(reader, contents);
@@ -334,6 +339,7 @@ bool can_begin_type(const Cursor& cursor) {
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
 }
+
 
 bool peek_dyn_type(const Cursor& cursor) {
     if (!cursor.peek_ident("dyn")) return false;
