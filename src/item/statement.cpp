@@ -75,9 +75,9 @@ void statement_take_colons(Reader* reader, Cursor& cursor) {
 }
 
 // The path of a macro invocation that begins a statement: a simple path, or
-// the reserved `try` alone, as edition-2015 code calls `try!(…)` (which
-// reads edition 2015 as an identifier anyway). Without a reader it only
-// tells whether there is one.
+// the reserved `try` alone, as edition-2015 code calls `try!(…)` (read as
+// edition 2015 reads it, `try` is a segment like any other). Without a
+// reader it only tells whether there is one.
 bool statement_macro_path(Reader* reader, Cursor& cursor) {
     if (cursor.peek_ident(TRY_MACRO_NAME) && !statement_peek_segment(cursor)) {
         statement_take_segment(reader, cursor);
