@@ -6,16 +6,21 @@ mod support;
 
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
-use support::{compile, expand, fixture, macro_dylib, normalize};
+use support::{compile_on, expand_on, fixture, macro_dylib, normalize, EDITION, EDITIONS};
 
-/// The fixture with its `#[corresponds(…)]` lines taken out.
+/// Where a parameter without a name stands in a fixture: the attribute
+/// writes it back as `_: Type`, so the function as written has `_:` there.
+const UNNAMED: &str = "/*_:*/";
+
+/// The fixture with its `#[corresponds(…)]` lines taken out, and `_:` where
+/// it marks a parameter without a name.
 fn without_attribute(file: &Path) -> PathBuf {
     let text = std::fs::read_to_string(file).unwrap();
     let kept: Vec<&str> = text.lines().filter(|line| !line.trim_start().starts_with("#[corresponds(")).collect();
     let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("grammar-plain");
     std::fs::create_dir_all(&dir).unwrap();
     let plain = dir.join(file.file_name().unwrap());
-    std::fs::write(&plain, kept.join("\n")).unwrap();
+    std::fs::write(&plain, kept.join("\n").replace(UNNAMED, "_:")).unwrap();
     plain
 }
 
@@ -61,11 +66,16 @@ fn without_empty_statements(text: String) -> String {
 }
 
 fn check_round_trip(relative: &str) {
+    check_round_trip_on(relative, EDITION);
+}
+
+fn check_round_trip_on(relative: &str, edition: &str) {
     let file = fixture(relative);
-    let compiled = compile(&file);
+    let compiled = compile_on(&file, edition);
     assert!(compiled.errors.is_empty(), "{} does not compile: {:?}", relative, compiled.errors);
-    let annotated = without_empty_statements(without_added(&expand(&file)));
-    let plain = without_empty_statements(compact(&expand(&without_attribute(&file))));
+    // The pretty printer keeps comments, the markers too, where it likes.
+    let annotated = without_empty_statements(without_added(&expand_on(&file, edition).replace(UNNAMED, "")));
+    let plain = without_empty_statements(compact(&expand_on(&without_attribute(&file), edition)));
     if annotated != plain {
         let common = annotated.chars().zip(plain.chars()).take_while(|(a, b)| a == b).count();
         let from = common.saturating_sub(80);
@@ -117,4 +127,40 @@ fn fragments_of_macros_keep_their_meaning() {
 #[test]
 fn statements_of_every_form_come_back_as_written() {
     check_round_trip("grammar/statements.rs");
+}
+
+/// `async`, `await`, `dyn` and `try` as identifiers, and parameters without
+/// a name in trait methods.
+#[test]
+fn edition_2015_forms_come_back_as_written() {
+    check_round_trip_on("grammar/edition_2015.rs", "2015");
+}
+
+/// A range right after prefix operators, and a `stmt` fragment that ends a
+/// block without `;`, on every edition.
+#[test]
+fn every_edition_forms_come_back_as_written() {
+    for edition in EDITIONS {
+        check_round_trip_on("grammar/every_edition.rs", edition);
+    }
+}
+
+/// A run of prefix operators nests nothing: as long a run as rustc compiles
+/// compiles with the attribute too.
+#[test]
+fn long_runs_of_prefix_operators_compile() {
+    let run = 5000;
+    let text = format!(
+        "use corresponds::corresponds;\n\
+         #[corresponds(abs)]\npub fn negated() -> i32 {{ {}1 }}\n\
+         #[corresponds(labs)]\npub fn inverted(b: bool) -> bool {{ {}b }}\n",
+        "-".repeat(run),
+        "!".repeat(run)
+    );
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("grammar-prefix");
+    std::fs::create_dir_all(&dir).unwrap();
+    let file = dir.join("prefix_runs.rs");
+    std::fs::write(&file, text).unwrap();
+    let compiled = compile_on(&file, EDITION);
+    assert!(compiled.success && compiled.errors.is_empty(), "{:?}", compiled.errors);
 }

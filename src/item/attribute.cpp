@@ -98,7 +98,7 @@ Failure read_unsafe_contents(Reader& reader, Cursor& cursor, Attribute& attribut
     if (!parentheses) return std::move(parentheses.error());
     attribute.unsafe_parentheses = *parentheses;
     reader.begin(attribute.unsafe_parentheses);
-    Cursor contents = Cursor::inside(attribute.unsafe_parentheses);
+    Cursor contents = cursor.inside(attribute.unsafe_parentheses);
     if (Failure failure = read_contents(reader, contents, attribute)) return failure;
     leave_group(reader, contents);
     return std::nullopt;
@@ -124,7 +124,7 @@ Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle 
     if (!brackets) return std::move(brackets.error());
     attribute.brackets = *brackets;
     reader.begin(attribute.brackets);
-    Cursor contents = Cursor::inside(attribute.brackets);
+    Cursor contents = cursor.inside(attribute.brackets);
     Failure failure = contents.peek_ident(UNSAFE_ATTRIBUTE_KEYWORD)
                           ? read_unsafe_contents(reader, contents, attribute)
                           : read_contents(reader, contents, attribute);

@@ -1,5 +1,7 @@
 // A reading position over the flat token buffer: a plain copyable value, so a
-// speculative read is a copy that is adopted or dropped.
+// speculative read is a copy that is adopted or dropped. It also carries the
+// edition rules its tokens are read by, as rustc's spans carry an edition:
+// every cursor into the same item is made from the first one.
 #pragma once
 
 #include <optional>
@@ -12,18 +14,30 @@ namespace corresponds {
 
 class Cursor {
 public:
-    Cursor(const TokenBuffer& buffer, uint32_t index, uint32_t end, Span scope)
-        : buffer_(&buffer), index_(index), end_(end), scope_(scope) {}
+    Cursor(const TokenBuffer& buffer, uint32_t index, uint32_t end, Span scope, bool edition_2015 = false)
+        : buffer_(&buffer), index_(index), end_(end), scope_(scope), edition_2015_(edition_2015) {}
 
     // The top level of a stream; its end is at the call site.
-    static Cursor over(const TokenStream& stream) {
-        return Cursor(stream.buffer(), stream.begin_index(), stream.end_index(), Span::call_site());
+    static Cursor over(const TokenStream& stream, bool edition_2015 = false) {
+        return Cursor(stream.buffer(), stream.begin_index(), stream.end_index(), Span::call_site(), edition_2015);
     }
 
     // The contents of a visible group; their end is its closing delimiter.
-    static Cursor inside(const Group& group) {
-        return Cursor(group.buffer(), group.index() + 1, group.next_index(), group.span_close());
+    Cursor inside(const Group& group) const {
+        return Cursor(group.buffer(), group.index() + 1, group.next_index(), group.span_close(), edition_2015_);
     }
+
+    // The contents of an invisible group (a macro's fragment) at this
+    // position; their end is where this cursor's is.
+    Cursor within(const Group& group) const {
+        return Cursor(*buffer_, group.index() + 1, group.next_index(), scope_, edition_2015_);
+    }
+
+    // Whether what edition 2015 allows is read beside what later editions
+    // do (ReadOptions::edition_2015_words): `async`, `await`, `dyn` and `try`
+    // as identifiers where their keyword cannot stand, and parameters
+    // without a name.
+    bool edition_2015() const { return edition_2015_; }
 
     const TokenBuffer& buffer() const { return *buffer_; }
     uint32_t index() const { return index_; }
@@ -62,6 +76,10 @@ public:
     // Consumes the next token tree as handed over, an invisible group whole.
     void bump_tree() { index_ = TokenTree(*buffer_, index_).next_index(); }
 
+    // Goes on from `index`, a position inside what is left (after a read
+    // into an invisible group that stopped within it).
+    void move_to(uint32_t index) { index_ = index; }
+
     bool peek_ident(std::string_view word) const {
         std::optional<TokenTree> next = peek();
         return next && next->is_ident(word);
@@ -95,6 +113,7 @@ private:
     uint32_t index_;
     uint32_t end_;
     Span scope_;
+    bool edition_2015_;
 };
 
 }  // namespace corresponds

@@ -52,19 +52,6 @@ const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
     return nullptr;
 }
 
-// Restores the nesting depth that a run of prefix operators raised.
-class expression_depth_restore {
-public:
-    explicit expression_depth_restore(Reader& reader) : reader_(reader), saved_(reader.depth) {}
-    ~expression_depth_restore() { reader_.depth = saved_; }
-    expression_depth_restore(const expression_depth_restore&) = delete;
-    expression_depth_restore& operator=(const expression_depth_restore&) = delete;
-
-private:
-    Reader& reader_;
-    uint32_t saved_;
-};
-
 // One prefix operator, written; false when none stands at the cursor.
 bool expression_take_prefix(Reader& reader, Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
@@ -91,12 +78,21 @@ bool expression_peek_dot(const Cursor& cursor) {
     return cursor.peek_punct('.') && !peek_punctuation(cursor, "..");
 }
 
+// `.await::<…>` is a method call where `await` is an identifier (edition
+// 2015); `.await` and `.await(…)` read alike either way.
+bool expression_peek_await_method(const Cursor& cursor) {
+    if (!cursor.edition_2015()) return false;
+    Cursor after = cursor;
+    after.bump();
+    return peek_punctuation(after, "::");
+}
+
 // After `.`: `await`, a field, a tuple index, or a method call with
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
 EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cursor) {
     for (;;) {
         std::optional<TokenTree> next = cursor.peek();
-        if (next && next->is_ident("await")) {
+        if (next && next->is_ident("await") && !expression_peek_await_method(cursor)) {
             reader.keyword(cursor.bump().as_ident());
             return std::nullopt;
         }
@@ -179,6 +175,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor)
 
 Failure expression_read_operators(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                   uint8_t strength);
+Failure expression_read_prefix_range(Reader& reader, Cursor& cursor, const ExpressionContext& context);
 
 // A whole expression filling an invisible group. It is read as a statement
 // would begin, so that `block_like` tells whether it is one block-like
@@ -213,7 +210,7 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
     Group group = tree->as_group();
     Reader::Mark mark = reader.mark();
     reader.tape.begin_group(Delimiter::None, group.span());
-    Cursor inside = Cursor::inside(group);
+    Cursor inside = cursor.inside(group);
     if (!expression_read_whole(reader, inside, block_like) && inside.at_end()) {
         if (!block_like && reader.parenthesize_fragments) {
             reader.tape.raw_instructions()[mark.tape_size].delimiter = CR_PARENTHESIS;
@@ -228,10 +225,11 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
     return false;
 }
 
-// Outer attributes and prefix operators before an operand: a loop, each
-// operator counting one level of nesting. `whole` tells that an invisible
-// group was taken as the whole operand, `block_like` whether it is one
-// block-like expression.
+// Outer attributes and prefix operators before an operand: a loop, which
+// nests nothing, so that a run of them reads at any length (rustc reads
+// 5,000 `-` before a literal). `whole` tells that an invisible group was
+// taken as the whole operand, `block_like` whether it is one block-like
+// expression.
 EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& cursor, bool& prefixed,
                                                         bool& whole, bool& block_like) {
     for (;;) {
@@ -241,7 +239,6 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& 
         whole = expression_take_invisible(reader, cursor, block_like);
         if (whole || !expression_take_prefix(reader, cursor)) return std::nullopt;
         prefixed = true;
-        if (++reader.depth > MAX_NESTING_DEPTH) return DepthGuard::error(cursor);
     }
 }
 
@@ -249,12 +246,16 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& 
 // statement ends after a block-like operand unless `.` or `?` follows.
 EXPRESSION_OUT_OF_LINE Failure expression_read_operand(Reader& reader, Cursor& cursor, ExpressionContext context,
                                                        bool* block_like) {
-    expression_depth_restore restore(reader);
     bool prefixed = false;
     bool whole = false;
     bool operand_block_like = false;
     if (Failure failure = expression_read_prefixes(reader, cursor, prefixed, whole, operand_block_like)) {
         return failure;
+    }
+    // `&..=5`, `*&..`: a range after prefix operators is their operand.
+    if (!whole && prefixed && expression_peek_range(cursor)) {
+        context.statement = false;
+        return expression_read_prefix_range(reader, cursor, context);
     }
     if (!whole) {
         if (Failure failure = expression_read_primary(reader, cursor, context, operand_block_like)) return failure;
@@ -281,7 +282,14 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operators(Reader& reader, Cursor&
                                                          const ExpressionContext& context, uint8_t strength) {
     uint8_t unchained = STRENGTH_ANY;  // the operator last read, if it may not chain
     while (const BinaryOperator* op = expression_peek_operator(cursor)) {
-        if (op->strength < strength || op->strength == unchained) break;
+        if (reader.chain_ended || op->strength < strength) break;
+        if (op->strength == unchained) {
+            // rustc refuses a chained comparison wherever it stands; a
+            // range after a range may still apply to what holds the first
+            // (`|| a..b..c` is a range of closures).
+            reader.chain_ended = op->strength == STRENGTH_COMPARE;
+            break;
+        }
         if (op->strength == STRENGTH_CAST) {
             reader.keyword(cursor.bump().as_ident());
             if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
@@ -325,7 +333,7 @@ bool can_begin_expression(const Cursor& cursor) {
     if (next->is_literal() || next->is_visible_group()) return true;
     if (next->is_ident()) {
         std::string_view text = next->as_ident().text();
-        if (text == "try") {
+        if (text == "try" && !peek_identifier(cursor)) {
             std::optional<TokenTree> second = cursor.peek_second();
             return second && (second->is_group(Delimiter::Brace) || second->is_punct('!'));
         }
@@ -366,7 +374,9 @@ Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext conte
 
 Failure expression_read_nested(Reader& reader, Cursor& cursor) {
     ExpressionContext context;
-    return expression_climb(reader, cursor, context, STRENGTH_ANY);
+    Failure failure = expression_climb(reader, cursor, context, STRENGTH_ANY);
+    reader.chain_ended = false;
+    return failure;
 }
 
 Failure expression_read_list(Reader& reader, Cursor& contents) {
@@ -384,6 +394,7 @@ Failure read_expression(Reader& reader, Cursor& cursor, ExpressionMode mode, boo
     context.statement = mode == ExpressionMode::Statement;
     bool ended = false;
     Failure failure = expression_climb(reader, cursor, context, STRENGTH_ANY, &ended);
+    reader.chain_ended = false;
     if (block_like) *block_like = ended;
     return failure;
 }

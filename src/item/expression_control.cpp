@@ -130,11 +130,27 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_jump(Reader& reader, Cursor& curs
     return expression_climb(reader, cursor, value, STRENGTH_ANY);
 }
 
+// Braces that begin with a field and `:` or `,`, which begins no block:
+// `async { x: 1 }` is a struct literal where `async` is an identifier.
+bool expression_braces_hold_fields(const Cursor& cursor) {
+    Cursor fields = cursor.inside(cursor.peek()->as_group());
+    std::optional<TokenTree> first = fields.peek();
+    bool name = peek_identifier(fields);
+    if (!name && !(first && first->is_literal() && expression_is_index(first->as_literal().text()))) return false;
+    fields.bump();
+    return (fields.peek_punct(':') && !peek_punctuation(fields, "::")) || (name && fields.peek_punct(','));
+}
+
+// The keyword, `skip` if it follows, and braces. Where the keyword is an
+// identifier (edition 2015), braces right after it that hold fields make
+// a struct literal instead.
 bool expression_peek_block_after(const Cursor& cursor, std::string_view skip) {
     Cursor after = cursor;
     after.bump();
-    if (!skip.empty() && after.peek_ident(skip)) after.bump();
-    return after.peek_group(Delimiter::Brace);
+    bool skipped = !skip.empty() && after.peek_ident(skip);
+    if (skipped) after.bump();
+    if (!after.peek_group(Delimiter::Brace)) return false;
+    return skipped || !cursor.edition_2015() || !expression_braces_hold_fields(after);
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_try_macro(Reader& reader, Cursor&
     return read_macro_arguments(reader, cursor);
 }
 
+// `async` begins a closure; on edition 2015, where it is an identifier, only
+// before `move` or `|`.
+bool expression_peek_async_closure(const Cursor& cursor) {
+    if (!cursor.peek_ident("async")) return false;
+    if (!cursor.edition_2015()) return true;
+    std::optional<TokenTree> second = cursor.peek_second();
+    return second && (second->is_ident("move") || second->is_punct('|'));
+}
+
 // `{ field: value, shorthand, 0: value, ..base }` after a path.
 EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cursor) {
     Cursor fields = enter_next_group(reader, cursor);
@@ -143,7 +152,9 @@ EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Cursor& cursor)
     if (expression_peek_control(cursor)) return PrimaryKind::Control;
     if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) return PrimaryKind::Token;
     if (next->is_ident("try") && expression_peek_try_macro(cursor)) return PrimaryKind::TryMacro;
-    if (next->is_ident("async") || next->is_ident("move") || next->is_punct('|')) return PrimaryKind::Closure;
+    if (expression_peek_async_closure(cursor) || next->is_ident("move") || next->is_punct('|')) {
+        return PrimaryKind::Closure;
+    }
     return can_begin_path(cursor) ? PrimaryKind::Path : PrimaryKind::None;
 }
 

@@ -24,7 +24,7 @@ Result<Body> read_body(Reader& reader, Cursor& cursor) {
     if (!braces) return braces.error();
     uint32_t begin = reader.position();
     reader.begin(*braces);
-    Cursor contents = Cursor::inside(*braces);
+    Cursor contents = cursor.inside(*braces);
     if (Failure failure = read_block_contents(reader, contents)) return std::move(*failure);
     leave_group(reader, contents);
     return Body{*braces, reader.since(begin)};
@@ -43,8 +43,7 @@ Failure check_rest(const Reader& reader, const Cursor& cursor) {
 
 Result<FunctionItem> read_function_item(const TokenStream& item, const ReadOptions& options) {
     Reader reader(item.buffer().span_count());
-    reader.edition_2015_words = options.edition_2015_words;
-    Cursor cursor = Cursor::over(item);
+    Cursor cursor = Cursor::over(item, options.edition_2015_words);
     FunctionItem function(item.buffer().span_count());
     if (Failure failure = read_attribute_list(reader, cursor, function.attributes)) {
         return std::move(*failure);

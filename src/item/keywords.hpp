@@ -36,10 +36,18 @@ inline constexpr std::string_view LET_KEYWORD = "let";
 inline constexpr std::string_view ELSE_KEYWORD = "else";
 inline constexpr std::string_view TRY_MACRO_NAME = "try";
 
+// Reserved words from edition 2018 on: identifiers on edition 2015 where
+// their keyword cannot stand (`dyn Trait` is a type there too).
+inline constexpr std::array<std::string_view, 4> EDITION_2015_IDENTIFIERS = {"async", "await", "dyn", "try"};
+
+template <size_t N>
+bool is_word_in(std::string_view text, const std::array<std::string_view, N>& words) {
+    return std::find(words.begin(), words.end(), text) != words.end();
+}
+
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
-    return tree.is_ident() &&
-           std::find(words.begin(), words.end(), tree.as_ident().text()) != words.end();
+    return tree.is_ident() && is_word_in(tree.as_ident().text(), words);
 }
 
 // Nested items: words that begin an item wherever a statement starts with

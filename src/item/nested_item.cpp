@@ -283,6 +283,15 @@ bool nested_is_safe_qualifier(const Cursor& cursor) {
            (second->is_ident("fn") || second->is_ident("extern") || second->is_ident("static"));
 }
 
+// `async` before a function; on edition 2015, where it is also an
+// identifier (the path of a macro, `async! {}`), only before what may follow
+// it in a function's qualifiers.
+bool nested_peek_async_qualifier(const Cursor& cursor) {
+    if (!cursor.peek_ident("async")) return false;
+    std::optional<TokenTree> second = cursor.peek_second();
+    return !cursor.edition_2015() || (second && is_ident_in(*second, AFTER_ASYNC_KEYWORDS));
+}
+
 // After `unsafe` in a module or body.
 NestedKind nested_kind_after_unsafe(const Cursor& cursor) {
     std::optional<TokenTree> second = cursor.peek_second();
@@ -310,7 +319,9 @@ NestedKind nested_common_kind(const Cursor& cursor, ItemContext context, Expecte
     if (nested_test(expected, cursor.peek_ident("const"), messages::names::const_keyword)) {
         return foreign || nested_const_begins_function(cursor) ? NestedKind::Function : NestedKind::Const;
     }
-    if (nested_test(expected, cursor.peek_ident("async"), nested_names::async_keyword)) return NestedKind::Function;
+    if (nested_test(expected, nested_peek_async_qualifier(cursor), nested_names::async_keyword)) {
+        return NestedKind::Function;
+    }
     if (nested_test(expected, cursor.peek_ident("unsafe"), nested_names::unsafe_keyword)) {
         if (free) return nested_kind_after_unsafe(cursor);
         return foreign && nested_is_ident_ahead(cursor, 1, "static") ? NestedKind::Static : NestedKind::Function;

@@ -98,7 +98,9 @@ Failure path_read_named_argument(Reader& reader, Cursor& cursor) {
 Failure path_read_generic_argument(Reader& reader, Cursor& cursor) {
     if (path_peek_lifetime_argument(cursor)) return take_lifetime(reader, cursor);
     if (peek_const_argument(cursor)) return read_const_argument(reader, cursor);
-    if (!peek_fragment(cursor) && peek_identifier(cursor)) return path_read_named_argument(reader, cursor);
+    if (!peek_fragment(cursor) && peek_identifier(cursor) && !peek_dyn_type(cursor)) {
+        return path_read_named_argument(reader, cursor);
+    }
     return read_type(reader, cursor);
 }
 
@@ -110,7 +112,7 @@ Failure path_read_const_fragment(Reader& reader, Cursor& cursor) {
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
     Group group = cursor.next_tree()->as_group();
-    Cursor contents(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope());
+    Cursor contents = cursor.within(group);
     if (peek_const_argument(contents)) {
         Reader::Mark mark = reader.mark();
         reader.tape.begin_group(Delimiter::None, group.span());

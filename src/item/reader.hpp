@@ -44,9 +44,10 @@ public:
     // Whether a whole expression fragment is written in parentheses (see
     // expression_take_invisible); not inside an attribute's value.
     bool parenthesize_fragments = true;
-    // Whether `async`, `await`, `dyn` and `try` may be read as identifiers
-    // where their keyword cannot stand (ReadOptions).
-    bool edition_2015_words = false;
+    // Set where a comparison follows a comparison: the expression ends
+    // there at every level up to the group or statement that holds it, whose
+    // rule then reports the operator, as rustc refuses chained comparisons.
+    bool chain_ended = false;
     // Invisible groups, by token index, already found not to hold one whole
     // expression: read through without trying again (sized on first use).
     std::vector<bool> not_whole_expressions;
@@ -54,12 +55,14 @@ public:
     struct Mark {
         size_t tape_size;
         std::optional<Span> leftover;
+        bool chain_ended;
     };
-    Mark mark() const { return Mark{tape.size(), leftover}; }
+    Mark mark() const { return Mark{tape.size(), leftover, chain_ended}; }
     // Drops what was written and marked since `mark`.
     void reset(const Mark& mark) {
         tape.truncate(mark.tape_size);
         leftover = mark.leftover;
+        chain_ended = mark.chain_ended;
     }
 
     uint32_t position() const { return static_cast<uint32_t>(tape.size()); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "argument.hpp"
+#include "item/keywords.hpp"
 #include "messages.hpp"
 
 namespace corresponds {
@@ -17,16 +18,25 @@ Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
     return cursor.bump().as_ident();
 }
 
+namespace {
+
+// A reserved word stands as an identifier only as edition 2015 allows.
+bool is_identifier_word(const Cursor& cursor, std::string_view text) {
+    return !is_rejected_word(text) || (cursor.edition_2015() && is_word_in(text, EDITION_2015_IDENTIFIERS));
+}
+
+}  // namespace
+
 bool peek_identifier(const Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
-    return next && next->is_ident() && !is_rejected_word(next->as_ident().text());
+    return next && next->is_ident() && is_identifier_word(cursor, next->as_ident().text());
 }
 
 Result<Ident> expect_identifier(Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return cursor.error_here(messages::expected_identifier);
     std::string_view text = next->as_ident().text();
-    if (is_rejected_word(text)) return cursor.error_here(messages::found_keyword(text));
+    if (!is_identifier_word(cursor, text)) return cursor.error_here(messages::found_keyword(text));
     return cursor.bump().as_ident();
 }
 
@@ -150,13 +160,13 @@ Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) 
     Result<Group> group = expect_group(cursor, delimiter);
     if (!group) return std::move(group.error());
     reader.begin(*group);
-    return Cursor::inside(*group);
+    return cursor.inside(*group);
 }
 
 Cursor enter_next_group(Reader& reader, Cursor& cursor) {
     Group group = cursor.bump().as_group();
     reader.begin(group);
-    return Cursor::inside(group);
+    return cursor.inside(group);
 }
 
 void leave_group(Reader& reader, const Cursor& contents) {

@@ -45,16 +45,43 @@ Failure read_variadic_rest(Reader& reader, Cursor& cursor) {
 }
 
 // `Vec<u8>` without a name reads as `_: Vec<u8>`, both new tokens at the
-// span of the type's first identifier.
+// span of the type's first token.
 bool peek_unnamed(const Cursor& cursor) {
     std::optional<TokenTree> second = cursor.peek_second();
     return peek_identifier(cursor) && second && second->is_punct('<');
 }
 
+// Edition 2015 reads a parameter of a trait method that has no `:` of its
+// own as a type without a name, `fn f(&self, u8, &str)`: no `:` outside its
+// groups and angle brackets (`Iterator<Item: Copy>` holds one inside them).
+// rustc has refused such a parameter where it may not stand.
+bool peek_unnamed_2015(const Cursor& cursor) {
+    if (!cursor.edition_2015() || !can_begin_type(cursor)) return false;
+    Cursor scan = cursor;
+    uint32_t angles = 0;
+    bool arrow = false;  // after a joint `-`, whose `>` is no closing angle
+    while (std::optional<TokenTree> next = scan.peek()) {
+        char32_t ch = next->is_punct() ? next->as_punct().as_char() : 0;
+        if (ch == ',' && angles == 0) break;
+        if (peek_punctuation(scan, "::")) {
+            scan.bump();
+        } else if (ch == ':' && angles == 0) {
+            return false;
+        } else if (ch == '<') {
+            ++angles;
+        } else if (ch == '>' && !arrow && angles > 0) {
+            --angles;
+        }
+        arrow = ch == '-' && next->as_punct().spacing() == Spacing::Joint;
+        scan.bump();
+    }
+    return true;
+}
+
 enum class Parameter { Typed, Receiver, Variadic };
 
 Result<Parameter> read_typed_or_variadic(Reader& reader, Cursor& cursor) {
-    if (peek_unnamed(cursor)) {
+    if (peek_unnamed(cursor) || peek_unnamed_2015(cursor)) {
         Span span = cursor.peek()->span();
         reader.tape.ident("_", false, span);
         reader.inserted_punct(':', span);

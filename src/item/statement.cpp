@@ -16,10 +16,24 @@ namespace {
 // Whether a statement must be followed by `;` when another one follows it.
 enum class StatementEnd { Complete, NeedsSemicolon };
 
+// The invisible group that begins with the `let` at the cursor, as a
+// macro's `stmt` fragment holds a whole statement.
+std::optional<Group> statement_fragment_at(const Cursor& cursor) {
+    std::optional<TokenTree> tree = cursor.next_tree();
+    if (!tree || !tree->is_group(Delimiter::None) || cursor.peek()->index() >= tree->next_index()) {
+        return std::nullopt;
+    }
+    return tree->as_group();
+}
+
 // `let` pattern (`:` type)? (`=` expression (`else` block)?)? `;`. The `;`
 // belongs to the statement's grammar, so a missing one fails by the
-// punctuation rule, the last statement of a block included.
+// punctuation rule, the last statement of a block included. But a `let`
+// that fills a `stmt` fragment is whole without one; it is written back
+// with a `;` at the fragment's span, since rustc reads the invisible group
+// that a macro returns as if it were not there.
 Failure statement_read_let(Reader& reader, Cursor& cursor) {
+    std::optional<Group> fragment = statement_fragment_at(cursor);
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) return failure;
     if (eat_punctuation(reader, cursor, ":")) {
@@ -30,6 +44,10 @@ Failure statement_read_let(Reader& reader, Cursor& cursor) {
         if (eat_keyword(reader, cursor, ELSE_KEYWORD)) {
             if (Failure failure = read_block_without_inner_attributes(reader, cursor)) return failure;
         }
+    }
+    if (fragment && cursor.index() == fragment->next_index() && !cursor.peek_punct(';')) {
+        reader.inserted_punct(';', fragment->span());
+        return std::nullopt;
     }
     return take_punctuation(reader, cursor, ";");
 }
@@ -57,10 +75,11 @@ void statement_take_colons(Reader* reader, Cursor& cursor) {
 }
 
 // The path of a macro invocation that begins a statement: a simple path, or
-// the reserved `try` alone, as edition-2015 code calls `try!(…)`. Without a
+// the reserved `try` alone, as edition-2015 code calls `try!(…)` (read as
+// edition 2015 reads it, `try` is a segment like any other). Without a
 // reader it only tells whether there is one.
 bool statement_macro_path(Reader* reader, Cursor& cursor) {
-    if (cursor.peek_ident(TRY_MACRO_NAME)) {
+    if (cursor.peek_ident(TRY_MACRO_NAME) && !statement_peek_segment(cursor)) {
         statement_take_segment(reader, cursor);
         return true;
     }

@@ -16,7 +16,8 @@ namespace {
 namespace names = messages::names;
 namespace type_names = messages::names;
 
-bool type_peek_path_start(const Cursor& cursor) {
+// A path's first segment or `::`, a `dyn` of edition 2015 included.
+bool type_peek_path_word(const Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) ||
                     peek_punctuation(cursor, "::"));
@@ -24,7 +25,12 @@ bool type_peek_path_start(const Cursor& cursor) {
 
 bool type_peek_bound_start(const Cursor& cursor) {
     return peek_lifetime(cursor) || cursor.peek_ident("use") || cursor.peek_group(Delimiter::Parenthesis) ||
-           cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_start(cursor);
+           cursor.peek_punct('?') || cursor.peek_ident("for") || type_peek_path_word(cursor);
+}
+
+// A path, but no `dyn` that begins an object type.
+bool type_peek_path_start(const Cursor& cursor) {
+    return type_peek_path_word(cursor) && !peek_dyn_type(cursor);
 }
 
 // What a list of bounds held, for the "at least one trait" rule.
@@ -269,7 +275,8 @@ Diagnostic type_choice_error(const Cursor& cursor) {
                                   names::lifetime});
 }
 
-// The type forms, tested in the order of the choice message; the tests for
+// The type forms, tested in the order of the choice message (but `dyn`
+// before the paths, which it may begin on edition 2015); the tests for
 // super, self, Self and crate are unnamed.
 Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_ident("for")) return type_read_after_for(reader, cursor, bounds);
@@ -277,8 +284,8 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_ident("fn") || cursor.peek_ident("unsafe") || cursor.peek_ident("extern")) {
         return type_read_fn_pointer(reader, cursor);
     }
+    if (peek_dyn_type(cursor)) return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
     if (type_peek_path_start(cursor) || cursor.peek_punct('<')) return type_read_path(reader, cursor, bounds);
-    if (cursor.peek_ident("dyn")) return type_read_keyword_bounds(reader, cursor, bounds, messages::dyn_needs_trait);
     if (cursor.peek_group(Delimiter::Bracket)) return type_read_bracketed(reader, cursor);
     if (cursor.peek_punct('*')) return type_read_pointer(reader, cursor);
     if (cursor.peek_punct('&')) return type_read_reference(reader, cursor);
@@ -301,7 +308,7 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
 // whole type it is written back as an invisible group; otherwise it was
 // only looked through, and the read goes on inside it.
 Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
-    Cursor contents(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope());
+    Cursor contents = cursor.within(group);
     uint32_t begin = reader.position();
     reader.tape.begin_group(Delimiter::None, group.span());
     if (Failure failure = read_type(reader, contents)) return failure;
@@ -312,7 +319,7 @@ Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
     }
     std::vector<cr_instruction>& tape = reader.tape.raw_instructions();
     tape.erase(tape.begin() + begin);
-    cursor = Cursor(cursor.buffer(), contents.index(), cursor.end(), cursor.scope());
+    cursor.move_to(contents.index());
     return std::nullopt;
 }
 
@@ -331,6 +338,15 @@ bool can_begin_type(const Cursor& cursor) {
     static constexpr std::array<std::string_view, 7> type_keywords = {"for", "fn", "unsafe", "extern",
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
+}
+
+
+bool peek_dyn_type(const Cursor& cursor) {
+    if (!cursor.peek_ident("dyn")) return false;
+    if (!cursor.edition_2015()) return true;
+    Cursor after = cursor;
+    after.bump();
+    return type_peek_bound_start(after) && !peek_punctuation(after, "::") && !after.peek_punct('<');
 }
 
 Failure read_type(Reader& reader, Cursor& cursor, TypeBounds bounds) {

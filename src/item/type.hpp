@@ -7,6 +7,11 @@ namespace corresponds {
 
 bool can_begin_type(const Cursor& cursor);
 
+// `dyn` that begins an object type. On edition 2015 it is also an
+// identifier, and begins one only before a bound that goes on no path
+// (`dyn::T` and `dyn<T>` are paths), as rustc reads it there.
+bool peek_dyn_type(const Cursor& cursor);
+
 // Whether a type may be a sum of bounds (`impl A + B`, `dyn A + 'a`); not
 // where a type stands without them, as after `&` or `as`.
 enum class TypeBounds { Allowed, NotAllowed };

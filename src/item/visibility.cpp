@@ -13,14 +13,14 @@ bool next_is_empty_invisible_group(const Cursor& cursor) {
     std::optional<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
     Group group = tree->as_group();
-    return Cursor(cursor.buffer(), group.index() + 1, group.next_index(), cursor.scope()).at_end();
+    return cursor.within(group).at_end();
 }
 
 // `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`. Anything else
 // leaves the parentheses unread and the visibility plain `pub`.
 Failure read_restriction(Reader& reader, Cursor& cursor, Visibility& visibility) {
     Group parentheses = cursor.peek()->as_group();
-    Cursor inside = Cursor::inside(parentheses);
+    Cursor inside = cursor.inside(parentheses);
     std::optional<TokenTree> first = inside.peek();
     if (!first) return std::nullopt;
     if (is_ident_in(*first, VISIBILITY_RESTRICTIONS)) {

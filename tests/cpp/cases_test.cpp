@@ -3,7 +3,8 @@
 // expansions all fail is named fail_*.rs; the others expand cleanly.
 // UPDATE_EXPECTATIONS=1 rewrites the expected files, for review in git diff.
 // Every accepted expansion must also survive a round trip: the function it
-// wrote back, read again, comes back the same.
+// wrote back, read again, comes back the same. A case whose first line is
+// `// edition: 2015` is read as the tool reads that edition.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,15 +33,20 @@ std::string position(const SourceSpan& span) {
            std::to_string(span.end_line) + ":" + std::to_string(span.end_column);
 }
 
+// The read options a case asks for on its first line.
+ReadOptions options_of(const std::string& text) {
+    return ReadOptions{.edition_2015_words = text.starts_with("// edition: 2015\n")};
+}
+
 // One block per expansion: its line, then the tokens as source text, or
 // each error with its start and end spans.
-std::string describe(const LexResult& lexed, bool& any_ok, bool& any_error) {
+std::string describe(const LexResult& lexed, const ReadOptions& options, bool& any_ok, bool& any_error) {
     if (!lexed.ok()) {
         any_error = true;
         return "lex error " + position(lexed.error->span) + " " + lexed.error->message + "\n";
     }
     std::string out;
-    for (const Expansion& expansion : expand_items(lexed.source)) {
+    for (const Expansion& expansion : expand_items(lexed.source, options)) {
         out += "line " + std::to_string(expansion.line) + ":";
         if (expansion.ok()) {
             any_ok = true;
@@ -94,11 +100,11 @@ std::string written_function(const std::vector<OutputToken>& tokens) {
 
 // Reads the written function again under a fresh attribute; empty when it
 // comes back the same, else what went wrong.
-std::string round_trip_fault(const Expansion& expansion) {
+std::string round_trip_fault(const Expansion& expansion, const ReadOptions& options) {
     std::string written = written_function(expansion.tokens);
     LexResult again = lex("#[corresponds(round_trip)] " + written);
     if (!again.ok()) return "the written function does not lex: " + again.error->message + "\n" + written;
-    std::vector<Expansion> expansions = expand_items(again.source);
+    std::vector<Expansion> expansions = expand_items(again.source, options);
     if (expansions.empty()) return "the written function is not found again:\n" + written;
     const Expansion& second = expansions.front();
     if (!second.ok()) return "the written function fails: " + second.errors.front().text + "\n" + written;
@@ -113,7 +119,8 @@ TEST_P(CaseTest, MatchesExpectation) {
     const fs::path& input = GetParam();
     fs::path expected_path = fs::path(input).replace_extension(".expected");
     bool any_ok = false, any_error = false;
-    std::string actual = describe(lex(read_file(input)), any_ok, any_error);
+    std::string text = read_file(input);
+    std::string actual = describe(lex(text), options_of(text), any_ok, any_error);
     if (const char* update = std::getenv("UPDATE_EXPECTATIONS"); update && *update == '1') {
         std::ofstream(expected_path, std::ios::binary) << actual;
     }
@@ -129,11 +136,13 @@ TEST_P(CaseTest, MatchesExpectation) {
 }
 
 TEST_P(CaseTest, WrittenFunctionReadsBackTheSame) {
-    LexResult lexed = lex(read_file(GetParam()));
+    std::string text = read_file(GetParam());
+    LexResult lexed = lex(text);
     if (!lexed.ok()) GTEST_SKIP() << "a lexer case";
-    for (const Expansion& expansion : expand_items(lexed.source)) {
+    const ReadOptions options = options_of(text);
+    for (const Expansion& expansion : expand_items(lexed.source, options)) {
         if (!expansion.ok()) continue;
-        EXPECT_EQ(round_trip_fault(expansion), "") << GetParam() << " line " << expansion.line;
+        EXPECT_EQ(round_trip_fault(expansion, options), "") << GetParam() << " line " << expansion.line;
     }
 }
 

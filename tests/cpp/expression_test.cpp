@@ -278,9 +278,6 @@ std::string repeat(std::string_view piece, int count) {
 TEST(ExpressionDepth, DeepNestingGivesOurDiagnostic) {
     const int deep = 100000;
     const std::string cases[] = {
-        repeat("-", deep) + "1",
-        repeat("!", deep) + "x",
-        repeat("&", deep) + "x",
         repeat("(", deep) + "1" + repeat(")", deep),
         repeat("[", deep) + "1" + repeat("]", deep),
         repeat("a = ", deep) + "b",
@@ -307,6 +304,13 @@ TEST(ExpressionDepth, ChainsThatAreNoNestingRead) {
         "a" + repeat("?", long_chain),
         "a" + repeat(" as u8", long_chain),
         "if a {}" + repeat(" else if a {}", long_chain),
+        // A run of prefix operators nests nothing (rustc reads 5,000).
+        repeat("-", long_chain) + "1",
+        repeat("!", long_chain) + "x",
+        repeat("&", long_chain) + "x",
+        repeat("*&mut ", long_chain) + "x",
+        repeat("-", long_chain) + "(" + repeat("!", long_chain) + "x)",
+        repeat("&", long_chain) + "..=5",
     };
     for (const std::string& text : cases) {
         Outcome outcome = read_source(text);

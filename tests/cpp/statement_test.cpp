@@ -119,6 +119,72 @@ TEST(Statements, MacroStatementThroughInvisibleGroups) {
     EXPECT_FALSE(reader.leftover);
 }
 
+// The groups and punctuation of the tape: `(`, `{`, `[` or `«` and `»` for
+// groups, each punctuation character as itself.
+std::string shape_of(const OutputStream& tape) {
+    static const char* open[] = {"(", "{", "[", "«"};
+    std::string shape;
+    for (const cr_instruction& op : tape.instructions()) {
+        if (op.op == CR_OP_GROUP_BEGIN) shape += open[op.delimiter];
+        if (op.op == CR_OP_GROUP_END) shape += "»";
+        if (op.op == CR_OP_PUNCT) shape += static_cast<char>(op.ch);
+    }
+    return shape;
+}
+
+// A `let` that fills an invisible group, as macro_rules passes a `stmt`
+// fragment, needs no `;`: it comes back with one, as rustc reads the group
+// that a macro returns as if it were not there. With its `;` after the
+// group, or not filling it, it reads as any `let`.
+TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<const char*>> fragments;  // each in its group; "" alone: `;` outside
+        const char* failure;  // empty: reads
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"last statement", {{"let", "x", "=", "1"}}, "", "{=;»"},
+        {"two fragments", {{"let", "a", "=", "1"}, {"let", "b", "=", "2"}}, "", "{=;=;»"},
+        {"then an expression", {{"let", "a", "=", "1"}, {"2"}}, "", "{=;(»»"},  // `(2)`
+        {"typed with else", {{"let", "a", ":", "u8", "=", "b", "else", "{}"}}, "", "{:={»;»"},
+        {"its `;` after the group", {{"let", "a", "=", "1"}, {""}}, "", "{=;»"},
+        {"not filling its group", {{"let", "a", "=", "1", "+"}, {"2"}}, "expected `;`", ""},
+    };
+    for (const Case& c : cases) {
+        TapeBuilder tape;
+        tape.open(Delimiter::Brace);
+        for (const std::vector<const char*>& fragment : c.fragments) {
+            if (fragment.size() == 1 && std::string(fragment[0]).empty()) {
+                tape.punct(';');
+                continue;
+            }
+            tape.open(Delimiter::None);
+            for (std::string word : fragment) {
+                if (word == "{}") {
+                    tape.open(Delimiter::Brace);
+                    tape.close();
+                } else if (word == "=" || word == ":" || word == "+") {
+                    tape.punct(word[0]);
+                } else if (word[0] >= '0' && word[0] <= '9') {
+                    tape.literal(word);
+                } else {
+                    tape.ident(word);
+                }
+            }
+            tape.close();
+        }
+        tape.close();
+        TokenBuffer buffer = tape.buffer();
+        Reader reader(buffer.span_count());
+        Cursor cursor = whole(buffer);
+        Failure failure = read_block(reader, cursor);
+        std::string text = failure ? failure->messages().front().text : "";
+        EXPECT_EQ(text, c.failure) << c.name;
+        if (!failure) EXPECT_EQ(shape_of(reader.tape), c.shape) << c.name;
+    }
+}
+
 // The leftover mark: the first token left, looking into invisible groups and
 // skipping empty ones; a visible group by its whole span; the first mark
 // stays; a dropped speculative read takes its mark with it.
@@ -133,7 +199,7 @@ TEST(Leftovers, FirstRemainingTokenThroughInvisibleGroups) {
     tape.close();
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
-    finish_group(reader, Cursor::inside(TokenTree(buffer, outer).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, outer).as_group()));
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(x).span);
 }
@@ -150,10 +216,10 @@ TEST(Leftovers, VisibleGroupByItsWholeSpanAndTheFirstMarkStays) {
     tape.close();
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
-    finish_group(reader, Cursor::inside(TokenTree(buffer, outer).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, outer).as_group()));
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(inner).span);
-    finish_group(reader, Cursor::inside(TokenTree(buffer, later).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, later).as_group()));
     EXPECT_EQ(reader.leftover->index, tape.at(inner).span);
 }
 
@@ -168,14 +234,14 @@ TEST(Leftovers, DroppedSpeculativeReadTakesItsMarkWithIt) {
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
     Reader::Mark before = reader.mark();
-    finish_group(reader, Cursor::inside(TokenTree(buffer, first).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, first).as_group()));
     ASSERT_TRUE(reader.leftover);
     reader.reset(before);
     EXPECT_FALSE(reader.leftover);
     // A mark made before the speculative read survives its reset.
-    finish_group(reader, Cursor::inside(TokenTree(buffer, first).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, first).as_group()));
     Reader::Mark after = reader.mark();
-    finish_group(reader, Cursor::inside(TokenTree(buffer, second).as_group()));
+    finish_group(reader, whole(buffer).inside(TokenTree(buffer, second).as_group()));
     reader.reset(after);
     ASSERT_TRUE(reader.leftover);
     EXPECT_EQ(reader.leftover->index, tape.at(a).span);

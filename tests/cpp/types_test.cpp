@@ -48,7 +48,8 @@ std::string describe_signature(const OutputStream& out, const TokenBuffer& input
 
 // `fn f(` … `) {}` around whatever `parameters` adds to the tape.
 template <class Parameters>
-std::string expand_function(TapeBuilder& tape, Parameters parameters, bool spans = false) {
+std::string expand_function(TapeBuilder& tape, Parameters parameters, bool spans = false,
+                            const ReadOptions& options = {}) {
     tape.ident("f_c");
     tape.end_argument();
     tape.ident("fn");
@@ -60,7 +61,7 @@ std::string expand_function(TapeBuilder& tape, Parameters parameters, bool spans
     tape.close();
     TokenBuffer buffer = tape.buffer();
     OutputStream out = corresponds(TokenStream(buffer, 0, tape.argument_len()),
-                                   TokenStream(buffer, tape.argument_len(), buffer.size()));
+                                   TokenStream(buffer, tape.argument_len(), buffer.size()), options);
     return describe_signature(out, buffer, spans);
 }
 
@@ -90,6 +91,41 @@ TEST(TypeFragments, WholeTypeWrittenBackAsInvisibleGroup) {
         t.close();
     });
     EXPECT_EQ(text, "fn =f ( =x : « =Vec < =u8 > » , =y : & « « =u8 » » ) { }");
+}
+
+// On edition 2015 a type named `dyn` is a path, also in fragments and the
+// groups inside them, while `dyn Send` stays an object type; later
+// editions refuse the name.
+TEST(TypeFragments, EditionOf2015WordsReachesIntoFragments) {
+    auto parameters = [](TapeBuilder& t) {
+        t.ident("x");
+        t.punct(':');
+        t.open(Delimiter::None);
+        t.ident("dyn");
+        t.close();
+        t.punct(',');
+        t.ident("y");
+        t.punct(':');
+        t.open(Delimiter::Parenthesis);
+        t.open(Delimiter::None);
+        t.ident("dyn");
+        t.close();
+        t.punct(',');
+        t.close();
+        t.punct(',');
+        t.ident("z");
+        t.punct(':');
+        t.ident("Vec");
+        t.punct('<');
+        t.ident("dyn");
+        t.ident("Send");
+        t.punct('>');
+    };
+    TapeBuilder on_2015;
+    EXPECT_EQ(expand_function(on_2015, parameters, false, ReadOptions{.edition_2015_words = true}),
+              "fn =f ( =x : « =dyn » , =y : ( « =dyn » , ) , =z : =Vec < dyn =Send > ) { }");
+    TapeBuilder later;
+    EXPECT_EQ(expand_function(later, parameters), "") << "later editions refuse `dyn` as a name";
 }
 
 TEST(TypeFragments, InsideGenericArgumentsAndBounds) {
