@@ -39,6 +39,13 @@ std::string joined_path(const std::string& path, std::string_view name) {
     return path + "::" + std::string(name);
 }
 
+// `::` as rustc's parser reads it: a joint `:` and a `:`.
+bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
+    TokenTree first(buffer, index);
+    return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
+           TokenTree(buffer, index + 1).is_punct(':');
+}
+
 class ItemScanner {
 public:
     explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
@@ -105,33 +112,8 @@ private:
                tree_at(at + 2).is_group(Delimiter::Bracket);
     }
 
-    // `::` as rustc's parser reads it: a joint `:` and a `:`.
-    static bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
-        TokenTree first(buffer, index);
-        return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
-               TokenTree(buffer, index + 1).is_punct(':');
-    }
-
-    // The argument's records [begin, end) when the brackets hold this
-    // attribute: `corresponds`, `corresponds::corresponds` or
-    // `::corresponds::corresponds`, then nothing or one delimited group.
     std::optional<std::pair<uint32_t, uint32_t>> argument_of(uint32_t brackets) const {
-        const uint32_t end = buffer_.at(brackets).end;
-        uint32_t index = brackets + 1;
-        const bool leading = is_path_separator(buffer_, index, end);
-        if (leading) index += 2;
-        auto name = [&](uint32_t at) { return at < end && TokenTree(buffer_, at).is_ident("corresponds"); };
-        if (!name(index)) return std::nullopt;
-        ++index;
-        if (is_path_separator(buffer_, index, end) && name(index + 2)) {
-            index += 3;
-        } else if (leading) {
-            return std::nullopt;
-        }
-        if (index == end) return std::make_pair(index, index);
-        TokenTree arguments(buffer_, index);
-        if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
-        return std::make_pair(index + 1, end);
+        return corresponds_argument(buffer_, brackets);
     }
 
     // After visibility and qualifiers, the keyword that makes the trees at
@@ -412,6 +394,34 @@ private:
 }  // namespace
 
 std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run(); }
+
+std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
+    const uint32_t end = buffer.at(brackets).end;
+    uint32_t index = brackets + 1;
+    const bool leading = is_path_separator(buffer, index, end);
+    if (leading) index += 2;
+    auto name = [&](uint32_t at) { return at < end && TokenTree(buffer, at).is_ident("corresponds"); };
+    if (!name(index)) return std::nullopt;
+    ++index;
+    if (is_path_separator(buffer, index, end) && name(index + 2)) {
+        index += 3;
+    } else if (leading) {
+        return std::nullopt;
+    }
+    if (index == end) return std::make_pair(index, index);
+    TokenTree arguments(buffer, index);
+    if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
+    return std::make_pair(index + 1, end);
+}
+
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+    for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
+        TokenTree pound(buffer, at), brackets(buffer, at + 1);
+        if (!pound.is_punct('#') || !brackets.is_group(Delimiter::Bracket)) return std::nullopt;
+        if (corresponds_argument(buffer, at + 1)) return at;
+    }
+    return std::nullopt;
+}
 
 std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees) {
     const TokenBuffer buffer = source.buffer();

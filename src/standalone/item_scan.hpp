@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standalone/source.hpp"
@@ -36,6 +38,15 @@ struct AttributedItem {
 // In file order of the attributes. Works without recursion, so that no depth
 // of nesting exhausts the stack.
 std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
+
+// The argument's records [begin, end) when the attribute group at `brackets`
+// holds this attribute: `corresponds`, `corresponds::corresponds` or
+// `::corresponds::corresponds`, then nothing or one delimited group.
+std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets);
+
+// The `#` of the first such attribute among the outer attributes that the
+// sibling trees [begin, end) start with.
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end);
 
 // The name after the item's `fn` keyword, as written; empty when there is none.
 std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees);

@@ -843,17 +843,19 @@ std::optional<LexError> lex_append(LexedSource& out, std::string_view text, Edit
     // Each source byte makes at most a few tokens, spans and text bytes, so
     // this bound keeps every index within 32 bits.
     constexpr size_t kMaxGrowth = 16;
-    const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size()});
+    const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size(), size_t{out.spans.next_base()}});
     if (used > std::numeric_limits<uint32_t>::max() / 2 ||
         text.size() > (std::numeric_limits<uint32_t>::max() / 2 - used) / kMaxGrowth) {
         return LexError{"source text too large", SourceSpan{}};
     }
     if (std::optional<LexError> invalid = check_utf8(text)) return invalid;
     const size_t tokens = out.tokens.size(), spans = out.spans.size(), bytes = out.text.size();
+    const size_t texts = out.spans.text_count();
+    out.spans.begin_text(text);
     std::optional<LexError> error = Lexer(text, out, edition).run();
     if (error) {
         out.tokens.resize(tokens);
-        out.spans.resize(spans);
+        out.spans.truncate(spans, texts);
         out.text.resize(bytes);
     }
     return error;
