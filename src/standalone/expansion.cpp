@@ -306,10 +306,11 @@ private:
 
 }  // namespace
 
-void expand_each(LexedSource& source, const ReadOptions& options, ExpansionSink& sink) {
+void expand_each(LexedSource& source, const std::vector<AttributedItem>& items, const ReadOptions& options,
+                 ExpansionSink& sink) {
     uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
     ItemExpander expander(source, options);
-    for (const AttributedItem& item : find_attributed_items(source)) {
+    for (const AttributedItem& item : items) {
         if (item.pound < dropped_end) continue;
         if (!expander.run(item, sink).ok()) dropped_end = item.end;
     }
@@ -351,7 +352,7 @@ private:
 std::vector<Expansion> expand_items(const LexedSource& source, const ReadOptions& options) {
     LexedSource scratch = source;  // expand_each reorders records while it works
     Collector collector;
-    expand_each(scratch, options, collector);
+    expand_each(scratch, find_attributed_items(scratch), options, collector);
     return std::move(collector.expansions);
 }
 

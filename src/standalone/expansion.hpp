@@ -77,10 +77,13 @@ protected:
     ~ExpansionSink() = default;
 };
 
-// Expands the items of a lexed file one by one, handing each to `sink` as it
-// is made. The records of an item's attributes are reordered while it
-// expands, and put back after.
-void expand_each(LexedSource& source, const ReadOptions& options, ExpansionSink& sink);
+struct AttributedItem;
+
+// Expands the items found in a lexed file (find_attributed_items) one by
+// one, handing each to `sink` as it is made. The records of an item's
+// attributes are reordered while it expands, and put back after.
+void expand_each(LexedSource& source, const std::vector<AttributedItem>& items, const ReadOptions& options,
+                 ExpansionSink& sink);
 
 // The expansions of a lexed file, in the file order of their attributes.
 std::vector<Expansion> expand_items(const LexedSource& source, const ReadOptions& options = {});

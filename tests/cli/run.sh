@@ -25,7 +25,7 @@ check "text from standard input" 'error: expected identifier, found keyword `typ
  --> <stdin>:1:15
 # [doc = ""] # [doc = "This corresponds to [`x`](https://man.example.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
     "$out"
-check "status after failed expansions" 0 "$status"
+check "status after failed expansions" 1 "$status"
 
 file=$(mktemp --suffix=.rs)
 printf '%s' "$input" > "$file"
@@ -82,7 +82,7 @@ EOF
 )
 out=$(printf '%s' "$bindings" | "$tool" --list); status=$?
 check "--list" "$listed" "$out"
-check "status of --list with errors" 0 "$status"
+check "status of --list with errors" 1 "$status"
 
 # The example crate: its bindings are methods, one expansion and one list
 # line each.
