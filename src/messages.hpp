@@ -140,7 +140,7 @@ inline constexpr std::string_view module_not_found = "file not found for module 
 inline constexpr std::string_view module_create = "; create file ";                // + "A" or "B"
 inline constexpr std::string_view module_found_twice = "file for module ";          // + `NAME` found at both …
 inline constexpr std::string_view module_in_block =
-    "cannot declare a non-inline module inside a block unless it has a path attribute";
+    "cannot declare a file module inside a block unless it has a path attribute";
 inline constexpr std::string_view cannot_read = "couldn't read ";  // + "FILE"
 inline constexpr std::string_view circular_modules = "circular modules: ";
 // A binding whose C name the library given by --symbols does not have.
