@@ -70,6 +70,8 @@ bool read_file(const fs::path& path, std::string& out) {
     if (path == "-") return read_all(stdin, out);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error) out.reserve(size);  // no copy as it grows
     const bool read = read_all(file, out);
     std::fclose(file);
     return read;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -831,6 +832,22 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Room for the tokens and spans of `bytes` more source bytes, so that a large
+// file's records are not copied as the vectors grow (a copy holds both the
+// old and the new block). Real code has fewer than one token for every two
+// bytes; pages reserved but never written take no memory.
+void reserve_for(LexedSource& out, size_t bytes) {
+    try {
+        out.tokens.reserve(out.tokens.size() + bytes / 2 + 16);
+        out.spans.reserve(out.spans.size() + bytes / 2 + 16);
+    } catch (const std::bad_alloc&) {  // the vectors grow as they need instead
+    }
+}
+
+}  // namespace
+
 std::optional<Edition> parse_edition(std::string_view text) {
     if (text == "2015") return Edition::Rust2015;
     if (text == "2018") return Edition::Rust2018;
@@ -851,6 +868,7 @@ std::optional<LexError> lex_append(LexedSource& out, std::string_view text, Edit
     if (std::optional<LexError> invalid = check_utf8(text)) return invalid;
     const size_t tokens = out.tokens.size(), spans = out.spans.size(), bytes = out.text.size();
     const size_t texts = out.spans.text_count();
+    reserve_for(out, text.size());
     out.spans.begin_text(text);
     std::optional<LexError> error = Lexer(text, out, edition).run();
     if (error) {

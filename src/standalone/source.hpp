@@ -64,6 +64,7 @@ public:
     SpanRange range(uint32_t index) const { return ranges_[index]; }
     SourceSpan resolve(SpanRange range) const;
     size_t size() const { return ranges_.size(); }
+    void reserve(size_t size) { ranges_.reserve(size); }
 
     // Starts a segment: the spans pushed from now on lie in `text`.
     void begin_text(std::string_view text);
