@@ -132,3 +132,19 @@ inline constexpr std::string_view ambiguous_range_pattern = "the range pattern h
 inline constexpr std::string_view const_block_pattern = "const blocks cannot be used as patterns";
 
 }  // namespace corresponds::messages
+
+// corresponds-expand: the crate's module files and the C library's names.
+namespace corresponds::messages::preview {
+
+inline constexpr std::string_view module_not_found = "file not found for module ";  // + `NAME`
+inline constexpr std::string_view module_create = "; create file ";                // + "A" or "B"
+inline constexpr std::string_view module_found_twice = "file for module ";          // + `NAME` found at both …
+inline constexpr std::string_view module_in_block =
+    "cannot declare a file module inside a block unless it has a path attribute";
+inline constexpr std::string_view cannot_read = "couldn't read ";  // + "FILE"
+inline constexpr std::string_view circular_modules = "circular modules: ";
+// A binding whose C name the library given by --symbols does not have.
+inline constexpr std::string_view not_in_library = "the C library has no function ";  // + `NAME`
+inline constexpr std::string_view dead_link = "; its manual link leads nowhere";
+
+}  // namespace corresponds::messages::preview

@@ -1,5 +1,7 @@
 #include "standalone/expansion.hpp"
 
+#include <algorithm>
+#include <optional>
 
 #include "expand.hpp"
 #include "standalone/item_scan.hpp"
@@ -9,95 +11,188 @@ namespace corresponds::standalone {
 
 namespace {
 
-// Copies the records of [begin, end) to the end of `out`, moving the group
-// ends with them.
-void append_records(const LexedSource& source, uint32_t begin, uint32_t end, std::vector<cr_token>& out) {
-    const int64_t shift = static_cast<int64_t>(out.size()) - begin;
-    for (uint32_t index = begin; index < end; ++index) {
-        cr_token record = source.tokens[index];
-        record.end = static_cast<uint32_t>(record.end + shift);
-        out.push_back(record);
+// The spans one item's expansion sees: the file's table, the call site of the
+// attribute being expanded at index 0, and the spans the expansion adds
+// (joins) after the table's. The file's table is not copied.
+class ExpansionSpans {
+public:
+    explicit ExpansionSpans(const SpanTable& table) : table_(table), base_(static_cast<uint32_t>(table.size())) {}
+
+    SourceSpan operator[](uint32_t index) const { return table_.resolve(range(index)); }
+    SpanRange range(uint32_t index) const {
+        if (index == 0) return call_site_;
+        return index < base_ ? table_.range(index) : added_[index - base_];
     }
+    uint32_t size() const { return base_ + static_cast<uint32_t>(added_.size()); }
+    uint32_t add(SpanRange range) {
+        added_.push_back(range);
+        return size() - 1;
+    }
+    void set_call_site(SpanRange range) { call_site_ = range; }
+
+private:
+    const SpanTable& table_;
+    const uint32_t base_;
+    SpanRange call_site_;
+    std::vector<SpanRange> added_;
+};
+
+// Token records and their texts: the input of an attribute stacked on an
+// item, made from the output of the one before.
+struct Tape {
+    std::vector<cr_token> records;
+    std::string text;
+    TokenBuffer buffer(uint32_t span_count) const {
+        return TokenBuffer(records.data(), static_cast<uint32_t>(records.size()), text, span_count);
+    }
+};
+
+// Moves the records [middle, last) before [first, middle), moving the group
+// ends with them.
+void rotate_records(std::vector<cr_token>& records, uint32_t first, uint32_t middle, uint32_t last) {
+    for (uint32_t index = first; index < middle; ++index) records[index].end += last - middle;
+    for (uint32_t index = middle; index < last; ++index) records[index].end -= middle - first;
+    std::rotate(records.begin() + first, records.begin() + middle, records.begin() + last);
 }
 
-class Replay {
+// Sees the tokens of an expansion's result as records with their texts: a
+// group, its contents, then close().
+class RecordVisitor {
 public:
-    Replay(const TokenBuffer& input, std::vector<SourceSpan>& spans) : input_(input), spans_(spans) {}
+    virtual void token(const cr_token& record, std::string_view text) = 0;
+    virtual void close() = 0;
 
-    std::vector<OutputToken> run(const OutputStream& stream) {
-        for (const cr_instruction& op : stream.instructions()) step(op, stream.text());
-        return std::move(tokens_);
+protected:
+    ~RecordVisitor() = default;
+};
+
+// Walks an output stream in token order: new tokens made from the stream's
+// instructions, copied ones read from the input's records. Adds the stream's
+// joined spans to `spans` as it meets them.
+class OutputWalker {
+public:
+    OutputWalker(const TokenBuffer& input, ExpansionSpans& spans) : input_(input), spans_(spans) {}
+
+    void run(const OutputStream& stream, RecordVisitor& visit) {
+        for (const cr_instruction& op : stream.instructions()) {
+            step(op, std::string_view(stream.text()).substr(op.text_offset, op.text_len), visit);
+        }
     }
 
 private:
-    void step(const cr_instruction& op, std::string_view text) {
-        std::string_view op_text = text.substr(op.text_offset, op.text_len);
+    void step(const cr_instruction& op, std::string_view text, RecordVisitor& visit) {
+        cr_token record{};
+        record.span = record.span_open = record.span_close = op.span;
+        record.kind = CR_LITERAL;
         switch (op.op) {
-            case CR_OP_PUNCT: leaf(TokenKind::Punct, op).ch = op.ch; tokens_.back().spacing = Spacing(op.spacing); break;
-            case CR_OP_IDENT: leaf(TokenKind::Ident, op).text = op.raw ? "r#" + std::string(op_text) : std::string(op_text); break;
-            case CR_OP_LITERAL: leaf(TokenKind::Literal, op).text = op_text; break;
-            case CR_OP_STRING: leaf(TokenKind::Literal, op).text = escape_string_literal(op_text); break;
-            case CR_OP_EMPTY_STRING: leaf(TokenKind::Literal, op).text = "\"\""; break;
-            case CR_OP_COPY: copy(op.other, TokenTree(input_, op.other).next_index()); break;
-            case CR_OP_CONTENTS: copy(op.other + 1, TokenTree(input_, op.other).next_index()); break;
-            case CR_OP_GROUP_BEGIN: begin_group(op); break;
-            case CR_OP_GROUP_END: end_group(); break;
-            case CR_OP_JOIN: join(op); break;
+            case CR_OP_PUNCT:
+                record.kind = CR_PUNCT;
+                record.ch = op.ch;
+                record.spacing = op.spacing;
+                return visit.token(record, {});
+            case CR_OP_IDENT:
+                record.kind = CR_IDENT;
+                record.raw = op.raw;
+                if (!op.raw) return visit.token(record, text);
+                scratch_.assign("r#").append(text);
+                return visit.token(record, scratch_);
+            case CR_OP_LITERAL: return visit.token(record, text);
+            case CR_OP_STRING: scratch_ = escape_string_literal(text); return visit.token(record, scratch_);
+            case CR_OP_EMPTY_STRING: return visit.token(record, "\"\"");
+            case CR_OP_COPY: return copy(op.other, TokenTree(input_, op.other).next_index(), visit);
+            case CR_OP_CONTENTS: return copy(op.other + 1, TokenTree(input_, op.other).next_index(), visit);
+            case CR_OP_GROUP_BEGIN:
+                record.kind = CR_GROUP;
+                record.delimiter = op.delimiter;
+                return visit.token(record, {});
+            case CR_OP_GROUP_END: return visit.close();
+            case CR_OP_JOIN: spans_.add(spans_.range(op.span)); return;  // as on stable rustc: the first span
         }
     }
 
-    OutputToken& leaf(TokenKind kind, const cr_instruction& op) {
-        OutputToken& token = tokens_.emplace_back();
-        token.kind = kind;
-        token.span = spans_[op.span];
-        token.end = static_cast<uint32_t>(tokens_.size());
-        return token;
-    }
-
-    void begin_group(const cr_instruction& op) {
-        OutputToken& token = leaf(TokenKind::Group, op);
-        token.delimiter = Delimiter(op.delimiter);
-        token.open = token.close = token.span;
-        open_.push_back(tokens_.size() - 1);
-    }
-
-    void end_group() {
-        tokens_[open_.back()].end = static_cast<uint32_t>(tokens_.size());
-        open_.pop_back();
-    }
-
-    // As on stable rustc, which cannot join spans: the first span.
-    void join(const cr_instruction& op) { spans_.push_back(spans_[op.span]); }
-
-    // The input records [begin, end) as output tokens.
-    void copy(uint32_t begin, uint32_t end) {
-        const int64_t shift = static_cast<int64_t>(tokens_.size()) - begin;
+    // The input records [begin, end), closing each group after its contents.
+    void copy(uint32_t begin, uint32_t end, RecordVisitor& visit) {
+        ends_.clear();
         for (uint32_t index = begin; index < end; ++index) {
+            for (; !ends_.empty() && ends_.back() == index; ends_.pop_back()) visit.close();
             const cr_token& record = input_.at(index);
-            OutputToken& token = tokens_.emplace_back();
-            token.kind = TokenKind(record.kind);
-            token.delimiter = Delimiter(record.delimiter);
-            token.spacing = Spacing(record.spacing);
-            token.ch = record.ch;
-            token.text = input_.text(record);
-            token.span = spans_[record.span];
-            if (token.kind == TokenKind::Group) {
-                token.open = spans_[record.span_open];
-                token.close = spans_[record.span_close];
-            }
-            token.end = static_cast<uint32_t>(record.end + shift);
+            visit.token(record, input_.text(record));
+            if (record.kind == CR_GROUP) ends_.push_back(record.end);
         }
+        for (; !ends_.empty(); ends_.pop_back()) visit.close();
     }
 
     const TokenBuffer& input_;
-    std::vector<SourceSpan>& spans_;
-    std::vector<OutputToken> tokens_;
-    std::vector<size_t> open_;
+    ExpansionSpans& spans_;
+    std::string scratch_;
+    std::vector<uint32_t> ends_;
+};
+
+// Hands the tokens to a TokenSink with their spans resolved.
+class SinkVisitor final : public RecordVisitor {
+public:
+    SinkVisitor(const ExpansionSpans& spans, TokenSink& sink) : spans_(spans), sink_(sink) {}
+
+    void token(const cr_token& record, std::string_view text) override {
+        token_.kind = TokenKind(record.kind);
+        token_.delimiter = record.kind == CR_GROUP ? Delimiter(record.delimiter) : Delimiter::None;
+        token_.spacing = Spacing(record.spacing);
+        token_.ch = record.kind == CR_PUNCT ? record.ch : 0;
+        token_.text.assign(text);
+        token_.span = spans_[record.span];
+        if (record.kind != CR_GROUP) return sink_.leaf(token_);
+        token_.open = spans_[record.span_open];
+        token_.close = spans_[record.span_close];
+        groups_.push_back(token_);
+        sink_.open(token_);
+        token_.open = token_.close = SourceSpan{};
+    }
+
+    void close() override {
+        sink_.close(groups_.back());
+        groups_.pop_back();
+    }
+
+private:
+    const ExpansionSpans& spans_;
+    TokenSink& sink_;
+    OutputToken token_;
+    std::vector<OutputToken> groups_;
+};
+
+// Writes the tokens to a tape, as the input of the next attribute. The call
+// site of the attribute that made them gets a span of its own, since index 0
+// will be the next attribute's.
+class TapeVisitor final : public RecordVisitor {
+public:
+    TapeVisitor(Tape& tape, uint32_t call_site) : tape_(tape), call_site_(call_site) {}
+
+    void token(const cr_token& source, std::string_view text) override {
+        cr_token& record = tape_.records.emplace_back(source);
+        for (uint32_t* span : {&record.span, &record.span_open, &record.span_close}) {
+            if (*span == 0) *span = call_site_;
+        }
+        record.text_offset = static_cast<uint32_t>(tape_.text.size());
+        record.text_len = static_cast<uint32_t>(text.size());
+        tape_.text.append(text);
+        record.end = static_cast<uint32_t>(tape_.records.size());
+        if (record.kind == CR_GROUP) open_.push_back(record.end - 1);
+    }
+
+    void close() override {
+        tape_.records[open_.back()].end = static_cast<uint32_t>(tape_.records.size());
+        open_.pop_back();
+    }
+
+private:
+    Tape& tape_;
+    const uint32_t call_site_;
+    std::vector<uint32_t> open_;
 };
 
 // The messages of error tokens, `::core::compile_error! { "text" }` each:
 // ten instructions whose path carries the start span and whose braces the end.
-std::vector<ErrorMessage> error_messages(const OutputStream& out, const std::vector<SourceSpan>& spans) {
+std::vector<ErrorMessage> error_messages(const OutputStream& out, const ExpansionSpans& spans) {
     constexpr size_t per_message = 10;
     const std::vector<cr_instruction>& ops = out.instructions();
     std::vector<ErrorMessage> messages;
@@ -116,58 +211,149 @@ std::vector<ErrorMessage> error_messages(const OutputStream& out, const std::vec
     return messages;
 }
 
-// The C name of an accepted argument: its one identifier without `r#`.
-std::string c_name_of(const LexedSource& source, const AttributedItem& item) {
-    if (item.argument_end != item.argument_begin + 1) return "";
-    const TokenBuffer buffer = source.buffer();
-    TokenTree name(buffer, item.argument_begin);
-    if (!name.is_ident()) return "";
+// One attribute to expand: in `records`, the attribute's `#` first, the item
+// after it, and the argument inside its brackets.
+struct Call {
+    uint32_t argument_begin, argument_end, item_begin, item_end;
+};
+
+// Moves the attribute at `pound` before the item's other attributes, which
+// start at `first`, so that the item is one run of records.
+Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t first, uint32_t pound,
+                 uint32_t item_end) {
+    const uint32_t brackets = pound + 1, attribute_end = records[brackets].end;
+    const TokenBuffer view(records.data(), static_cast<uint32_t>(records.size()), text, 0);
+    const auto argument = corresponds_argument(view, brackets);
+    const uint32_t shift = pound - first;
+    rotate_records(records, first, pound, attribute_end);
+    return Call{argument->first - shift, argument->second - shift, first + (attribute_end - pound), item_end};
+}
+
+// The binding of an accepted argument: its one identifier without `r#`.
+Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionSpans& spans) {
+    Binding binding;
+    binding.line = spans[0].line;
+    if (call.argument_end != call.argument_begin + 1) return binding;
+    TokenTree name(buffer, call.argument_begin);
+    if (!name.is_ident()) return binding;
     std::string_view text = name.as_ident().text();
     if (text.starts_with("r#")) text.remove_prefix(2);
-    return std::string(text);
+    binding.c_name = std::string(text);
+    binding.argument = spans[name.span().index];
+    return binding;
 }
 
-// `spans` is the file's span table; its call site is set for this expansion
-// and the spans the expansion joins are dropped again after it.
-Expansion expand_one(const LexedSource& source, std::vector<SourceSpan>& spans, const AttributedItem& item,
-                     const ReadOptions& options) {
-    std::vector<cr_token> records;
-    append_records(source, item.argument_begin, item.argument_end, records);
-    const uint32_t argument_len = static_cast<uint32_t>(records.size());
-    for (uint32_t tree : item.trees) append_records(source, tree, source.tokens[tree].end, records);
+class ItemExpander {
+public:
+    ItemExpander(LexedSource& source, const ReadOptions& options) : source_(source), options_(options) {}
 
-    const cr_token& pound = source.tokens[item.pound];
-    const cr_token& brackets = source.tokens[item.brackets];
-    spans[0] = SourceSpan::between(spans[pound.span].start(), spans[brackets.span].stop());
-    TokenBuffer buffer(records.data(), static_cast<uint32_t>(records.size()), source.text,
-                       static_cast<uint32_t>(spans.size()));
-    OutputStream out = corresponds::corresponds(TokenStream(buffer, 0, argument_len),
-                                                TokenStream(buffer, argument_len, buffer.size()), options);
-    Expansion expansion;
-    expansion.line = spans[0].line;
-    expansion.errors = error_messages(out, spans);
-    if (expansion.ok()) {
-        expansion.tokens = Replay(buffer, spans).run(out);
-        std::string name = function_name(source, item.trees);
+    // Expands the item and its stacked attributes; the last result goes to `sink`.
+    Expansion run(const AttributedItem& item, ExpansionSink& sink) {
+        Expansion expansion;
+        const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
-        expansion.c_name = c_name_of(source, item);
+        ExpansionSpans spans(source_.spans);
+        spans.set_call_site(SpanRange{source_.spans.range(source_.tokens[item.pound].span).begin,
+                                      source_.spans.range(source_.tokens[item.brackets].span).end});
+        expansion.line = spans[0].line;
+
+        const uint32_t attribute_end = source_.tokens[item.brackets].end;
+        Call call = place_first(source_.tokens, source_.text, item.begin, item.pound, item.end);
+        const uint32_t moved_end = call.item_begin;
+        Tape tapes[2];
+        const Tape* input = nullptr;  // the file's records, until an attribute is stacked
+        std::optional<OutputStream> out;
+        for (int turn = 0;; ++turn) {
+            // The call site once more, for the tokens it gives once the next attribute's is at 0.
+            const uint32_t call_site = spans.add(spans.range(0));
+            const TokenBuffer buffer = input ? input->buffer(spans.size()) : buffer_of_source(spans.size());
+            out = corresponds::corresponds(TokenStream(buffer, call.argument_begin, call.argument_end),
+                                           TokenStream(buffer, call.item_begin, call.item_end), options_);
+            expansion.errors = error_messages(*out, spans);
+            if (!expansion.ok()) break;
+            expansion.bindings.push_back(binding_of(buffer, call, spans));
+            if (!first_corresponds_attribute(buffer, call.item_begin, call.item_end)) break;
+            Tape& next = tapes[turn % 2];
+            next = Tape{};
+            TapeVisitor to_tape(next, call_site);
+            OutputWalker(buffer, spans).run(*out, to_tape);
+            const uint32_t size = static_cast<uint32_t>(next.records.size());
+            const uint32_t pound = *first_corresponds_attribute(next.buffer(spans.size()), 0, size);
+            spans.set_call_site(SpanRange{spans.range(next.records[pound].span).begin,
+                                          spans.range(next.records[pound + 1].span).end});
+            call = place_first(next.records, next.text, 0, pound, size);
+            input = &next;
+        }
+        if (TokenSink* tokens = sink.begin(expansion); tokens && expansion.ok()) {
+            const TokenBuffer buffer = input ? input->buffer(spans.size()) : buffer_of_source(spans.size());
+            SinkVisitor to_sink(spans, *tokens);
+            OutputWalker(buffer, spans).run(*out, to_sink);
+        }
+        sink.end(expansion);
+        rotate_records(source_.tokens, item.begin, moved_end, attribute_end);  // back as they were
+        return expansion;
     }
-    spans.resize(buffer.span_count());
-    return expansion;
+
+private:
+    TokenBuffer buffer_of_source(uint32_t span_count) const {
+        return TokenBuffer(source_.tokens.data(), static_cast<uint32_t>(source_.tokens.size()), source_.text,
+                           span_count);
+    }
+
+    LexedSource& source_;
+    const ReadOptions& options_;
+};
+
+}  // namespace
+
+void expand_each(LexedSource& source, const std::vector<AttributedItem>& items, const ReadOptions& options,
+                 ExpansionSink& sink) {
+    uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
+    ItemExpander expander(source, options);
+    for (const AttributedItem& item : items) {
+        if (item.pound < dropped_end) continue;
+        if (!expander.run(item, sink).ok()) dropped_end = item.end;
+    }
 }
+
+namespace {
+
+// Keeps every expansion with its tokens.
+class Collector final : public ExpansionSink, public TokenSink {
+public:
+    TokenSink* begin(const Expansion& expansion) override {
+        expansions.push_back(expansion);
+        return this;
+    }
+    void end(const Expansion&) override {}
+
+    void open(const OutputToken& group) override {
+        open_.push_back(tokens().size());
+        leaf(group);
+    }
+    void leaf(const OutputToken& token) override {
+        tokens().push_back(token);
+        tokens().back().end = static_cast<uint32_t>(tokens().size());
+    }
+    void close(const OutputToken&) override {
+        tokens()[open_.back()].end = static_cast<uint32_t>(tokens().size());
+        open_.pop_back();
+    }
+
+    std::vector<Expansion> expansions;
+
+private:
+    std::vector<OutputToken>& tokens() { return expansions.back().tokens; }
+    std::vector<size_t> open_;
+};
 
 }  // namespace
 
 std::vector<Expansion> expand_items(const LexedSource& source, const ReadOptions& options) {
-    std::vector<Expansion> expansions;
-    std::vector<SourceSpan> spans = source.spans;
-    uint32_t dropped_end = 0;  // rustc never sees the items inside a failed one
-    for (const AttributedItem& item : find_attributed_items(source)) {
-        if (item.pound < dropped_end) continue;
-        expansions.push_back(expand_one(source, spans, item, options));
-        if (!expansions.back().ok()) dropped_end = item.end;
-    }
-    return expansions;
+    LexedSource scratch = source;  // expand_each reorders records while it works
+    Collector collector;
+    expand_each(scratch, find_attributed_items(scratch), options, collector);
+    return std::move(collector.expansions);
 }
 
 }  // namespace corresponds::standalone

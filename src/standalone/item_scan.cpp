@@ -25,12 +25,16 @@ enum class ScannedKind { Function, Module, Impl, Trait, ExternBlock, Other };
 struct PathNode {
     uint32_t parent = 0;
     std::string name;
+    // An inline module, with the value of its `#[path]` if it has one.
+    bool module = false;
+    std::optional<std::string> path_attribute;
 };
 
 struct ScanScope {
     uint32_t begin = 0, end = 0;
     ScanContext context = ScanContext::Items;
     uint32_t path = 0;
+    bool in_block = false;  // inside a block, where a module needs a `#[path]`
 };
 
 std::string joined_path(const std::string& path, std::string_view name) {
@@ -39,12 +43,19 @@ std::string joined_path(const std::string& path, std::string_view name) {
     return path + "::" + std::string(name);
 }
 
+// `::` as rustc's parser reads it: a joint `:` and a `:`.
+bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
+    TokenTree first(buffer, index);
+    return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
+           TokenTree(buffer, index + 1).is_punct(':');
+}
+
 class ItemScanner {
 public:
     explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
 
-    std::vector<AttributedItem> run() {
-        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0}};
+    ScanResult run() {
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false}};
         while (!pending.empty()) {
             ScanScope scope = std::move(pending.back());
             pending.pop_back();
@@ -52,7 +63,9 @@ public:
         }
         std::sort(found_.begin(), found_.end(),
                   [](const AttributedItem& a, const AttributedItem& b) { return a.pound < b.pound; });
-        return std::move(found_);
+        std::sort(modules_.begin(), modules_.end(),
+                  [](const ModuleDeclaration& a, const ModuleDeclaration& b) { return a.item < b.item; });
+        return ScanResult{std::move(found_), std::move(modules_)};
     }
 
 private:
@@ -76,7 +89,8 @@ private:
                 if (scope.context == ScanContext::Items || kind) {
                     size_t end = body < trees_.size() ? item_end(body) : body;
                     if (marked) record(scope, at, end, *marked);
-                    queue_item_groups(scope, body, end, kind.value_or(ScannedKind::Other), pending);
+                    if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body);
+                    queue_item_groups(scope, at, body, end, kind.value_or(ScannedKind::Other), pending);
                     at = std::max(end, at + 1);
                     continue;
                 }
@@ -85,7 +99,7 @@ private:
                     continue;
                 }
             }
-            if (is_entered(at)) pending.push_back(group_scope(at, default_context(at), scope.path));
+            if (is_entered(at)) pending.push_back(group_scope(at, default_context(at), scope));
             ++at;
         }
     }
@@ -105,33 +119,8 @@ private:
                tree_at(at + 2).is_group(Delimiter::Bracket);
     }
 
-    // `::` as rustc's parser reads it: a joint `:` and a `:`.
-    static bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
-        TokenTree first(buffer, index);
-        return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
-               TokenTree(buffer, index + 1).is_punct(':');
-    }
-
-    // The argument's records [begin, end) when the brackets hold this
-    // attribute: `corresponds`, `corresponds::corresponds` or
-    // `::corresponds::corresponds`, then nothing or one delimited group.
     std::optional<std::pair<uint32_t, uint32_t>> argument_of(uint32_t brackets) const {
-        const uint32_t end = buffer_.at(brackets).end;
-        uint32_t index = brackets + 1;
-        const bool leading = is_path_separator(buffer_, index, end);
-        if (leading) index += 2;
-        auto name = [&](uint32_t at) { return at < end && TokenTree(buffer_, at).is_ident("corresponds"); };
-        if (!name(index)) return std::nullopt;
-        ++index;
-        if (is_path_separator(buffer_, index, end) && name(index + 2)) {
-            index += 3;
-        } else if (leading) {
-            return std::nullopt;
-        }
-        if (index == end) return std::make_pair(index, index);
-        TokenTree arguments(buffer_, index);
-        if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
-        return std::make_pair(index + 1, end);
+        return corresponds_argument(buffer_, brackets);
     }
 
     // After visibility and qualifiers, the keyword that makes the trees at
@@ -229,20 +218,22 @@ private:
 
     // Queues the groups of the item [body, end); its own body holds items
     // when it is that of a module, an impl, a trait or an extern block.
-    void queue_item_groups(const ScanScope& scope, size_t body, size_t end, ScannedKind kind,
+    void queue_item_groups(const ScanScope& scope, size_t attributes, size_t body, size_t end, ScannedKind kind,
                            std::vector<ScanScope>& pending) {
         const size_t keyword = kind_keyword_;
-        uint32_t path = scope.path;
+        ScanScope inner = scope;
         if (std::string name = scope_name(kind, keyword, end); !name.empty()) {
-            path = static_cast<uint32_t>(paths_.size());
-            paths_.push_back(PathNode{scope.path, std::move(name)});
+            inner.path = static_cast<uint32_t>(paths_.size());
+            const bool module = kind == ScannedKind::Module;
+            paths_.push_back(PathNode{scope.path, std::move(name), module,
+                                      module ? path_attribute(attributes, body) : std::nullopt});
         }
         const bool container = kind == ScannedKind::Module || kind == ScannedKind::Impl || kind == ScannedKind::Trait ||
                                kind == ScannedKind::ExternBlock;
         for (size_t i = body; i < end; ++i) {
             if (!is_entered(i)) continue;
             const bool own_body = i + 1 == end && tree_at(i).is_group(Delimiter::Brace);
-            pending.push_back(group_scope(i, container && own_body ? ScanContext::Items : default_context(i), path));
+            pending.push_back(group_scope(i, container && own_body ? ScanContext::Items : default_context(i), inner));
         }
     }
 
@@ -397,9 +388,41 @@ private:
         return text;
     }
 
-    ScanScope group_scope(size_t at, ScanContext context, uint32_t path) const {
+    ScanScope group_scope(size_t at, ScanContext context, const ScanScope& outer) const {
         const uint32_t index = trees_[at];
-        return ScanScope{index + 1, buffer_.at(index).end, context, path};
+        return ScanScope{index + 1, buffer_.at(index).end, context, outer.path,
+                         outer.in_block || context == ScanContext::Statements};
+    }
+
+    // The value of the first `#[path = "…"]` among the attributes [at, body).
+    std::optional<std::string> path_attribute(size_t at, size_t body) const {
+        for (; at + 1 < body; at += 2) {
+            const uint32_t brackets = trees_[at + 1];
+            const uint32_t end = buffer_.at(brackets).end;
+            if (brackets + 4 == end && TokenTree(buffer_, brackets + 1).is_ident("path") &&
+                TokenTree(buffer_, brackets + 2).is_punct('=') && TokenTree(buffer_, brackets + 3).is_literal()) {
+                return string_value(TokenTree(buffer_, brackets + 3).as_literal().text());
+            }
+        }
+        return std::nullopt;
+    }
+
+    void record_module(const ScanScope& scope, size_t at, size_t body) {
+        ModuleDeclaration module;
+        module.item = trees_[body];
+        module.name = scope_name(ScannedKind::Module, kind_keyword_, trees_.size());
+        module.path = path_attribute(at, body);
+        module.in_block = scope.in_block;
+        module.scope = path_text(scope.path);
+        for (uint32_t node = scope.path; node != 0; node = paths_[node].parent) {
+            if (!paths_[node].module) {
+                module.in_block = true;
+                continue;
+            }
+            module.inline_modules.insert(module.inline_modules.begin(),
+                                         InlineModule{paths_[node].name, paths_[node].path_attribute});
+        }
+        if (!module.name.empty()) modules_.push_back(std::move(module));
     }
 
     const TokenBuffer buffer_;
@@ -407,11 +430,68 @@ private:
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
     std::vector<PathNode> paths_{PathNode{}};
     std::vector<AttributedItem> found_;
+    std::vector<ModuleDeclaration> modules_;
 };
 
 }  // namespace
 
-std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run(); }
+std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run().items; }
+
+ScanResult scan_items(const LexedSource& source) { return ItemScanner(source).run(); }
+
+std::optional<std::string> string_value(std::string_view literal) {
+    if (literal.starts_with('r')) {
+        const size_t hashes = literal.find('"') - 1;
+        if (literal.size() < 2 * hashes + 3) return std::nullopt;
+        return std::string(literal.substr(hashes + 2, literal.size() - 2 * hashes - 3));
+    }
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
+    std::string value;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        if (literal[i] != '\\') {
+            value.push_back(literal[i]);
+            continue;
+        }
+        const char escaped = literal[++i];
+        switch (escaped) {
+            case 'n': value.push_back('\n'); break;
+            case 't': value.push_back('\t'); break;
+            case 'r': value.push_back('\r'); break;
+            case '0': value.push_back('\0'); break;
+            case '\\': case '"': case '\'': value.push_back(escaped); break;
+            default: return std::nullopt;  // never in a path worth following
+        }
+    }
+    return value;
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
+    const uint32_t end = buffer.at(brackets).end;
+    uint32_t index = brackets + 1;
+    const bool leading = is_path_separator(buffer, index, end);
+    if (leading) index += 2;
+    auto name = [&](uint32_t at) { return at < end && TokenTree(buffer, at).is_ident("corresponds"); };
+    if (!name(index)) return std::nullopt;
+    ++index;
+    if (is_path_separator(buffer, index, end) && name(index + 2)) {
+        index += 3;
+    } else if (leading) {
+        return std::nullopt;
+    }
+    if (index == end) return std::make_pair(index, index);
+    TokenTree arguments(buffer, index);
+    if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
+    return std::make_pair(index + 1, end);
+}
+
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+    for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
+        TokenTree pound(buffer, at), brackets(buffer, at + 1);
+        if (!pound.is_punct('#') || !brackets.is_group(Delimiter::Bracket)) return std::nullopt;
+        if (corresponds_argument(buffer, at + 1)) return at;
+    }
+    return std::nullopt;
+}
 
 std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees) {
     const TokenBuffer buffer = source.buffer();

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standalone/source.hpp"
@@ -33,9 +35,43 @@ struct AttributedItem {
     std::string scope;
 };
 
-// In file order of the attributes. Works without recursion, so that no depth
-// of nesting exhausts the stack.
+struct InlineModule {
+    std::string name;
+    std::optional<std::string> path;  // its `#[path = "…"]`
+};
+
+// `mod NAME;`: a module whose contents are in a file of their own.
+struct ModuleDeclaration {
+    uint32_t item = 0;  // the item's first record after its attributes
+    std::string name;
+    std::optional<std::string> path;  // the value of its first `#[path = "…"]`
+    // The inline modules that hold it, outermost first.
+    std::vector<InlineModule> inline_modules;
+    bool in_block = false;  // in a function body or another block
+    std::string scope;      // the Rust path of the scope that holds it
+};
+
+struct ScanResult {
+    std::vector<AttributedItem> items;      // in file order of the attributes
+    std::vector<ModuleDeclaration> modules;  // in file order
+};
+
+// Works without recursion, so that no depth of nesting exhausts the stack.
+ScanResult scan_items(const LexedSource& source);
 std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
+
+// The value of a plain or raw string literal's source text; none for another
+// literal or an escape beyond the simple ones.
+std::optional<std::string> string_value(std::string_view literal);
+
+// The argument's records [begin, end) when the attribute group at `brackets`
+// holds this attribute: `corresponds`, `corresponds::corresponds` or
+// `::corresponds::corresponds`, then nothing or one delimited group.
+std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets);
+
+// The `#` of the first such attribute among the outer attributes that the
+// sibling trees [begin, end) start with.
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end);
 
 // The name after the item's `fn` keyword, as written; empty when there is none.
 std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -244,7 +245,9 @@ std::string code(char32_t delimiter) { return code(std::string(1, static_cast<ch
 
 class Lexer {
 public:
-    Lexer(std::string_view text, LexedSource& out) : cursor_(text), out_(out) {}
+    Lexer(std::string_view text, LexedSource& out, Edition edition)
+        : cursor_(text), out_(out), reserved_prefixes_(edition >= Edition::Rust2021),
+          guarded_strings_(edition >= Edition::Rust2024) {}
 
     std::optional<LexError> run() {
         cursor_.skip_byte_order_mark();
@@ -292,6 +295,9 @@ private:
         if (is_digit(c)) return lex_number();
         if (is_ident_start(c)) return lex_word();
         if (is_emoji(c)) return lex_invalid_ident();
+        if (c == U'#' && guarded_strings_ && (cursor_.peek(1) == U'#' || cursor_.peek(1) == U'"')) {
+            return lex_guarded_string();
+        }
         if (is_punct_char(c)) return lex_punct(c, spaced ? kNoToken : previous_punct);
         cursor_.bump();
         return fail("unknown start of token: " + escaped_char(c), here());
@@ -349,11 +355,12 @@ private:
             cursor_.bump();
             return lex_single_quoted_rest(QuotedKind::Byte, quote);
         }
-        if ((c == U'b' || c == U'c') && next == U'"') {
+        const bool prefix = c == U'b' || (c == U'c' && reserved_prefixes_);
+        if (prefix && next == U'"') {
             cursor_.bump();
             return lex_double_quoted(c == U'b' ? QuotedKind::ByteString : QuotedKind::CString);
         }
-        if ((c == U'b' || c == U'c') && next == U'r') {
+        if (prefix && next == U'r') {
             const char32_t after = cursor_.peek(2);
             if (after == U'"' || after == U'#') {
                 cursor_.bump();
@@ -363,7 +370,7 @@ private:
         }
         cursor_.bump_while(is_ident_continue);
         const char32_t after = cursor_.peek();
-        if (after == U'#' || after == U'"' || after == U'\'') {
+        if (reserved_prefixes_ && (after == U'#' || after == U'"' || after == U'\'')) {
             return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
         }
         if (is_emoji(after)) return lex_invalid_ident();
@@ -421,7 +428,7 @@ private:
         if (second == U'\'' || !(is_ident_start(first) || is_digit(first))) {
             return lex_single_quoted_rest(QuotedKind::Char, start_);
         }
-        if (first == U'r' && second == U'#' && is_ident_start(cursor_.peek(2)))
+        if (first == U'r' && second == U'#' && is_ident_start(cursor_.peek(2)) && reserved_prefixes_)
             return lex_raw_lifetime();
         cursor_.bump();
         cursor_.bump_while(is_ident_continue);
@@ -431,7 +438,7 @@ private:
             return finish_quoted(QuotedKind::Char, start_.offset + 1, contents_end);
         }
         if (is_digit(first)) return fail("lifetimes cannot start with a number", here());
-        if (cursor_.peek() == U'#') {
+        if (cursor_.peek() == U'#' && reserved_prefixes_) {
             return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
         }
         return push_lifetime(false);
@@ -501,15 +508,20 @@ private:
         const SourcePosition quote = cursor_.position();
         cursor_.bump();
         const uint32_t contents_start = cursor_.position().offset;
+        if (!skip_string_rest()) {
+            return fail(unterminated_message(kind), SourceSpan::between(quote, cursor_.position()));
+        }
+        return finish_quoted(kind, contents_start, cursor_.position().offset - 1);
+    }
+
+    // After a string's opening quote: past its closing quote; false when the
+    // text ends first.
+    bool skip_string_rest() {
         for (;;) {
             const char32_t c = cursor_.peek();
-            if (c == kEnd) {
-                return fail(unterminated_message(kind),
-                            SourceSpan::between(quote, cursor_.position()));
-            }
+            if (c == kEnd) return false;
             cursor_.bump();
-            if (c == U'"')
-                return finish_quoted(kind, contents_start, cursor_.position().offset - 1);
+            if (c == U'"') return true;
             if (c == U'\\' && (cursor_.peek() == U'\\' || cursor_.peek() == U'"')) cursor_.bump();
         }
     }
@@ -541,6 +553,27 @@ private:
                 return finish_quoted(kind, contents_start, contents_end);
             }
         }
+    }
+
+    // At `#` before `#` or `"`, from edition 2024: `#"…"#` with any number of
+    // hashes is a reserved string, and `##` without a string reserved too.
+    bool lex_guarded_string() {
+        uint32_t hashes = 0;
+        for (; cursor_.peek() == U'#'; ++hashes) cursor_.bump();
+        if (cursor_.peek() != U'"') {
+            SourcePosition two = start_;  // the first two `#`, as rustc marks them
+            two.offset += 2;
+            two.column += 2;
+            return fail("reserved multi-hash token is forbidden", SourceSpan::between(start_, two));
+        }
+        const SourcePosition quote = cursor_.position();
+        cursor_.bump();
+        if (!skip_string_rest()) {
+            return fail(unterminated_message(QuotedKind::String), SourceSpan::between(quote, cursor_.position()));
+        }
+        for (uint32_t closing = 0; closing < hashes && cursor_.peek() == U'#'; ++closing) cursor_.bump();
+        if (is_ident_start(cursor_.peek())) cursor_.bump_while(is_ident_continue);
+        return fail("invalid string literal", here());
     }
 
     // Digits and `_`; whether there was a digit.
@@ -793,33 +826,62 @@ private:
     uint32_t pending_punct_ = kNoToken;  // the last token, when it is punctuation
     std::optional<LexError> error_;
     std::optional<LexError> emoji_error_;  // the first identifier with an emoji
+    const bool reserved_prefixes_;  // edition 2021 on
+    const bool guarded_strings_;    // edition 2024 on
 };
 
 }  // namespace
 
-std::optional<LexError> lex_append(LexedSource& out, std::string_view text) {
+namespace {
+
+// Room for the tokens and spans of `bytes` more source bytes, so that a large
+// file's records are not copied as the vectors grow (a copy holds both the
+// old and the new block). Real code has fewer than one token for every two
+// bytes; pages reserved but never written take no memory.
+void reserve_for(LexedSource& out, size_t bytes) {
+    try {
+        out.tokens.reserve(out.tokens.size() + bytes / 2 + 16);
+        out.spans.reserve(out.spans.size() + bytes / 2 + 16);
+    } catch (const std::bad_alloc&) {  // the vectors grow as they need instead
+    }
+}
+
+}  // namespace
+
+std::optional<Edition> parse_edition(std::string_view text) {
+    if (text == "2015") return Edition::Rust2015;
+    if (text == "2018") return Edition::Rust2018;
+    if (text == "2021") return Edition::Rust2021;
+    if (text == "2024") return Edition::Rust2024;
+    return std::nullopt;
+}
+
+std::optional<LexError> lex_append(LexedSource& out, std::string_view text, Edition edition) {
     // Each source byte makes at most a few tokens, spans and text bytes, so
     // this bound keeps every index within 32 bits.
     constexpr size_t kMaxGrowth = 16;
-    const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size()});
+    const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size(), size_t{out.spans.next_base()}});
     if (used > std::numeric_limits<uint32_t>::max() / 2 ||
         text.size() > (std::numeric_limits<uint32_t>::max() / 2 - used) / kMaxGrowth) {
         return LexError{"source text too large", SourceSpan{}};
     }
     if (std::optional<LexError> invalid = check_utf8(text)) return invalid;
     const size_t tokens = out.tokens.size(), spans = out.spans.size(), bytes = out.text.size();
-    std::optional<LexError> error = Lexer(text, out).run();
+    const size_t texts = out.spans.text_count();
+    reserve_for(out, text.size());
+    out.spans.begin_text(text);
+    std::optional<LexError> error = Lexer(text, out, edition).run();
     if (error) {
         out.tokens.resize(tokens);
-        out.spans.resize(spans);
+        out.spans.truncate(spans, texts);
         out.text.resize(bytes);
     }
     return error;
 }
 
-LexResult lex(std::string_view text) {
+LexResult lex(std::string_view text, Edition edition) {
     LexResult result;
-    result.error = lex_append(result.source, text);
+    result.error = lex_append(result.source, text, edition);
     return result;
 }
 

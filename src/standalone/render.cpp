@@ -102,98 +102,143 @@ void append_json_token(std::string& out, const OutputToken& token) {
     }
 }
 
-// Walks the pre-order tokens with a stack of open groups, so that no depth
-// of nesting recurses.
-template <class Open, class Leaf, class Close>
-void walk(const std::vector<OutputToken>& tokens, Open open, Leaf leaf, Close close) {
+void append_position(std::string& out, std::string_view file, const SourceSpan& at) {
+    out.append(file).push_back(':');
+    append_number(out, at.line);
+    out.push_back(':');
+    append_number(out, at.column);
+}
+
+void append_json_head(std::string& out, uint32_t line, const Place& place) {
+    out.append("{\"line\": ");
+    append_number(out, line);
+    if (!place.json_file.empty()) {
+        out.append(", \"file\": ");
+        append_json_string(out, place.json_file);
+    }
+}
+
+// Feeds kept tokens to a sink in their pre-order, with a stack of open
+// groups, so that no depth of nesting recurses.
+void replay(const std::vector<OutputToken>& tokens, TokenSink& sink) {
     std::vector<size_t> groups;
     for (size_t at = 0; at <= tokens.size(); ++at) {
         while (!groups.empty() && tokens[groups.back()].end == at) {
-            close(tokens[groups.back()]);
+            sink.close(tokens[groups.back()]);
             groups.pop_back();
         }
         if (at == tokens.size()) break;
-        const bool first_in_group = groups.empty() ? at == 0 : groups.back() + 1 == at;
         if (tokens[at].kind == TokenKind::Group) {
-            open(tokens[at], first_in_group);
+            sink.open(tokens[at]);
             groups.push_back(at);
         } else {
-            leaf(tokens[at], first_in_group);
+            sink.leaf(tokens[at]);
         }
     }
+}
+
+std::string render(const Expansion& expansion, Format format, std::string_view file) {
+    Output out;
+    ExpansionWriter writer(format, out, Place{file, "", ""});
+    if (TokenSink* sink = writer.begin(expansion)) replay(expansion.tokens, *sink);
+    writer.end(expansion);
+    return std::move(out.text());
 }
 
 }  // namespace
 
-std::string render_tokens(const std::vector<OutputToken>& tokens) {
-    std::string out;
-    bool joint = true;  // no space before the first token
-    auto space = [&] {
-        if (!joint) out.push_back(' ');
-        joint = false;
-    };
-    walk(
-        tokens,
-        [&](const OutputToken& group, bool) {
-            if (char c = open_char(group.delimiter)) {
-                space();
-                out.push_back(c);
-                joint = true;
-            }
-        },
-        [&](const OutputToken& token, bool) {
-            space();
-            if (token.kind == TokenKind::Punct) {
-                append_utf8(out, token.ch);
-                joint = token.spacing == Spacing::Joint;
-            } else {
-                out.append(token.text);
-            }
-        },
-        [&](const OutputToken& group) {
-            if (char c = close_char(group.delimiter)) {
-                out.push_back(c);
-                joint = false;
-            }
-        });
-    return out;
+void Output::flush() {
+    if (file_ && !text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);
+    if (file_) text_.clear();
 }
 
-std::string render_text(const Expansion& expansion, std::string_view file) {
-    if (expansion.ok()) return render_tokens(expansion.tokens) + "\n";
-    std::string out;
-    for (const ErrorMessage& message : expansion.errors) {
-        out.append("error: ").append(message.text).append("\n --> ").append(file).push_back(':');
-        append_number(out, message.start.line);
-        out.push_back(':');
-        append_number(out, message.start.column);
-        out.push_back('\n');
+void TextTokens::space() {
+    if (!joint_) out_.text().push_back(' ');
+    joint_ = false;
+}
+
+void TextTokens::open(const OutputToken& group) {
+    if (char c = open_char(group.delimiter)) {
+        space();
+        out_.text().push_back(c);
+        joint_ = true;
     }
-    return out;
 }
 
-std::string render_list(const Expansion& expansion, std::string_view file) {
-    std::string out;
+void TextTokens::leaf(const OutputToken& token) {
+    space();
+    if (token.kind == TokenKind::Punct) {
+        append_utf8(out_.text(), token.ch);
+        joint_ = token.spacing == Spacing::Joint;
+    } else {
+        out_.text().append(token.text);
+    }
+    out_.flush_if_large();
+}
+
+void TextTokens::close(const OutputToken& group) {
+    if (char c = close_char(group.delimiter)) {
+        out_.text().push_back(c);
+        joint_ = false;
+    }
+}
+
+void JsonTokens::open(const OutputToken& group) {
+    leaf(group);
+    first_ = true;
+}
+
+void JsonTokens::leaf(const OutputToken& token) {
+    if (!first_) out_.text().append(", ");
+    first_ = false;
+    append_json_token(out_.text(), token);
+    out_.flush_if_large();
+}
+
+void JsonTokens::close(const OutputToken&) {
+    out_.text().append("]}");
+    first_ = false;
+}
+
+TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
+    std::string& out = out_.text();
+    switch (format_) {
+        case Format::Text:
+            text_.restart();
+            return &text_;
+        case Format::Json:
+            append_json_head(out, expansion.line, place_);
+            if (!expansion.ok()) return nullptr;
+            out.append(", \"ok\": true, \"tokens\": [");
+            json_.restart();
+            return &json_;
+        case Format::List:
+            for (const Binding& binding : expansion.bindings) {
+                out.append(place_.file).push_back(':');
+                append_number(out, binding.line);
+                out.append(": ").append(place_.module_path);
+                if (!place_.module_path.empty() && !expansion.rust_path.empty()) out.append("::");
+                out.append(expansion.rust_path).append(" -> ").append(binding.c_name).push_back('\n');
+            }
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void ExpansionWriter::end(const Expansion& expansion) {
+    std::string& out = out_.text();
     if (expansion.ok()) {
-        out.append(file).push_back(':');
-        append_number(out, expansion.line);
-        out.append(": ").append(expansion.rust_path).append(" -> ").append(expansion.c_name).push_back('\n');
-        return out;
+        if (format_ == Format::Text) out.push_back('\n');
+        if (format_ == Format::Json) out.append("]}\n");
+    } else {
+        write_errors(expansion);
     }
-    for (const ErrorMessage& message : expansion.errors) {
-        out.append(file).push_back(':');
-        append_number(out, message.start.line);
-        out.push_back(':');
-        append_number(out, message.start.column);
-        out.append(": error: ").append(message.text).push_back('\n');
-    }
-    return out;
+    out_.flush_if_large();
 }
 
-std::string render_json(const Expansion& expansion) {
-    std::string out = "{\"line\": ";
-    append_number(out, expansion.line);
-    if (!expansion.ok()) {
+void ExpansionWriter::write_errors(const Expansion& expansion) {
+    std::string& out = out_.text();
+    if (format_ == Format::Json) {
         out.append(", \"ok\": false, \"errors\": [");
         for (size_t i = 0; i < expansion.errors.size(); ++i) {
             const ErrorMessage& message = expansion.errors[i];
@@ -206,28 +251,68 @@ std::string render_json(const Expansion& expansion) {
             append_span(out, message.end);
             out.push_back('}');
         }
-        out.append("]}");
-        return out;
+        out.append("]}\n");
+        return;
     }
-    out.append(", \"ok\": true, \"tokens\": [");
-    auto item = [&](const OutputToken& token, bool first) {
-        if (!first) out.append(", ");
-        append_json_token(out, token);
-    };
-    walk(expansion.tokens, item, item, [&](const OutputToken&) { out.append("]}"); });
-    out.append("]}");
+    for (const ErrorMessage& message : expansion.errors) {
+        if (format_ == Format::Text) {
+            out.append("error: ").append(message.text).append("\n --> ");
+            append_position(out, place_.file, message.start);
+        } else {
+            append_position(out, place_.file, message.start);
+            out.append(": error: ").append(message.text);
+        }
+        out.push_back('\n');
+    }
+}
+
+void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
+                   const SourceSpan& at) {
+    std::string& text = out.text();
+    if (format == Format::Json) {
+        append_json_head(text, at.line, place);
+        text.append(", \"ok\": false, \"").append(kind).append("\": ");
+        append_json_string(text, message);
+        text.append(", \"at\": ");
+        append_span(text, at);
+        text.append("}\n");
+    } else if (format == Format::Text) {
+        text.append("error: ").append(message).append("\n --> ");
+        append_position(text, place.file, at);
+        text.push_back('\n');
+    } else {
+        append_position(text, place.file, at);
+        text.append(": error: ").append(message).push_back('\n');
+    }
+    out.flush_if_large();
+}
+
+std::string render_tokens(const std::vector<OutputToken>& tokens) {
+    Output out;
+    TextTokens sink(out);
+    replay(tokens, sink);
+    return std::move(out.text());
+}
+
+std::string render_text(const Expansion& expansion, std::string_view file) {
+    return render(expansion, Format::Text, file);
+}
+
+std::string render_list(const Expansion& expansion, std::string_view file) {
+    return render(expansion, Format::List, file);
+}
+
+std::string render_json(const Expansion& expansion) {
+    std::string out = render(expansion, Format::Json, "");
+    out.pop_back();  // the line end
     return out;
 }
 
 std::string render_json_lex_error(std::string_view message, const SourceSpan& at) {
-    std::string out = "{\"line\": ";
-    append_number(out, at.line);
-    out.append(", \"ok\": false, \"lex_error\": ");
-    append_json_string(out, message);
-    out.append(", \"at\": ");
-    append_span(out, at);
-    out.push_back('}');
-    return out;
+    Output out;
+    write_problem(out, Format::Json, Place{}, "lex_error", message, at);
+    out.text().pop_back();
+    return std::move(out.text());
 }
 
 }  // namespace corresponds::standalone

@@ -1,7 +1,10 @@
 // How `corresponds-expand` prints expansions: as Rust source text with
-// rustc-style errors, or as one JSON object per expansion.
+// rustc-style errors, as one JSON object per expansion, or as one line per
+// binding. Tokens are written as they come, so that no expansion is held
+// whole.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -9,18 +12,95 @@
 
 namespace corresponds::standalone {
 
-// The tokens as source text: a space between tokens but after joint
-// punctuation; invisible groups print their contents only.
+enum class Format { Text, Json, List };
+
+// Text written as it grows: to a file in chunks, or kept whole (no file).
+class Output {
+public:
+    explicit Output(std::FILE* file = nullptr) : file_(file) {}
+    ~Output() { flush(); }
+    std::string& text() { return text_; }
+    void flush_if_large() {
+        if (file_ && text_.size() >= (1u << 16)) flush();
+    }
+    void flush();
+
+private:
+    std::FILE* file_;
+    std::string text_;
+};
+
+// Where results come from: the file name printed in text and list lines, the
+// one JSON objects carry (none for the file named on the command line) and
+// the module path that Rust paths in a listing start with.
+struct Place {
+    std::string_view file;
+    std::string_view json_file;
+    std::string_view module_path;
+};
+
+// Tokens as source text: a space between tokens but after joint punctuation;
+// invisible groups print their contents only.
+class TextTokens final : public TokenSink {
+public:
+    explicit TextTokens(Output& out) : out_(out) {}
+    void open(const OutputToken& group) override;
+    void leaf(const OutputToken& token) override;
+    void close(const OutputToken& group) override;
+    void restart() { joint_ = true; }
+
+private:
+    void space();
+    Output& out_;
+    bool joint_ = true;  // no space before the next token
+};
+
+// Tokens as JSON objects, a group's contents in its "tokens" array.
+class JsonTokens final : public TokenSink {
+public:
+    explicit JsonTokens(Output& out) : out_(out) {}
+    void open(const OutputToken& group) override;
+    void leaf(const OutputToken& token) override;
+    void close(const OutputToken& group) override;
+    void restart() { first_ = true; }
+
+private:
+    Output& out_;
+    bool first_ = true;  // the first token of its group
+};
+
+// Writes each expansion as it is made, in `format`:
+// - text: the tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message;
+// - JSON: {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]};
+// - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding, then
+//   `FILE:LINE:COLUMN: error: MESSAGE` per message.
+class ExpansionWriter : public ExpansionSink {
+public:
+    ExpansionWriter(Format format, Output& out, const Place& place)
+        : format_(format), out_(out), place_(place), text_(out), json_(out) {}
+    TokenSink* begin(const Expansion& expansion) override;
+    void end(const Expansion& expansion) override;
+
+private:
+    void write_errors(const Expansion& expansion);
+    Format format_;
+    Output& out_;
+    Place place_;
+    TextTokens text_;
+    JsonTokens json_;
+};
+
+// A problem outside the expansions (text that does not lex, a module file
+// that is not found, a C name the library lacks), in `format`: as an error
+// message, or as {"line": N, "ok": false, KIND: MESSAGE, "at": SPAN}.
+void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
+                   const SourceSpan& at);
+
+// The forms above, for one expansion kept whole.
 std::string render_tokens(const std::vector<OutputToken>& tokens);
 
-// The tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message.
 std::string render_text(const Expansion& expansion, std::string_view file);
-
-// `FILE:LINE: RUST_PATH -> C_NAME` for a binding, or
-// `FILE:LINE:COLUMN: error: MESSAGE` per message.
 std::string render_list(const Expansion& expansion, std::string_view file);
-
-// {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]}.
 std::string render_json(const Expansion& expansion);
 
 // {"line": N, "ok": false, "lex_error": "...", "at": SPAN}.

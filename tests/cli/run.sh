@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # corresponds-expand as a user runs it: standard input or a file, text or
-# JSON output, and the exit status on text that does not lex.
+# JSON output, a crate's module tree, editions, the C library's names, and
+# the exit status.
 set -u
 tool=$1
 failures=0
@@ -25,7 +26,7 @@ check "text from standard input" 'error: expected identifier, found keyword `typ
  --> <stdin>:1:15
 # [doc = ""] # [doc = "This corresponds to [`x`](https://man.example.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
     "$out"
-check "status after failed expansions" 0 "$status"
+check "status after failed expansions" 1 "$status"
 
 file=$(mktemp --suffix=.rs)
 printf '%s' "$input" > "$file"
@@ -82,13 +83,103 @@ EOF
 )
 out=$(printf '%s' "$bindings" | "$tool" --list); status=$?
 check "--list" "$listed" "$out"
-check "status of --list with errors" 0 "$status"
+check "status of --list with errors" 1 "$status"
 
 # The example crate: its bindings are methods, one expansion and one list
 # line each.
 example="$(dirname "$0")/../../example/src/lib.rs"
 check "expansions of the example" 6 "$("$tool" "$example" | wc -l)"
 check "list of the example" 6 "$("$tool" --list "$example" | grep -c -- ' -> ')"
+
+
+# A crate: its module files in every form rustc follows (fixture crates/tree;
+# rustc finds the same files), missing modules reported where declared.
+cd "$(dirname "$0")/crates/tree" || exit 1
+tree=$(cat <<'EOF'
+src/lib.rs:2: length -> strlen
+src/lib.rs:15:1: error: file not found for module `missing`; create file "src/missing.rs" or "src/missing/mod.rs"
+src/lib.rs:17:5: error: cannot declare a file module inside a block unless it has a path attribute
+src/a.rs:3: a::copy -> memcpy
+src/a.rs:3: a::copy -> memmove
+src/a/b.rs:1: a::b::allocate -> malloc
+src/c/d.rs:1: c::d::Buffer::release -> free
+src/other/renamed.rs:3:15: error: expected identifier, found keyword `type`
+src/other/near.rs:1: b::near::sort -> qsort
+src/inline/deeper.rs:1: inline::deeper::compare -> strcmp
+src/inline/deeper/leaf.rs:1: inline::with_path::leaf::search -> bsearch
+EOF
+)
+out=$("$tool" --list src/lib.rs); status=$?
+check "--list over a module tree" "$tree" "$out"
+check "status with missing modules" 1 "$status"
+check_prefix "a module's JSON names its file" '{"line": 1, "file": "src/a/b.rs", "ok": true, "tokens": [' \
+    "$("$tool" --json src/lib.rs | grep -F 'src/a/b.rs')"
+check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 4]}' \
+    "$("$tool" --json src/lib.rs | grep -F module_error | head -1)"
+check "missing module in text" 'error: file not found for module `missing`; create file "src/missing.rs" or "src/missing/mod.rs"
+ --> src/lib.rs:15:1' "$("$tool" src/lib.rs | grep -A1 -F 'module `missing`')"
+# Stacked attributes: the second expands on the first's output.
+check "stacked attributes give both triples" 2 "$("$tool" src/a.rs | grep -o 'doc (alias' | wc -l)"
+cd - >/dev/null || exit 1
+
+out=$("$tool" --list "$(dirname "$0")/crates/cycle/src/lib.rs"); status=$?
+check "a module that holds itself" 'error: circular modules: lib.rs -> lib.rs' "$(printf '%s' "$out" | grep -o 'error: .*')"
+check "status of circular modules" 1 "$status"
+
+# Exit status: 0 only when everything expands; 2 only for usage errors.
+ok='#[corresponds(x)] fn f() {}'
+printf '%s' "$ok" | "$tool" >/dev/null; check "status when all expand" 0 "$?"
+"$tool" --edition 2020 - </dev/null >/dev/null 2>&1; check "unknown edition" 2 "$?"
+"$tool" --uncovered - </dev/null >/dev/null 2>&1; check "--uncovered without --symbols" 2 "$?"
+"$tool" /nonexistent/lib.rs >/dev/null 2>&1; check "missing crate root" 2 "$?"
+
+# Editions govern the lexer: reserved prefixes from 2021, guarded strings from 2024.
+quoted='#[corresponds(x)] fn f() { quote!(impl#generics Trait for X {}); }'
+for edition in 2015 2018; do
+    printf '%s' "$quoted" | "$tool" --edition "$edition" >/dev/null; check "impl#x on $edition" 0 "$?"
+done
+out=$(printf '%s' "$quoted" | "$tool" --edition=2021); status=$?
+check "impl#x on 2021" 'error: prefix `impl` is unknown
+ --> <stdin>:1:35' "$out"
+check "status of a lex error" 1 "$status"
+guarded='#[corresponds(x)] fn f() { m!(#"x"#); }'
+printf '%s' "$guarded" | "$tool" --edition 2021 >/dev/null; check "#\"x\"# on 2021" 0 "$?"
+check '#"x"# on 2024' 'error: invalid string literal' "$(printf '%s' "$guarded" | "$tool" --edition 2024 | head -1)"
+
+# The C library's names: plain, or nm output with versions; bindings to other
+# names are errors at their argument; --uncovered lists the rest.
+symbols=$(mktemp)
+printf 'strlen\n0000000000001000 T memcpy@@LIB_1.0\n0000000000001100 T memcpy@LIB_0.9\n0000000000002000 D data_object\n                 U undefined\n0000000000003000 W qsort\nmalloc\n\nfree\n' > "$symbols"
+bound='#[corresponds(strlen)] fn a() {}
+#[corresponds(memcpy)] #[corresponds(strcpy)] fn b() {}
+#[corresponds(data_object)] fn c() {}'
+out=$(printf '%s' "$bound" | "$tool" --list --symbols "$symbols" --uncovered); status=$?
+check "--symbols and --uncovered" '<stdin>:1: a -> strlen
+<stdin>:2: b -> memcpy
+<stdin>:2: b -> strcpy
+<stdin>:2:38: error: the C library has no function `strcpy`; its manual link leads nowhere
+<stdin>:3: c -> data_object
+<stdin>:3:15: error: the C library has no function `data_object`; its manual link leads nowhere
+qsort
+malloc
+free
+bound: 2 of the library'"'"'s 5 functions' "$out"
+check "status with names not in the library" 1 "$status"
+printf '#[corresponds(free)] fn f() {}' | "$tool" --symbols "$symbols" >/dev/null; check "status with known names" 0 "$?"
+check "JSON symbol error" '{"line": 1, "ok": false, "symbol_error": "the C library has no function `nope`; its manual link leads nowhere", "at": [1, 15, 1, 19]}' \
+    "$(printf '#[corresponds(nope)] fn f() {}' | "$tool" --json --symbols "$symbols" | sed -n 2p)"
+printf 'two words here\n' > "$symbols"
+"$tool" --symbols "$symbols" - </dev/null >/dev/null 2>&1; check "unreadable symbol list" 2 "$?"
+rm -f "$symbols"
+
+# --help and --version on standard output, status 0.
+out=$("$tool" --help); status=$?
+check "--help status" 0 "$status"
+for option in --json --list --edition --symbols --uncovered --help --version 'Exit status'; do
+    case "$out" in *"$option"*) ;; *) check "--help names $option" "$option" "" ;; esac
+done
+version=$(sed -n 's/^version = "\(.*\)"/\1/p' "$(dirname "$0")/../../Cargo.toml" | head -1)
+check "--version" "corresponds-expand $version" "$("$tool" --version)"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "corresponds-expand: all checks passed"

@@ -158,6 +158,51 @@ TEST(Lexer, Lifetimes) {
     expect_tokens(std::begin(cases), std::end(cases));
 }
 
+// Reserved syntax by edition, as rustc 1.95 lexes the same text with
+// `--edition`: reserved prefixes from 2021, guarded strings from 2024.
+TEST(Lexer, EditionsReserveSyntax) {
+    struct EditionCase {
+        Edition edition;
+        const char* source;
+        const char* result;  // tokens, or "error: MESSAGE at SPAN"
+    };
+    const EditionCase cases[] = {
+        {Edition::Rust2015, "impl#x k\"abc\" k'a' 'a#", "impl # x k `\"abc\"` k `'a'` 'j a #"},
+        {Edition::Rust2018, "impl#generics", "impl # generics"},
+        {Edition::Rust2015, "c\"x\" cr\"x\" cr#\"x\"# c'x'", "c `\"x\"` cr `\"x\"` cr # `\"x\"` # c `'x'`"},
+        {Edition::Rust2018, "'r#a r#a b\"x\" br#\"x\"#", "'j r # a raw:r#a `b\"x\"` `br#\"x\"#`"},
+        {Edition::Rust2015, "###", "#j #j #"},
+        {Edition::Rust2021, "impl#x", "error: prefix `impl` is unknown at 1:1-1:5"},
+        {Edition::Rust2021, "k\"abc\"", "error: prefix `k` is unknown at 1:1-1:2"},
+        {Edition::Rust2021, "'a#", "error: prefix `'a` is unknown at 1:1-1:3"},
+        {Edition::Rust2021, "c\"x\" 'r#a", "`c\"x\"` 'j raw:r#a"},
+        {Edition::Rust2021, "#\"x\"# ##x", "# `\"x\"` # #j # x"},
+        {Edition::Rust2024, "#\"x\"#", "error: invalid string literal at 1:1-1:6"},
+        {Edition::Rust2024, "a #\"x\"", "error: invalid string literal at 1:3-1:7"},
+        {Edition::Rust2024, "##\"x\"##s", "error: invalid string literal at 1:1-1:9"},
+        {Edition::Rust2024, "##x", "error: reserved multi-hash token is forbidden at 1:1-1:3"},
+        {Edition::Rust2024, "###", "error: reserved multi-hash token is forbidden at 1:1-1:3"},
+        {Edition::Rust2024, "#\"x", "error: unterminated double quote string at 1:2-1:4"},
+        {Edition::Rust2024, "# \"x\"# #r\"x\" #'a' r#\"x\"#", "# `\"x\"` # # `r\"x\"` # `'a'` `r#\"x\"#`"},
+        {Edition::Rust2024, "impl#x", "error: prefix `impl` is unknown at 1:1-1:5"},
+    };
+    for (const EditionCase& item : cases) {
+        const LexResult result = lex(item.source, item.edition);
+        std::string actual;
+        if (result.ok()) {
+            actual = render(result.source, 0, static_cast<uint32_t>(result.source.tokens.size()));
+        } else {
+            const SourceSpan& at = result.error->span;
+            actual = "error: " + result.error->message + " at " + std::to_string(at.line) + ":" +
+                     std::to_string(at.column) + "-" + std::to_string(at.end_line) + ":" +
+                     std::to_string(at.end_column);
+        }
+        EXPECT_EQ(actual, item.result) << "source: " << item.source;
+    }
+    EXPECT_EQ(parse_edition("2018"), Edition::Rust2018);
+    EXPECT_EQ(parse_edition("2020"), std::nullopt);
+}
+
 TEST(Lexer, DocCommentsBecomeAttributes) {
     const TokenCase cases[] = {
         {"/// doc \"q\" \\ 'x'", R"(# [ doc = `" doc \"q\" \\ \'x\'"` ])"},

@@ -329,17 +329,22 @@ fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
 }
 
 /// `corresponds-expand --json` on a fixture: one JSON value per expansion.
+/// The tool exits with 1 when an expansion fails, else with 0.
 pub fn expand_with_tool(file: &Path) -> Vec<Value> {
     let output = run(Command::new(corresponds_expand()).arg("--json").arg(file));
     let stdout = String::from_utf8(output.stdout).expect("the tool's output is not UTF-8");
-    assert!(
-        output.status.success(),
-        "corresponds-expand failed on {}:\n{}\n{}",
+    let values: Vec<Value> =
+        stdout.lines().map(|line| json::parse(line).unwrap_or_else(|e| panic!("tool output {}: {}", line, e))).collect();
+    let failed = values.iter().any(|value| value["ok"].as_bool() != Some(true));
+    assert_eq!(
+        output.status.code(),
+        Some(if failed { 1 } else { 0 }),
+        "corresponds-expand exits wrongly on {}:\n{}\n{}",
         file.display(),
         stdout,
         String::from_utf8_lossy(&output.stderr)
     );
-    stdout.lines().map(|line| json::parse(line).unwrap_or_else(|e| panic!("tool output {}: {}", line, e))).collect()
+    values
 }
 
 /// The fixture after macro expansion, as rustc prints it.

@@ -1,0 +1,35 @@
+// The C library's function names, against which `--symbols` checks bindings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace corresponds::standalone {
+
+class SymbolList {
+public:
+    // One name a line, or the lines of `nm -D --defined-only` (`ADDRESS TYPE
+    // NAME`, of which the code symbols count: types T, t, W, w, i). A version
+    // after `@` or `@@` is dropped; blank lines are skipped. Fails with the
+    // number of the first line of another shape.
+    static std::optional<SymbolList> parse(std::string_view text, size_t& bad_line);
+
+    bool contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+    void mark_bound(std::string_view name);
+    // The names no binding marked, in the list's order.
+    std::vector<std::string> unbound() const;
+    size_t size() const { return names_.size(); }
+    size_t bound_count() const { return bound_count_; }
+
+private:
+    void add(std::string_view name);
+    std::vector<std::string> names_;
+    std::vector<bool> bound_;
+    std::unordered_map<std::string, size_t> index_;
+    size_t bound_count_ = 0;
+};
+
+}  // namespace corresponds::standalone

@@ -1,0 +1,1 @@
+#[corresponds(malloc)] fn allocate() {}

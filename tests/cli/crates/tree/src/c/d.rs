@@ -1,0 +1,1 @@
+impl Buffer { #[corresponds(free)] fn release(&self) {} }

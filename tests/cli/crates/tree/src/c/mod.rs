@@ -1,0 +1,2 @@
+// A mod-rs file: its modules are beside it.
+mod d;

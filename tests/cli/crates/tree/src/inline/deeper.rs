@@ -1,0 +1,1 @@
+#[corresponds(strcmp)] fn compare() {}

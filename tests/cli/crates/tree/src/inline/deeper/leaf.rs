@@ -1,0 +1,1 @@
+#[corresponds(bsearch)] fn search() {}

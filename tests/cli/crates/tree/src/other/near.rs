@@ -1,0 +1,1 @@
+#[corresponds(qsort)] fn sort() {}
