@@ -146,6 +146,15 @@ guarded='#[corresponds(x)] fn f() { m!(#"x"#); }'
 printf '%s' "$guarded" | "$tool" --edition 2021 >/dev/null; check "#\"x\"# on 2021" 0 "$?"
 check '#"x"# on 2024' 'error: invalid string literal' "$(printf '%s' "$guarded" | "$tool" --edition 2024 | head -1)"
 
+# Edition 2015 reads its words as identifiers and trait methods' unnamed
+# parameters; later editions keep the keywords' messages.
+words='#[corresponds(x)] fn f(async: u8) -> u8 { let try = async; try }'
+printf '%s' "$words" | "$tool" --edition 2015 >/dev/null; check "async and try as names on 2015" 0 "$?"
+printf '%s' "$words" | "$tool" --edition 2021 >/dev/null; check "async as a name on 2021" 1 "$?"
+unnamed='trait T { #[corresponds(x)] fn f(&self, u8) -> u8 { 0 } }'
+printf '%s' "$unnamed" | "$tool" --edition 2015 >/dev/null; check "an unnamed parameter on 2015" 0 "$?"
+printf '%s' "$unnamed" | "$tool" >/dev/null; check "an unnamed parameter on 2021" 1 "$?"
+
 # The C library's names: plain, or nm output with versions; bindings to other
 # names are errors at their argument; --uncovered lists the rest.
 symbols=$(mktemp)
