@@ -176,14 +176,15 @@ namespace {
 enum class PrimaryKind { None, Token, Parentheses, Array, Block, Control, TryMacro, Closure, Path };
 
 // Which primary form begins at the cursor, decided by its first tokens.
-EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Reader& reader, const Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Reader& reader, const Cursor& cursor,
+                                                          const ExpressionContext& context) {
     std::optional<TokenTree> next = cursor.peek();
     if (!next) return PrimaryKind::None;
     if (next->is_literal()) return PrimaryKind::Token;
     if (next->is_group(Delimiter::Parenthesis)) return PrimaryKind::Parentheses;
     if (next->is_group(Delimiter::Bracket)) return PrimaryKind::Array;
     if (next->is_group(Delimiter::Brace)) return PrimaryKind::Block;
-    if (expression_peek_control(cursor)) return PrimaryKind::Control;
+    if (expression_peek_control(cursor, context)) return PrimaryKind::Control;
     if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) return PrimaryKind::Token;
     if (next->is_ident("try") && expression_peek_try_macro(cursor)) return PrimaryKind::TryMacro;
     if (expression_peek_async_closure(reader, cursor) || next->is_ident("move") || next->is_punct('|')) {
@@ -213,7 +214,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_no_primary(const Cursor& cursor) {
 Failure expression_read_primary(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                 bool& block_like) {
     block_like = false;
-    switch (expression_primary_kind(reader, cursor)) {
+    switch (expression_primary_kind(reader, cursor, context)) {
         case PrimaryKind::None: return expression_no_primary(cursor);
         case PrimaryKind::Token: expression_take_token(reader, cursor); return std::nullopt;
         case PrimaryKind::Parentheses: return expression_read_parenthesized(reader, cursor);
