@@ -205,8 +205,7 @@ Failure expression_read_whole(Reader& reader, Cursor& inside, bool& block_like) 
 EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor, bool& block_like) {
     std::optional<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
-    std::vector<bool>& not_whole = reader.not_whole_expressions;
-    if (tree->index() < not_whole.size() && not_whole[tree->index()]) return false;
+    if (reader.not_whole_expressions.contains(tree->index())) return false;
     Group group = tree->as_group();
     Reader::Mark mark = reader.mark();
     reader.tape.begin_group(Delimiter::None, group.span());
@@ -220,8 +219,7 @@ EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cu
         return true;
     }
     reader.reset(mark);
-    if (not_whole.empty()) not_whole.resize(cursor.buffer().size());
-    not_whole[tree->index()] = true;
+    reader.not_whole_expressions.add(tree->index(), cursor.buffer().size());
     return false;
 }
 
@@ -321,6 +319,13 @@ bool expression_is_index(std::string_view text) {
 
 bool expression_peek_range(const Cursor& cursor) {
     return peek_punctuation(cursor, "..") && !peek_punctuation(cursor, "...");
+}
+
+bool expression_goes_on(const Cursor& cursor, bool block_like) {
+    if (expression_peek_dot(cursor) || cursor.peek_punct('?')) return true;
+    if (block_like) return false;
+    return expression_peek_operator(cursor) || cursor.peek_group(Delimiter::Parenthesis) ||
+           cursor.peek_group(Delimiter::Bracket);
 }
 
 bool expression_value_follows(const Cursor& cursor, const ExpressionContext& context) {

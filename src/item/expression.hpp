@@ -7,6 +7,11 @@ namespace corresponds {
 
 bool can_begin_expression(const Cursor& cursor);
 
+// Whether the cursor stands where an expression read before it would go on:
+// at `.` or `?`, and after one that is not block-like also at a binary
+// operator or the group of a call or an index.
+bool expression_goes_on(const Cursor& cursor, bool block_like);
+
 // Normal: anywhere an expression stands. Condition: the condition of `if`
 // and `while`, a `match` scrutinee, a `for` iterator, where a struct
 // literal must be parenthesised. Statement: an expression statement, which

@@ -143,25 +143,33 @@ bool expression_braces_hold_fields(const Cursor& cursor) {
 
 // The keyword, `skip` if it follows, and braces. Where the keyword is an
 // identifier (edition 2015), braces right after it that hold fields make
-// a struct literal instead.
-bool expression_peek_block_after(const Cursor& cursor, std::string_view skip) {
+// a struct literal instead; and in a condition they are the block the
+// condition's value comes before (`if try { … }`, `match async { … }`),
+// unless another block follows them, as after a block that is the value
+// (`match async { … } { … }`).
+bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, const ExpressionContext& context) {
     Cursor after = cursor;
     after.bump();
     bool skipped = !skip.empty() && after.peek_ident(skip);
     if (skipped) after.bump();
     if (!after.peek_group(Delimiter::Brace)) return false;
-    return skipped || !cursor.edition_2015() || !expression_braces_hold_fields(after);
+    if (skipped || !cursor.edition_2015()) return true;
+    if (context.no_struct) {
+        after.bump();
+        return after.peek_group(Delimiter::Brace);
+    }
+    return !expression_braces_hold_fields(after);
 }
 
 }  // namespace
 
-bool expression_peek_control(const Cursor& cursor) {
+bool expression_peek_control(const Cursor& cursor, const ExpressionContext& context) {
     if (peek_lifetime(cursor)) return true;
     std::optional<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return false;
     if (is_ident_in(*next, EXPRESSION_CONTROL_KEYWORDS)) return true;
-    if (next->is_ident("try")) return expression_peek_block_after(cursor, "");
-    if (next->is_ident("async")) return expression_peek_block_after(cursor, "move");
+    if (next->is_ident("try")) return expression_peek_block_after(cursor, "", context);
+    if (next->is_ident("async")) return expression_peek_block_after(cursor, "move", context);
     return false;
 }
 

@@ -59,7 +59,7 @@ Failure expression_read_primary(Reader& reader, Cursor& cursor, const Expression
                                 bool& block_like);
 
 // Block-like and control-flow forms, at their first keyword, label or brace.
-bool expression_peek_control(const Cursor& cursor);
+bool expression_peek_control(const Cursor& cursor, const ExpressionContext& context);
 Failure expression_read_control(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                 bool& block_like);
 

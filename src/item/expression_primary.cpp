@@ -29,12 +29,23 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_try_macro(Reader& reader, Cursor&
 }
 
 // `async` begins a closure; on edition 2015, where it is an identifier, only
-// before `move` or `|`.
-bool expression_peek_async_closure(const Cursor& cursor) {
+// before `move` or `|`, and before a lone `|` only where a closure's
+// parameters follow (see expression_read_async_closure).
+bool expression_peek_async_closure(const Reader& reader, const Cursor& cursor) {
     if (!cursor.peek_ident("async")) return false;
     if (!cursor.edition_2015()) return true;
     std::optional<TokenTree> second = cursor.peek_second();
-    return second && (second->is_ident("move") || second->is_punct('|'));
+    if (second && second->is_punct('|')) return !reader.not_async_closures.contains(cursor.peek()->index());
+    return second && second->is_ident("move");
+}
+
+// Whether `async` stands before a lone `|`, which on edition 2015 may also
+// be the operator `|` after a value named `async`.
+bool expression_peek_async_bar(const Cursor& cursor) {
+    if (!cursor.edition_2015() || !cursor.peek_ident("async")) return false;
+    Cursor after = cursor;
+    after.bump();
+    return after.peek_punct('|') && !peek_punctuation(after, "||");
 }
 
 // `{ field: value, shorthand, 0: value, ..base }` after a path.
@@ -120,12 +131,35 @@ Failure expression_read_closure_parameters(Reader& reader, Cursor& cursor) {
     }
 }
 
+// On edition 2015 `async | b` is a value named `async` or'ed with `b`; on
+// later editions `async |x| x` is a closure, and rustc hands the attribute
+// both alike. The two write back the same tokens, so the reading is chosen
+// by what accepts more: a closure where `|…|` reads as its parameters
+// (which may hold `:`, `,`, `mut` and more that no operand of `|` may), else
+// the value.
+// A failed try is remembered, so that a run of them nested in one another
+// is tried once each.
+EXPRESSION_OUT_OF_LINE bool expression_read_async_closure(Reader& reader, Cursor& cursor) {
+    Reader::Mark mark = reader.mark();
+    Cursor start = cursor;
+    reader.keyword(cursor.bump().as_ident());
+    if (!expression_read_closure_parameters(reader, cursor)) return true;
+    reader.reset(mark);
+    reader.not_async_closures.add(start.peek()->index(), start.buffer().size());
+    cursor = start;
+    return false;
+}
+
 // `async`? `move`? parameters, then a body: any expression, or a block
 // after a return type.
 EXPRESSION_OUT_OF_LINE Failure expression_read_closure(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
-    eat_keyword(reader, cursor, "async");
-    eat_keyword(reader, cursor, "move");
-    if (Failure failure = expression_read_closure_parameters(reader, cursor)) return failure;
+    if (expression_peek_async_bar(cursor)) {
+        if (!expression_read_async_closure(reader, cursor)) return expression_read_path_form(reader, cursor, context);
+    } else {
+        eat_keyword(reader, cursor, "async");
+        eat_keyword(reader, cursor, "move");
+        if (Failure failure = expression_read_closure_parameters(reader, cursor)) return failure;
+    }
     if (eat_punctuation(reader, cursor, "->")) {
         if (Failure failure = read_type(reader, cursor, TypeBounds::NotAllowed)) return failure;
         return read_block(reader, cursor);
@@ -142,17 +176,18 @@ namespace {
 enum class PrimaryKind { None, Token, Parentheses, Array, Block, Control, TryMacro, Closure, Path };
 
 // Which primary form begins at the cursor, decided by its first tokens.
-EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Cursor& cursor) {
+EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Reader& reader, const Cursor& cursor,
+                                                          const ExpressionContext& context) {
     std::optional<TokenTree> next = cursor.peek();
     if (!next) return PrimaryKind::None;
     if (next->is_literal()) return PrimaryKind::Token;
     if (next->is_group(Delimiter::Parenthesis)) return PrimaryKind::Parentheses;
     if (next->is_group(Delimiter::Bracket)) return PrimaryKind::Array;
     if (next->is_group(Delimiter::Brace)) return PrimaryKind::Block;
-    if (expression_peek_control(cursor)) return PrimaryKind::Control;
+    if (expression_peek_control(cursor, context)) return PrimaryKind::Control;
     if (next->is_ident("true") || next->is_ident("false") || next->is_ident("_")) return PrimaryKind::Token;
     if (next->is_ident("try") && expression_peek_try_macro(cursor)) return PrimaryKind::TryMacro;
-    if (expression_peek_async_closure(cursor) || next->is_ident("move") || next->is_punct('|')) {
+    if (expression_peek_async_closure(reader, cursor) || next->is_ident("move") || next->is_punct('|')) {
         return PrimaryKind::Closure;
     }
     return can_begin_path(cursor) ? PrimaryKind::Path : PrimaryKind::None;
@@ -179,7 +214,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_no_primary(const Cursor& cursor) {
 Failure expression_read_primary(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                 bool& block_like) {
     block_like = false;
-    switch (expression_primary_kind(cursor)) {
+    switch (expression_primary_kind(reader, cursor, context)) {
         case PrimaryKind::None: return expression_no_primary(cursor);
         case PrimaryKind::Token: expression_take_token(reader, cursor); return std::nullopt;
         case PrimaryKind::Parentheses: return expression_read_parenthesized(reader, cursor);

@@ -32,6 +32,19 @@ struct TapeRange {
 // parentheses; a block counts two levels here).
 inline constexpr uint32_t MAX_NESTING_DEPTH = 2048;
 
+// Token indexes where a speculative read failed (sized on first use).
+class TrialMemo {
+public:
+    bool contains(uint32_t index) const { return index < failed_.size() && failed_[index]; }
+    void add(uint32_t index, size_t token_count) {
+        if (failed_.empty()) failed_.resize(token_count);
+        failed_[index] = true;
+    }
+
+private:
+    std::vector<bool> failed_;
+};
+
 class Reader {
 public:
     explicit Reader(uint32_t span_count) : tape(span_count) {}
@@ -48,9 +61,15 @@ public:
     // there at every level up to the group or statement that holds it, whose
     // rule then reports the operator, as rustc refuses chained comparisons.
     bool chain_ended = false;
-    // Invisible groups, by token index, already found not to hold one whole
-    // expression: read through without trying again (sized on first use).
-    std::vector<bool> not_whole_expressions;
+    // Speculative reads that failed once, by the index of the token they
+    // began at: not tried again, since reading on meets the same tokens
+    // again and trying each anew would take exponential time. Invisible
+    // groups found not to hold one whole expression, or not to be one
+    // whole statement where they stand; an edition-2015 `async |` whose
+    // `|…|` are no closure's parameters.
+    TrialMemo not_whole_expressions;
+    TrialMemo not_statements;
+    TrialMemo not_async_closures;
 
     struct Mark {
         size_t tape_size;

@@ -13,27 +13,26 @@ namespace corresponds {
 
 namespace {
 
-// Whether a statement must be followed by `;` when another one follows it.
-enum class StatementEnd { Complete, NeedsSemicolon };
+// What a statement needs after it: nothing, a `;` when another statement
+// follows, or a `;` always (a `let` that filled a `stmt` fragment without
+// its own).
+enum class StatementEnd { Complete, NeedsSemicolon, MissingSemicolon };
 
-// The invisible group that begins with the `let` at the cursor, as a
-// macro's `stmt` fragment holds a whole statement.
-std::optional<Group> statement_fragment_at(const Cursor& cursor) {
-    std::optional<TokenTree> tree = cursor.next_tree();
-    if (!tree || !tree->is_group(Delimiter::None) || cursor.peek()->index() >= tree->next_index()) {
-        return std::nullopt;
-    }
-    return tree->as_group();
-}
+// What a statement is, for what may follow it: an expression or a macro
+// call may be continued by what follows when it arrives as an `expr`
+// fragment (block-like ones only by `.` or `?`).
+struct StatementShape {
+    StatementEnd end = StatementEnd::Complete;
+    bool expression = false;
+    bool block_like = false;
+};
 
 // `let` pattern (`:` type)? (`=` expression (`else` block)?)? `;`. The `;`
 // belongs to the statement's grammar, so a missing one fails by the
 // punctuation rule, the last statement of a block included. But a `let`
-// that fills a `stmt` fragment is whole without one; it is written back
-// with a `;` at the fragment's span, since rustc reads the invisible group
-// that a macro returns as if it were not there.
-Failure statement_read_let(Reader& reader, Cursor& cursor) {
-    std::optional<Group> fragment = statement_fragment_at(cursor);
+// that fills a `stmt` fragment (`in_fragment`, the cursor ending with the
+// fragment) is whole without one.
+Failure statement_read_let(Reader& reader, Cursor& cursor, bool in_fragment, StatementShape& shape) {
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) return failure;
     if (eat_punctuation(reader, cursor, ":")) {
@@ -45,8 +44,8 @@ Failure statement_read_let(Reader& reader, Cursor& cursor) {
             if (Failure failure = read_block_without_inner_attributes(reader, cursor)) return failure;
         }
     }
-    if (fragment && cursor.index() == fragment->next_index() && !cursor.peek_punct(';')) {
-        reader.inserted_punct(';', fragment->span());
+    if (in_fragment && cursor.at_end()) {
+        shape.end = StatementEnd::MissingSemicolon;
         return std::nullopt;
     }
     return take_punctuation(reader, cursor, ";");
@@ -113,19 +112,66 @@ bool statement_peek_macro(Cursor cursor) {
 
 // One statement after its outer attributes. A `;` after it is left to the
 // caller, which reads it as written: the statement's own or an empty one.
-Failure statement_read_one(Reader& reader, Cursor& cursor, StatementEnd& end) {
-    end = StatementEnd::Complete;
-    if (cursor.peek_ident(LET_KEYWORD)) return statement_read_let(reader, cursor);
+Failure statement_read_one(Reader& reader, Cursor& cursor, StatementShape& shape, bool in_fragment = false) {
+    shape = StatementShape{};
+    if (cursor.peek_ident(LET_KEYWORD)) return statement_read_let(reader, cursor, in_fragment, shape);
     if (statement_peek_macro(cursor)) {
         statement_macro_path(&reader, cursor);
-        if (!cursor.peek_second()->is_group(Delimiter::Brace)) end = StatementEnd::NeedsSemicolon;
+        shape.expression = true;
+        if (!cursor.peek_second()->is_group(Delimiter::Brace)) shape.end = StatementEnd::NeedsSemicolon;
         return read_macro_arguments(reader, cursor);
     }
     if (can_begin_item(cursor)) return read_nested_item(reader, cursor, ItemContext::Block);
-    bool block_like = false;
-    if (Failure failure = read_expression(reader, cursor, ExpressionMode::Statement, &block_like)) return failure;
-    if (!block_like) end = StatementEnd::NeedsSemicolon;
+    shape.expression = true;
+    if (Failure failure = read_expression(reader, cursor, ExpressionMode::Statement, &shape.block_like)) {
+        return failure;
+    }
+    if (!shape.block_like) shape.end = StatementEnd::NeedsSemicolon;
     return std::nullopt;
+}
+
+// Whether the statement read out of a fragment is whole where it stands.
+// rustc reads an invisible group that holds a `stmt` fragment as that
+// statement, complete whatever follows, but one that holds an `expr`
+// fragment as an operand that what follows may go on with (`$e - 1`), and
+// the two arrive alike. So a group is a statement of its own unless it
+// holds an expression and what follows would go on with one; another
+// invisible group goes on with none.
+bool statement_whole_before(const StatementShape& shape, const Cursor& after) {
+    if (!shape.expression) return true;
+    std::optional<TokenTree> next = after.next_tree();
+    if (next && next->is_group(Delimiter::None)) return true;
+    return !expression_goes_on(after, shape.block_like);
+}
+
+// An invisible group at the start of a statement that holds one whole
+// statement, with its outer attributes (a `stmt` fragment), read as that
+// statement. It is written back as read, with a `;` after it where the
+// statement needs one and none follows, since rustc reads the invisible
+// group that a macro returns as if it were not there. False, with nothing
+// read, for any other group; that is read through.
+bool statement_take_fragment(Reader& reader, Cursor& contents) {
+    std::optional<TokenTree> tree = contents.next_tree();
+    if (!tree || !tree->is_group(Delimiter::None) || reader.not_statements.contains(tree->index())) return false;
+    Group group = tree->as_group();
+    Cursor inside = contents.within(group);
+    if (inside.at_end()) return false;
+    Cursor after = contents;
+    after.bump_tree();
+    Reader::Mark mark = reader.mark();
+    StatementShape shape;
+    bool whole = !read_outer_attributes(reader, inside) && !inside.at_end() &&
+                 !statement_read_one(reader, inside, shape, true) && inside.at_end();
+    if (!whole || !statement_whole_before(shape, after)) {
+        reader.reset(mark);
+        reader.not_statements.add(tree->index(), contents.buffer().size());
+        return false;
+    }
+    contents = after;
+    bool semicolon = shape.end == StatementEnd::MissingSemicolon ||
+                     (shape.end == StatementEnd::NeedsSemicolon && !contents.at_end());
+    if (semicolon && !contents.peek_punct(';')) reader.inserted_punct(';', group.span());
+    return true;
 }
 
 // Statements until the end of the braces; each is read with its own outer
@@ -134,15 +180,16 @@ Failure statement_read_all(Reader& reader, Cursor& contents) {
     for (;;) {
         while (contents.peek_punct(';')) reader.punct(contents.bump().as_punct());
         if (contents.at_end()) return std::nullopt;
+        if (statement_take_fragment(reader, contents)) continue;
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;
         const uint32_t start = contents.index();
-        StatementEnd end;
-        if (Failure failure = statement_read_one(reader, contents, end)) return failure;
+        StatementShape shape;
+        if (Failure failure = statement_read_one(reader, contents, shape)) return failure;
         // A read that took nothing would loop forever: nothing here began
         // a statement.
         if (contents.index() == start) return contents.error_here(messages::expected_expression);
         if (contents.at_end()) return std::nullopt;
-        if (end == StatementEnd::NeedsSemicolon && !contents.peek_punct(';')) {
+        if (shape.end == StatementEnd::NeedsSemicolon && !contents.peek_punct(';')) {
             return contents.error_here(messages::expected_semicolon);
         }
     }

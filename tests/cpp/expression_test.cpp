@@ -14,49 +14,7 @@ namespace corresponds {
 namespace {
 
 using testing::TapeBuilder;
-
-// The tape as compact text: tokens separated by spaces, `~` after a joint
-// punctuation, input copies as their text, `«»` for an invisible group; a
-// group's contents kept as read are shown token by token.
-std::string describe(const OutputStream& out, const TokenBuffer& input) {
-    static const char* open[] = {"(", "{", "[", "«"};
-    static const char* close[] = {")", "}", "]", "»"};
-    std::vector<uint8_t> groups;
-    std::string text;
-    for (const cr_instruction& op : out.instructions()) {
-        if (!text.empty()) text.push_back(' ');
-        switch (op.op) {
-            case CR_OP_PUNCT:
-                text.push_back(static_cast<char>(op.ch));
-                if (op.spacing == CR_JOINT) text.push_back('~');
-                break;
-            case CR_OP_IDENT: text.append(std::string_view(out.text()).substr(op.text_offset, op.text_len)); break;
-            case CR_OP_COPY: {
-                TokenTree tree(input, op.other);
-                text.append(tree.is_ident() ? tree.as_ident().text() : tree.as_literal().text());
-                break;
-            }
-            case CR_OP_GROUP_BEGIN: groups.push_back(op.delimiter); text.append(open[op.delimiter]); break;
-            case CR_OP_GROUP_END: text.append(close[groups.back()]); groups.pop_back(); break;
-            case CR_OP_CONTENTS: {  // a group's contents as read, with no group inside
-                Group group = TokenTree(input, op.other).as_group();
-                for (uint32_t i = group.index() + 1; i < group.next_index(); ++i) {
-                    if (i > group.index() + 1) text.push_back(' ');
-                    TokenTree token(input, i);
-                    if (token.is_punct()) {
-                        text.push_back(static_cast<char>(token.as_punct().as_char()));
-                        if (token.as_punct().spacing() == Spacing::Joint) text.push_back('~');
-                    } else {
-                        text.append(token.is_ident() ? token.as_ident().text() : token.as_literal().text());
-                    }
-                }
-                break;
-            }
-            default: text.append("?"); break;
-        }
-    }
-    return text;
-}
+using testing::describe;
 
 struct Outcome {
     std::string error;  // the message, or empty

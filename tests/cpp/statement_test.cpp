@@ -16,6 +16,7 @@ namespace corresponds {
 namespace {
 
 using testing::TapeBuilder;
+using testing::describe;
 
 Cursor whole(const TokenBuffer& buffer) { return Cursor::over(TokenStream(buffer, 0, buffer.size())); }
 
@@ -146,7 +147,7 @@ TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
     const Case cases[] = {
         {"last statement", {{"let", "x", "=", "1"}}, "", "{=;»"},
         {"two fragments", {{"let", "a", "=", "1"}, {"let", "b", "=", "2"}}, "", "{=;=;»"},
-        {"then an expression", {{"let", "a", "=", "1"}, {"2"}}, "", "{=;(»»"},  // `(2)`
+        {"then an expression", {{"let", "a", "=", "1"}, {"2"}}, "", "{=;»"},  // `2`, a statement of its own
         {"typed with else", {{"let", "a", ":", "u8", "=", "b", "else", "{}"}}, "", "{:={»;»"},
         {"its `;` after the group", {{"let", "a", "=", "1"}, {""}}, "", "{=;»"},
         {"not filling its group", {{"let", "a", "=", "1", "+"}, {"2"}}, "expected `;`", ""},
@@ -183,6 +184,71 @@ TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
         EXPECT_EQ(text, c.failure) << c.name;
         if (!failure) EXPECT_EQ(shape_of(reader.tape), c.shape) << c.name;
     }
+}
+
+// An invisible group at the start of a statement that holds one whole
+// statement, as macro_rules passes a `stmt` fragment, is that statement,
+// whatever follows: rustc reads it so. It comes back without its group and
+// with a `;` where it needs one before the next statement. But an `expr`
+// fragment arrives alike and is an operand that what follows may go on
+// with (`$e - 1`): a group holding an expression before such tokens is read
+// as one, in parentheses.
+TEST(Statements, GroupHoldingAWholeStatement) {
+    struct Case {
+        const char* name;
+        const char* block;
+        const char* tape;  // or the failure's text
+    };
+    const Case cases[] = {
+        {"attributes, then a let ending the block", "{ « # [ allow ( unused ) ] let _x = 1 » }",
+         "{ # [ allow ( unused ) ] let _x = 1 ; }"},
+        {"an expression, then another fragment", "{ « f ( ) » « f ( ) » }", "{ f ( ) ; f ( ) }"},
+        {"a let, then an expression", "{ « let _y = 1 » « f ( ) » }", "{ let _y = 1 ; f ( ) }"},
+        {"an item", "{ « struct S ; » « f ( ) » }", "{ struct S ; f ( ) }"},
+        {"a macro call", "{ « println ! ( ) » « f ( ) » }", "{ println ! ( ) ; f ( ) }"},
+        {"a macro call in braces", "{ « m ! { } » « f ( ) » }", "{ m ! { } f ( ) }"},
+        {"attributes on an expression", "{ « # [ a ] f ( ) » g ( ) }", "{ # [ a ] f ( ) ; g ( ) }"},
+        {"before a word", "{ « f ( ) » x }", "{ f ( ) ; x }"},
+        {"before `!`", "{ « f ( ) » ! x }", "{ f ( ) ; ! x }"},
+        {"before its own `;`", "{ « f ( ) » ; x }", "{ f ( ) ; x }"},
+        {"ending the block", "{ « a + b » }", "{ a + b }"},
+        {"block-like, before a statement", "{ « if c { } » - 1 }", "{ if c { } - 1 }"},
+        {"before an operator", "{ « a + b » * c }", "{ ( a + b ) * c }"},
+        {"before `-`", "{ « f ( ) » - 1 }", "{ ( f ( ) ) - 1 }"},
+        {"before a call", "{ « f » ( 1 ) }", "{ ( f ) ( 1 ) }"},
+        {"before `=`", "{ « a . b » = 1 ; }", "{ ( a . b ) = 1 ; }"},
+        {"block-like, before a method", "{ « if c { } » . f ( ) }", "{ « if c { } » . f ( ) }"},
+        {"a let before an operator", "{ « let a = 1 » + 2 }", "expected expression"},
+        {"not filling its group", "{ « f ( ) + » 1 }", "{ f ( ) + 1 }"},
+        {"two statements in one group", "{ « f ( ) ; g ( ) » }", "{ f ( ) ; g ( ) }"},
+    };
+    for (const Case& c : cases) {
+        TapeBuilder tape;
+        tape.words(c.block);
+        TokenBuffer buffer = tape.buffer();
+        Reader reader(buffer.span_count());
+        Cursor cursor = whole(buffer);
+        Failure failure = read_block(reader, cursor);
+        EXPECT_EQ(failure ? failure->messages().front().text : describe(reader.tape, buffer), c.tape) << c.name;
+    }
+}
+
+// `«(«(…«(x)» - 1…)» - 1)» - 1`: every group holds a whole statement but is
+// an operand where it stands. Reading it as an operand meets the groups
+// inside it again; trying each anew would take exponential time.
+TEST(Statements, GroupsNotTakenAsStatementsAreTriedOnceEach) {
+    const int levels = 200;
+    std::string block = "{ x }";
+    for (int i = 0; i < levels; ++i) block = "{ « ( " + block + " ) » - 1 }";
+    TapeBuilder tape;
+    tape.words(block);
+    TokenBuffer buffer = tape.buffer();
+    Reader reader(buffer.span_count());
+    Cursor cursor = whole(buffer);
+    EXPECT_EQ(message(read_block(reader, cursor)), "no failure");
+    std::string expected = "{ x }";
+    for (int i = 0; i < levels; ++i) expected = "{ ( ( " + expected + " ) ) - 1 }";
+    EXPECT_EQ(describe(reader.tape, buffer), expected);
 }
 
 // The leftover mark: the first token left, looking into invisible groups and
