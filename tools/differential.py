@@ -349,8 +349,18 @@ def main():
     files = rust_files(args.sources, args.repo)
     mutants = generate(args, files)
     checker = Checker(args.expand, args.rustc, args.edition)
+    done, lock = [0], threading.Lock()
+
+    def check(mutant):
+        result = checker.check(mutant)
+        with lock:
+            done[0] += 1
+            if done[0] % 10000 == 0:
+                sys.stderr.write("differential: %d of %d mutants checked\n" % (done[0], len(mutants)))
+        return result
+
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(checker.check, mutants, chunksize=16))
+        results = list(pool.map(check, mutants))
 
     minimised = collections.defaultdict(list)
     if args.minimise:
