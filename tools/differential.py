@@ -14,8 +14,8 @@ names). A function found in an `impl` or `trait` body is checked as a method
 of `impl S { }` after `struct S;`; any other as a free function.
 
   tools/differential.py [--seed N] [--count N] [--edition E] [--jobs J]
-                        [--repo] [--controls] [--minimise] [--out DIR]
-                        [--fail-on-fault] [SOURCE...]
+                        [--repo] [--controls] [--minimise K] [--out DIR]
+                        [--fail-on-fault] [--refusals-only] [SOURCE...]
 
 SOURCE is a Rust file or a directory searched for them (such as the crate
 sources Debian's librust-*-dev packages install under
@@ -64,8 +64,9 @@ def tool_env(bootstrap):
 class Checker:
     """Runs the host and rustc on one mutant's text, in a directory per thread."""
 
-    def __init__(self, expand, rustc, edition):
+    def __init__(self, expand, rustc, edition, refusals_only=False):
         self.expand, self.rustc, self.edition = expand, rustc, edition
+        self.refusals_only = refusals_only
         self.local = threading.local()
         self.bootstrap_env, self.stable_env = tool_env(True), tool_env(False)
         self.edition_flag = self._host_takes_edition()
@@ -160,7 +161,7 @@ class Checker:
     def check(self, mutant):
         attributed, plain, line = self.texts(mutant["function"], mutant["wrap"])
         verdict, message = self.macro(attributed, line)
-        parsed = self.parses(plain)
+        parsed = "not run" if self.refusals_only and verdict == "ok" else self.parses(plain)
         result = dict(mutant, macro=verdict, message=message, rustc_parses=parsed)
         if verdict in ("refused", "lex") and parsed:
             result["compile"], result["compile_error"] = self.compiles(plain)
@@ -281,7 +282,7 @@ def generate(args, files):
 
 
 def is_disagreement(result):
-    return result["macro"] in ("refused", "lex") and result["rustc_parses"]
+    return result["macro"] in ("refused", "lex") and result["rustc_parses"] is True
 
 
 def is_fault(result):
@@ -294,7 +295,7 @@ def summary(results, checker):
     lines.append("mutants: %d (edition %s%s)" % (len(results), checker.edition,
                                                "" if checker.edition_flag else "; the host has no --edition"))
     for (verdict, parsed), n in sorted(pairs.items(), key=lambda item: -item[1]):
-        rustc = {True: "rustc parses", False: "rustc refuses", None: "rustc crashes"}[parsed]
+        rustc = {True: "rustc parses", False: "rustc refuses", None: "rustc crashes"}.get(parsed, "rustc not run")
         lines.append("  macro %-8s %-14s %d" % (verdict, rustc, n))
     disagreements = [r for r in results if is_disagreement(r)]
     lines.append("disagreements (rustc parses, the macro refuses): %d" % len(disagreements))
@@ -341,6 +342,8 @@ def main():
                         help="minimise up to K disagreements per message and class")
     parser.add_argument("--out", type=pathlib.Path)
     parser.add_argument("--fail-on-fault", action="store_true")
+    parser.add_argument("--refusals-only", action="store_true",
+                        help="run rustc's parser only on what the macro refuses (faster, for the test command)")
     parser.add_argument("--expand", default=str(ROOT / "build" / "corresponds-expand"))
     parser.add_argument("--mutate", default=str(ROOT / "build" / "mutate-functions"))
     parser.add_argument("--rustc", default="rustc")
@@ -348,7 +351,7 @@ def main():
 
     files = rust_files(args.sources, args.repo)
     mutants = generate(args, files)
-    checker = Checker(args.expand, args.rustc, args.edition)
+    checker = Checker(args.expand, args.rustc, args.edition, args.refusals_only)
     done, lock = [0], threading.Lock()
 
     def check(mutant):
