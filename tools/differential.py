@@ -15,7 +15,8 @@ of `impl S { }` after `struct S;`; any other as a free function.
 
   tools/differential.py [--seed N] [--count N] [--edition E] [--jobs J]
                         [--repo] [--controls] [--minimise K] [--out DIR]
-                        [--fail-on-fault] [--refusals-only] [SOURCE...]
+                        [--fail-on-fault] [--refusals-only] [--mutants FILE]
+                        [SOURCE...]
 
 SOURCE is a Rust file or a directory searched for them (such as the crate
 sources Debian's librust-*-dev packages install under
@@ -30,6 +31,7 @@ import collections
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -67,13 +69,14 @@ class Checker:
     def __init__(self, expand, rustc, edition, refusals_only=False):
         self.expand, self.rustc, self.edition = expand, rustc, edition
         self.refusals_only = refusals_only
+        self.base = tempfile.mkdtemp(prefix="differential-")  # removed by main
         self.local = threading.local()
         self.bootstrap_env, self.stable_env = tool_env(True), tool_env(False)
         self.edition_flag = self._host_takes_edition()
 
     def _dir(self):
         if not hasattr(self.local, "dir"):
-            self.local.dir = tempfile.mkdtemp(prefix="differential-")
+            self.local.dir = tempfile.mkdtemp(dir=self.base)
         return self.local.dir
 
     def _host_takes_edition(self):
@@ -198,12 +201,13 @@ def lists_of(tree):
     return found
 
 
-def minimise(checker, tree, keeps):
+def minimise(tree, keeps, innermost_first):
     """Removes runs of siblings and group delimiters while `keeps(text)` holds."""
     changed = True
     while changed:
         changed = False
-        for atoms in lists_of(tree):
+        lists = lists_of(tree)
+        for atoms in reversed(lists) if innermost_first else lists:
             chunk = max(1, len(atoms) // 2)
             while chunk >= 1:
                 i = 0
@@ -230,29 +234,40 @@ def minimise(checker, tree, keeps):
 def minimise_result(checker, mutate, result):
     """The smallest form found that the macro refuses with the same message,
     rustc's parser accepts, and stable rustc refuses for names or types at
-    most; with its compilation result."""
+    most (once a form compiles, every smaller one must compile too); with
+    its compilation result."""
     message = result["message"]
+    must_compile = [False]
 
     def keeps_in(wrap):
         def keeps(function):
             attributed, plain, line = checker.texts(function, wrap)
             if checker.macro(attributed, line) != ("refused", message) or not checker.parses(plain):
                 return False
-            return checker.compiles(plain)[0] in ("compiles", "names or types")
+            compiled = checker.compiles(plain)[0]
+            if compiled == "compiles":
+                must_compile[0] = True
+            return compiled == "compiles" or (compiled == "names or types" and not must_compile[0])
         return keeps
 
     path = os.path.join(checker._dir(), "function.rs")
     with open(path, "w", encoding="utf-8") as out:
         out.write(result["function"])
-    tree = json.loads(subprocess.run([mutate, "--tree", path], capture_output=True, check=True).stdout)
+    original = subprocess.run([mutate, "--tree", path], capture_output=True, check=True).stdout
     wrap = result["wrap"]
-    if not keeps_in(wrap)(render(tree)):
+    if not keeps_in(wrap)(render(json.loads(original))):
         return None
-    if wrap == "impl" and keeps_in("free")(render(tree)):
+    if wrap == "impl" and keeps_in("free")(render(json.loads(original))):
         wrap = "free"
-    function = render(minimise(checker, tree, keeps_in(wrap)))
-    _, plain, _ = checker.texts(function, wrap)
-    return {"function": function, "wrap": wrap, "compile": checker.compiles(plain)}
+    # Outermost lists first makes it small; innermost first (statements
+    # before the signature) more often keeps a form that compiles.
+    for innermost_first in (False, True):
+        function = render(minimise(json.loads(original), keeps_in(wrap), innermost_first))
+        _, plain, _ = checker.texts(function, wrap)
+        compiled = checker.compiles(plain)
+        if compiled[0] == "compiles":
+            break
+    return {"function": function, "wrap": wrap, "compile": compiled}
 
 
 # ---- Running and reporting ----
@@ -341,6 +356,8 @@ def main():
     parser.add_argument("--minimise", type=int, default=0, metavar="K",
                         help="minimise up to K disagreements per message and class")
     parser.add_argument("--out", type=pathlib.Path)
+    parser.add_argument("--mutants", help="check the mutants of this file (JSON lines, as mutate-functions or "
+                                          "disagreements.jsonl has them) instead of making new ones")
     parser.add_argument("--fail-on-fault", action="store_true")
     parser.add_argument("--refusals-only", action="store_true",
                         help="run rustc's parser only on what the macro refuses (faster, for the test command)")
@@ -349,9 +366,19 @@ def main():
     parser.add_argument("--rustc", default="rustc")
     args = parser.parse_args()
 
-    files = rust_files(args.sources, args.repo)
-    mutants = generate(args, files)
+    if args.mutants:
+        with open(args.mutants) as given:
+            mutants = [json.loads(line) for line in given if line.strip()]
+    else:
+        mutants = generate(args, rust_files(args.sources, args.repo))
     checker = Checker(args.expand, args.rustc, args.edition, args.refusals_only)
+    try:
+        return run(args, mutants, checker)
+    finally:
+        shutil.rmtree(checker.base, ignore_errors=True)
+
+
+def run(args, mutants, checker):
     done, lock = [0], threading.Lock()
 
     def check(mutant):
@@ -383,9 +410,11 @@ def main():
     lines = summary(results, checker)
     faults = [r for r in results if is_fault(r)]
     for key, found in minimised.items():
-        for _, small in found:
+        for original, small in found:
             lines.append("minimised (%s, `%s`) -> %s: %s" % (key[0], key[1], small["compile"][0],
                                                             small["function"].replace("\n", " ")))
+            if small["compile"][0] == "compiles" and not is_fault(original):
+                faults.append(dict(original, function=small["function"], wrap=small["wrap"], compile="compiles"))
     for result in faults:
         lines.append("FAULT %s: macro %s `%s` on %s (%s)" % (
             result["id"], result["macro"], result["message"], result["origin"], "; ".join(result["edits"])))
