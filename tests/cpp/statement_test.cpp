@@ -23,7 +23,7 @@ Cursor whole(const TokenBuffer& buffer) { return Cursor::over(TokenStream(buffer
 std::string message(const Failure& failure) {
     if (!failure) return "no failure";
     const DiagnosticMessage& first = failure->messages().front();
-    return first.text + " @" + std::to_string(first.start.index);
+    return std::string(first.text) + " @" + std::to_string(first.start.index);
 }
 
 std::string at(const std::string& text, uint32_t span) { return text + " @" + std::to_string(span); }
