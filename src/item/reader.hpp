@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -49,7 +48,7 @@ public:
     bool edition_2015_words = false;
     // Invisible groups, by token index, already found not to hold one whole
     // expression: read through without trying again (sized on first use).
-    std::vector<bool> not_whole_expressions;
+    Vec<bool> not_whole_expressions;
 
     struct Mark {
         size_t tape_size;

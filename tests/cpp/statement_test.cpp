@@ -53,7 +53,7 @@ TEST(Blocks, InnerAttributesOnlyWhereTheBlockTakesThem) {
     Reader reader(buffer.span_count());
     Cursor cursor = whole(buffer);
     EXPECT_EQ(message(read_block_without_inner_attributes(reader, cursor)),
-              at(messages::expected(messages::names::square_brackets), tape.at(bang).span));
+              at(std::string(messages::expected(messages::names::square_brackets)), tape.at(bang).span));
 }
 
 TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
