@@ -16,8 +16,12 @@ uint32_t skip_invisible(const TokenBuffer& buffer, uint32_t index, uint32_t end)
 }  // namespace
 
 bool is_rejected_word(std::string_view text_form) {
-    for (std::string_view word : REJECTED_WORDS) {
-        if (word == text_form) return true;
+    return is_word_among(text_form, REJECTED_WORDS.data(), REJECTED_WORDS.size());
+}
+
+bool is_word_among(std::string_view text, const std::string_view* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (words[i].size() == text.size() && words[i] == text) return true;
     }
     return false;
 }

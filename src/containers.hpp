@@ -50,9 +50,10 @@ public:
     void reserve(size_t capacity) {
         if (capacity > capacity_) reallocate(capacity);
     }
-    // The value is made before the block may move, so it may come from here.
+    // Where the block must grow, the value is made first: it may come from here.
     template <class... Args>
     T& emplace_back(Args&&... args) {
+        if (size_ < capacity_) return *new (data_ + size_++) T(std::forward<Args>(args)...);
         T value(std::forward<Args>(args)...);
         make_room(1);
         return *new (data_ + size_++) T(std::move(value));

@@ -1,14 +1,11 @@
 #include "item/keywords.hpp"
 
+#include "argument.hpp"
+
 namespace corresponds {
 
 bool is_ident_among(const TokenTree& tree, const std::string_view* words, size_t count) {
-    if (!tree.is_ident()) return false;
-    std::string_view text = tree.as_ident().text();
-    for (size_t i = 0; i < count; ++i) {
-        if (words[i] == text) return true;
-    }
-    return false;
+    return tree.is_ident() && is_word_among(tree.as_ident().text(), words, count);
 }
 
 }  // namespace corresponds
