@@ -5,8 +5,10 @@ use std::env;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
-/// More units cost more total time for little gain in wall time.
-const MAX_UNITS: usize = 3;
+/// Units beyond the cores only add time; up to four, each more unit costs
+/// about a ninth more CPU (its own parse of the headers) and cuts the wall
+/// time on four cores by about a tenth.
+const MAX_UNITS: usize = 4;
 
 /// The core's sources, relative to src/: everything but the stand-alone host.
 fn core_sources(src: &Path, dir: &Path, out: &mut Vec<PathBuf>) {
