@@ -1,33 +1,57 @@
 //! Compiles the C++ core into one static archive and links it. The core is
 //! always optimised: cargo builds proc macros without optimisation.
+//!
+//! Every clean build of a dependent compiles this script first, unoptimised,
+//! before the core can start: it keeps to plain loops over slices, so that
+//! rustc instantiates little of the standard library for it.
 
 use std::env;
+use std::ffi::OsStr;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
-/// More units cost more total time for little gain in wall time.
-const MAX_UNITS: usize = 3;
+/// Units beyond the cores only add time; up to four, each more unit costs
+/// about a ninth more CPU (its own parse of the headers) and cuts the wall
+/// time on four cores by about a tenth.
+const MAX_UNITS: usize = 4;
 
-/// The core's sources, relative to src/: everything but the stand-alone host.
-fn core_sources(src: &Path, dir: &Path, out: &mut Vec<PathBuf>) {
-    let mut entries: Vec<PathBuf> = std::fs::read_dir(dir)
-        .expect("cannot read src/")
-        .map(|entry| entry.expect("cannot read src/").path())
-        .collect();
-    entries.sort();
+/// A core source: its path relative to src/, its size and its unit.
+struct Source {
+    name: PathBuf,
+    size: u64,
+    unit: usize,
+}
+
+/// The core's sources below `dir`: everything but the stand-alone host.
+fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
+    let mut entries: Vec<PathBuf> = Vec::new();
+    for entry in std::fs::read_dir(dir).expect("cannot read src/") {
+        entries.push(entry.expect("cannot read src/").path());
+    }
+    // By name, so that the units are the same on every machine.
+    for i in 1..entries.len() {
+        let mut j = i;
+        while j > 0 && entries[j] < entries[j - 1] {
+            entries.swap(j, j - 1);
+            j -= 1;
+        }
+    }
     for path in entries {
+        let extension = path.extension().unwrap_or_default();
+        let cpp = extension == OsStr::new("cpp");
         if path.is_dir() {
-            if path.file_name().map_or(false, |name| name == "standalone") {
-                continue;
+            if !path.ends_with("standalone") {
+                core_sources(src, &path, out);
             }
-            core_sources(src, &path, out);
-        } else {
-            let extension = path.extension().and_then(|e| e.to_str());
-            if matches!(extension, Some("cpp") | Some("hpp") | Some("h")) {
-                println!("cargo:rerun-if-changed={}", path.display());
-            }
-            if extension == Some("cpp") {
-                out.push(path.strip_prefix(src).expect("a source outside src/").to_owned());
+        } else if cpp || extension == OsStr::new("hpp") || extension == OsStr::new("h") {
+            println!("cargo:rerun-if-changed={}", path.display());
+            if cpp {
+                let size = match std::fs::metadata(&path) {
+                    Ok(metadata) => metadata.len(),
+                    Err(_) => 0,
+                };
+                let name = path.strip_prefix(src).expect("a source outside src/").to_path_buf();
+                out.push(Source { name, size, unit: usize::MAX });
             }
         }
     }
@@ -46,17 +70,21 @@ fn tool_setting(name: &str) -> Option<(String, Vec<String>)> {
         format!("HOST_{}", name),
         name.to_owned(),
     ];
+    let mut found = None;
     for variable in &candidates {
         println!("cargo:rerun-if-env-changed={}", variable);
-    }
-    candidates.iter().find_map(|variable| {
-        let words: Vec<String> = env::var(variable).ok()?.split_whitespace().map(str::to_owned).collect();
-        if words.is_empty() {
-            None
-        } else {
-            Some((variable.clone(), words))
+        if found.is_none() {
+            let value = env::var(variable).unwrap_or_default();
+            let mut words = Vec::new();
+            for word in value.split_whitespace() {
+                words.push(word.to_owned());
+            }
+            if !words.is_empty() {
+                found = Some((variable.clone(), words));
+            }
         }
-    })
+    }
+    found
 }
 
 /// A program with the arguments its setting carries, and what to tell the
@@ -154,46 +182,47 @@ impl Running<'_> {
     }
 }
 
-/// The sources' indexes in `units` groups of about equal size, so that the
-/// units, which compile in parallel, end at about the same time: the largest
-/// source first, each into the smallest group so far.
-fn balanced_split(src: &Path, sources: &[PathBuf], units: usize) -> Vec<Vec<usize>> {
-    let mut by_size: Vec<(u64, usize)> = Vec::new();
-    for (i, source) in sources.iter().enumerate() {
-        let size = std::fs::metadata(src.join(source)).map(|m| m.len()).unwrap_or(0);
-        by_size.push((size, i));
-    }
-    by_size.sort_by(|a, b| b.cmp(a));
-    let mut groups: Vec<Vec<usize>> = vec![Vec::new(); units];
+/// Sets the unit of every source: `units` units of about equal size, so
+/// that they, which compile in parallel, end at about the same time. The
+/// largest source goes first, each into the smallest unit so far.
+fn balanced_split(sources: &mut [Source], units: usize) {
     let mut totals = vec![0u64; units];
-    for (size, i) in by_size {
+    for _ in 0..sources.len() {
+        let mut largest = usize::MAX;
+        for i in 0..sources.len() {
+            if sources[i].unit == usize::MAX && (largest == usize::MAX || sources[i].size > sources[largest].size) {
+                largest = i;
+            }
+        }
         let mut smallest = 0;
         for unit in 1..units {
             if totals[unit] < totals[smallest] {
                 smallest = unit;
             }
         }
-        totals[smallest] += size;
-        groups[smallest].push(i);
+        sources[largest].unit = smallest;
+        totals[smallest] += sources[largest].size;
     }
-    for group in &mut groups {
-        group.sort();
-    }
-    groups
 }
 
-/// A unity source that includes `sources`. They are named relative to src/,
-/// which is on the include path, so that a quote or backslash in the
-/// checkout's path never stands in an `#include` line.
-fn unity_text(sources: &[&PathBuf]) -> String {
-    let mut text = String::new();
-    for source in sources {
-        let name: Vec<String> = source.components().map(|part| part.as_os_str().to_string_lossy().into_owned()).collect();
-        let name = name.join("/");
-        assert!(!name.contains(['"', '\\', '\n']), "cannot include the source file {}", name);
-        text.push_str(&format!("#include \"{}\"\n", name));
+/// The `#include` line of a source. It is named relative to src/, which is
+/// on the include path, so that a quote or backslash in the checkout's path
+/// never stands in it.
+fn push_include_line(text: &mut String, source: &Source) {
+    text.push_str("#include \"");
+    let mut first = true;
+    for part in source.name.iter() {
+        if !first {
+            text.push('/');
+        }
+        first = false;
+        let part = part.to_str().expect("a source name that is not UTF-8");
+        for byte in part.bytes() {
+            assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", part);
+        }
+        text.push_str(part);
     }
-    text
+    text.push_str("\"\n");
 }
 
 fn main() {
@@ -211,33 +240,31 @@ fn main() {
     // The sources compile as a few unity translation units, in parallel:
     // parsing the standard headers once per unit is most of the cost. So a
     // helper in an anonymous namespace needs a name no other source uses.
-    let jobs: usize = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(2);
+    let jobs = match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
+        Ok(Ok(jobs)) => jobs,
+        _ => 2,
+    };
     let units = jobs.clamp(1, MAX_UNITS).min(sources.len().max(1));
-    let split = balanced_split(&src, &sources, units);
+    balanced_split(&mut sources, units);
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in 0..units {
-        let unit_sources: Vec<&PathBuf> = split[unit].iter().map(|&i| &sources[i]).collect();
+        let mut text = String::new();
+        for source in &sources {
+            if source.unit == unit {
+                push_include_line(&mut text, source);
+            }
+        }
         let unit_source = out_dir.join(format!("core-{}.cpp", unit));
-        std::fs::write(&unit_source, unity_text(&unit_sources)).expect("cannot write a unity source");
+        std::fs::write(&unit_source, text).expect("cannot write a unity source");
         let object = out_dir.join(format!("core-{}.o", unit));
-        let child = compiler.spawn(
-            compiler
-                .command()
-                // -Og: optimised, at the compile time of -O0 (a third less
-                // than -O1). The core runs 1.6 times the instructions of
-                // -O1, but it is a tenth of an expansion's cost, which the
-                // host's side of the bridge dominates.
-                .args(["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-fno-rtti"])
-                .arg("-I")
-                .arg(&src)
-                .args(&user_flags)
-                .arg("-c")
-                .arg(&unit_source)
-                .arg("-o")
-                .arg(&object),
-        );
-        children.push(child);
+        let mut command = compiler.command();
+        // -Og: optimised, at a quarter less compile time than -O1. -O0
+        // compiles a quarter faster still, but doubles the cost of an
+        // expansion.
+        command.args(["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-fno-rtti", "-I"]).arg(&src);
+        command.args(&user_flags).arg("-c").arg(&unit_source).arg("-o").arg(&object);
+        children.push(compiler.spawn(&mut command));
         objects.push(object);
     }
     Running::wait_all(children);

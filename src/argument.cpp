@@ -1,7 +1,5 @@
 #include "argument.hpp"
 
-#include <algorithm>
-
 #include "messages.hpp"
 
 namespace corresponds {
@@ -18,8 +16,14 @@ uint32_t skip_invisible(const TokenBuffer& buffer, uint32_t index, uint32_t end)
 }  // namespace
 
 bool is_rejected_word(std::string_view text_form) {
-    return std::find(REJECTED_WORDS.begin(), REJECTED_WORDS.end(), text_form) !=
-           REJECTED_WORDS.end();
+    return is_word_among(text_form, REJECTED_WORDS.data(), REJECTED_WORDS.size());
+}
+
+bool is_word_among(std::string_view text, const std::string_view* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (words[i].size() == text.size() && words[i] == text) return true;
+    }
+    return false;
 }
 
 Result<Ident> read_argument(const TokenStream& argument) {
@@ -41,7 +45,7 @@ Result<Ident> read_argument(const TokenStream& argument) {
     const uint32_t second = skip_invisible(buffer, name.next_index(), end);
     if (second != end) {
         return Diagnostic::at_span(TokenTree(buffer, second).span(),
-                                   std::string(messages::unexpected_token));
+                                   messages::unexpected_token);
     }
     return name;
 }

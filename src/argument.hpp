@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "diagnostic.hpp"
@@ -22,6 +23,10 @@ inline constexpr std::array<std::string_view, 52> REJECTED_WORDS = {
 };
 
 bool is_rejected_word(std::string_view text_form);
+
+// Whether `text` is one of the `count` words: the lengths first, which
+// tells most words apart without comparing their bytes.
+bool is_word_among(std::string_view text, const std::string_view* words, size_t count);
 
 Result<Ident> read_argument(const TokenStream& argument);
 

@@ -1,33 +1,52 @@
 #include "diagnostic.hpp"
 
+#include <cstring>
+
 #include "messages.hpp"
 
 namespace corresponds {
 
-Diagnostic Diagnostic::at_span(Span span, std::string text) {
-    return at_range(span, span, std::move(text));
+namespace {
+
+// The message and its text in one block, the text right after the message.
+DiagnosticMessage* new_message(Span start, Span end, std::string_view first, std::string_view second = {}) {
+    size_t length = first.size() + second.size();
+    void* block = ::operator new(sizeof(DiagnosticMessage) + length);
+    char* text = static_cast<char*>(block) + sizeof(DiagnosticMessage);
+    if (!first.empty()) std::memcpy(text, first.data(), first.size());
+    if (!second.empty()) std::memcpy(text + first.size(), second.data(), second.size());
+    return new (block) DiagnosticMessage{start, end, std::string_view(text, length)};
 }
 
-Diagnostic Diagnostic::at_range(Span start, Span end, std::string text) {
-    return Diagnostic(DiagnosticMessage{start, end, std::move(text)});
+}  // namespace
+
+Diagnostic Diagnostic::at_span(Span span, std::string_view text) {
+    return at_range(span, span, text);
+}
+
+Diagnostic Diagnostic::at_range(Span start, Span end, std::string_view text) {
+    return Diagnostic(new_message(start, end, text));
 }
 
 Diagnostic Diagnostic::at_position(Span scope, const std::optional<TokenTree>& next,
                                    std::string_view text) {
-    if (!next) {
-        std::string prefixed(messages::unexpected_end_prefix);
-        prefixed.append(text);
-        return at_span(scope, std::move(prefixed));
-    }
+    if (!next) return Diagnostic(new_message(scope, scope, messages::unexpected_end_prefix, text));
     Span span = next->is_group() ? next->as_group().span_open() : next->span();
-    return at_span(span, std::string(text));
+    return at_span(span, text);
+}
+
+Diagnostic::Diagnostic(const Diagnostic& other)
+    : message_(new_message(other.message_->start, other.message_->end, other.message_->text)) {}
+
+void Diagnostic::release(DiagnosticMessage* message) {
+    ::operator delete(message);
 }
 
 // The leading `::core` resolves at the mixed site, in this crate's edition:
 // at a caller's span on edition 2015 it would name the caller's crate root.
 void Diagnostic::to_error_tokens(OutputStream& out) const {
     constexpr Resolution own_edition = Resolution::MixedSite;
-    for (const DiagnosticMessage& message : messages_) {
+    for (const DiagnosticMessage& message : messages()) {
         out.punct(':', Spacing::Joint, message.start, own_edition);
         out.punct(':', Spacing::Alone, message.start, own_edition);
         out.ident("core", false, message.start, own_edition);

@@ -1,12 +1,12 @@
 // The failure value of a reading step and its conversion to error tokens.
+// Every reading rule returns one, so both types stay small and cheap to
+// instantiate: a diagnostic is one pointer, a result no variant.
 #pragma once
 
+#include <new>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
-#include <vector>
 
 #include "host/tokens.hpp"
 
@@ -15,42 +15,81 @@ namespace corresponds {
 struct DiagnosticMessage {
     Span start;
     Span end;
-    std::string text;
+    std::string_view text;  // owned by the diagnostic
+};
+
+// The messages of a diagnostic, as a range (there is one).
+class DiagnosticMessages {
+public:
+    explicit DiagnosticMessages(const DiagnosticMessage& message) : message_(&message) {}
+    size_t size() const { return 1; }
+    const DiagnosticMessage& front() const { return *message_; }
+    const DiagnosticMessage& operator[](size_t) const { return *message_; }
+    const DiagnosticMessage* begin() const { return message_; }
+    const DiagnosticMessage* end() const { return message_ + 1; }
+
+private:
+    const DiagnosticMessage* message_;
 };
 
 class Diagnostic {
 public:
-    static Diagnostic at_span(Span span, std::string text);
-    static Diagnostic at_range(Span start, Span end, std::string text);
+    static Diagnostic at_span(Span span, std::string_view text);
+    static Diagnostic at_range(Span start, Span end, std::string_view text);
     // `next` is the token tree at the reading position as the host handed it
     // over (an invisible group is not opened), or nothing at the end.
     static Diagnostic at_position(Span scope, const std::optional<TokenTree>& next,
                                   std::string_view text);
 
-    const std::vector<DiagnosticMessage>& messages() const { return messages_; }
+    Diagnostic(const Diagnostic& other);
+    Diagnostic(Diagnostic&& other) noexcept : message_(std::exchange(other.message_, nullptr)) {}
+    Diagnostic& operator=(Diagnostic other) noexcept {
+        std::swap(message_, other.message_);
+        return *this;
+    }
+    ~Diagnostic() {
+        if (message_) release(message_);
+    }
+
+    DiagnosticMessages messages() const { return DiagnosticMessages(*message_); }
     // Appends `::core::compile_error! { "text" }` for every message; its
     // `::core` resolves at the mixed site.
     void to_error_tokens(OutputStream& out) const;
 
 private:
-    explicit Diagnostic(DiagnosticMessage message) { messages_.push_back(std::move(message)); }
-    std::vector<DiagnosticMessage> messages_;
+    explicit Diagnostic(DiagnosticMessage* message) : message_(message) {}
+    static void release(DiagnosticMessage* message);
+    // One allocation: the message, then its text.
+    DiagnosticMessage* message_;
 };
 
 // A reading step's result: the value read, or the one diagnostic it failed with.
 template <class T>
 class Result {
 public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Diagnostic diagnostic) : state_(std::move(diagnostic)) {}
+    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+    Result(Diagnostic diagnostic) : ok_(false) { new (&error_) Diagnostic(std::move(diagnostic)); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    ~Result() {
+        if (ok_) {
+            value_.~T();
+        } else {
+            error_.~Diagnostic();
+        }
+    }
 
-    explicit operator bool() const { return state_.index() == 0; }
-    T& operator*() { return std::get<0>(state_); }
-    T* operator->() { return &std::get<0>(state_); }
-    Diagnostic& error() { return std::get<1>(state_); }
+    explicit operator bool() const { return ok_; }
+    T& operator*() { return value_; }
+    T* operator->() { return &value_; }
+    Diagnostic& error() { return error_; }
 
 private:
-    std::variant<T, Diagnostic> state_;
+    union {
+        T value_;
+        Diagnostic error_;
+    };
+    bool ok_;
 };
 
 // A reading step that yields nothing but may fail.

@@ -48,8 +48,8 @@ void emit_added_attributes(OutputStream& out, std::string_view name, const Ident
 
 }  // namespace
 
-std::string documentation_line(std::string_view name) {
-    std::string line = "This corresponds to [`";
+Text documentation_line(std::string_view name) {
+    Text line("This corresponds to [`");
     line.append(name);
     line.append("`](https://");
     line.append(MANUAL_HOST);

@@ -1,7 +1,6 @@
 // The expansion of `#[corresponds(NAME)]`.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "host/tokens.hpp"
@@ -12,7 +11,7 @@ namespace corresponds {
 inline constexpr std::string_view MANUAL_HOST = "man.example.org";
 
 // "This corresponds to [`NAME`](https://HOST/docs/manmaster/man3/NAME.html)."
-std::string documentation_line(std::string_view name);
+Text documentation_line(std::string_view name);
 
 // How the item's words are read. Inside rustc the caller's own parser has
 // already refused what its edition does not allow, so the host reads every

@@ -2,8 +2,9 @@
 // give. Composed messages are built by the helpers at the end.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "containers.hpp"
 
 namespace corresponds::messages {
 
@@ -93,30 +94,30 @@ inline constexpr std::string_view semicolon = "`;`";
 }  // namespace names
 
 // "expected " + name.
-inline std::string expected(std::string_view name) {
-    std::string text = "expected ";
+inline Text expected(std::string_view name) {
+    Text text("expected ");
     text.append(name);
     return text;
 }
 
 // A keyword or punctuation as an expectation name: its text in back quotes.
-inline std::string quoted(std::string_view code) {
-    std::string text = "`";
+inline Text quoted(std::string_view code) {
+    Text text("`");
     text.append(code);
     text.push_back('`');
     return text;
 }
 
 // "casts cannot be followed by a function call" and the like.
-inline std::string cast_followed_by(std::string_view what) {
-    std::string text(cast_followed_prefix);
+inline Text cast_followed_by(std::string_view what) {
+    Text text(cast_followed_prefix);
     text.append(what);
     return text;
 }
 
 // "expected identifier, found keyword `WORD`".
-inline std::string found_keyword(std::string_view word) {
-    std::string text = "expected identifier, found keyword ";
+inline Text found_keyword(std::string_view word) {
+    Text text("expected identifier, found keyword ");
     text.append(quoted(word));
     return text;
 }

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "containers.hpp"
 #include "host/abi.h"
 
 namespace corresponds {
@@ -166,6 +165,9 @@ inline Punct TokenTree::as_punct() const { return Punct(*buffer_, index_); }
 inline Literal TokenTree::as_literal() const { return Literal(*buffer_, index_); }
 inline TokenStream Group::stream() const { return TokenStream(buffer(), index() + 1, next_index()); }
 
+// The instructions of an output stream.
+using Instructions = Vec<cr_instruction>;
+
 // The stream an expansion returns, as instructions for the host (abi.h).
 class OutputStream {
 public:
@@ -201,17 +203,17 @@ public:
     void append(const OutputStream& tape, size_t begin, size_t end);
     // The instructions themselves, for a reader that moves a run of them
     // (lifetime parameters go first).
-    std::vector<cr_instruction>& raw_instructions() { return instructions_; }
+    Instructions& raw_instructions() { return instructions_; }
 
-    const std::vector<cr_instruction>& instructions() const { return instructions_; }
-    const std::string& text() const { return text_; }
+    const Instructions& instructions() const { return instructions_; }
+    std::string_view text() const { return text_.view(); }
 
 private:
     cr_instruction& push(uint8_t op, Span span);
     void set_text(cr_instruction& instruction, std::string_view text);
 
-    std::vector<cr_instruction> instructions_;
-    std::string text_;
+    Instructions instructions_;
+    Text text_;
     uint32_t next_span_;
 };
 

@@ -1,7 +1,9 @@
 // A reading position over the flat token buffer: a plain copyable value, so a
 // speculative read is a copy that is adopted or dropped. It also carries the
 // edition rules its tokens are read by, as rustc's spans carry an edition:
-// every cursor into the same item is made from the first one.
+// every cursor into the same item is made from the first one. The methods
+// that loop or call on are out of line (cursor.cpp): at -Og they are calls
+// anyway, and every unit that includes them would compile its own copy.
 #pragma once
 
 #include <optional>
@@ -55,20 +57,12 @@ public:
     std::optional<TokenTree> peek() const { return peek_at(index_); }
 
     // The token after the next one, looking through invisible groups.
-    std::optional<TokenTree> peek_second() const {
-        std::optional<TokenTree> first = peek();
-        if (!first) return std::nullopt;
-        return peek_at(first->next_index());
-    }
+    std::optional<TokenTree> peek_second() const;
 
-    bool at_end() const { return !peek(); }
+    bool at_end() const;
 
     // Consumes the next token (a visible group whole) and returns it.
-    TokenTree bump() {
-        TokenTree tree = *peek();
-        index_ = tree.next_index();
-        return tree;
-    }
+    TokenTree bump();
 
     // Consumes everything that is left.
     void bump_all() { index_ = end_; }
@@ -80,34 +74,16 @@ public:
     // into an invisible group that stopped within it).
     void move_to(uint32_t index) { index_ = index; }
 
-    bool peek_ident(std::string_view word) const {
-        std::optional<TokenTree> next = peek();
-        return next && next->is_ident(word);
-    }
-    bool peek_punct(char32_t ch) const {
-        std::optional<TokenTree> next = peek();
-        return next && next->is_punct(ch);
-    }
-    bool peek_group(Delimiter delimiter) const {
-        std::optional<TokenTree> next = peek();
-        return next && next->is_group(delimiter);
-    }
+    bool peek_ident(std::string_view word) const;
+    bool peek_punct(char32_t ch) const;
+    bool peek_group(Delimiter delimiter) const;
 
     // A diagnostic at this position: at the anchor span, or at the end
     // prefixed "unexpected end of input, " at the scope span.
-    Diagnostic error_here(std::string_view text) const {
-        return Diagnostic::at_position(scope_, at_end() ? std::nullopt : next_tree(), text);
-    }
+    Diagnostic error_here(std::string_view text) const;
 
 private:
-    std::optional<TokenTree> peek_at(uint32_t index) const {
-        while (index < end_) {
-            TokenTree tree(*buffer_, index);
-            if (!tree.is_group(Delimiter::None)) return tree;
-            ++index;  // step into the invisible group
-        }
-        return std::nullopt;
-    }
+    std::optional<TokenTree> peek_at(uint32_t index) const;
 
     const TokenBuffer* buffer_;
     uint32_t index_;

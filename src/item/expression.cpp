@@ -117,7 +117,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cu
         std::string_view second = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
         bool trailing_dot = dot != std::string_view::npos && second.empty();
         if (!expression_is_index(first) || (!trailing_dot && !expression_is_index(second))) {
-            return Diagnostic::at_span(next->span(), std::string(messages::suffixed_tuple_index));
+            return Diagnostic::at_span(next->span(), messages::suffixed_tuple_index);
         }
         reader.copy(cursor.bump());
         if (!trailing_dot) return std::nullopt;  // `0` or `0.1`; `0.` wants another field

@@ -1,7 +1,5 @@
 #include "item/generics.hpp"
 
-#include <vector>
-
 #include "item/attribute.hpp"
 #include "item/expression.hpp"
 #include "item/lookahead.hpp"
@@ -105,7 +103,7 @@ Failure generics_read_param(Reader& reader, Cursor& cursor, bool& lifetime) {
 
 // Moves the lifetime parameters before the others, each with its comma; a
 // comma at the call site follows the last one when it had none.
-void generics_lifetimes_first(Reader& reader, const std::vector<GenericParam>& params) {
+void generics_lifetimes_first(Reader& reader, const Vec<GenericParam>& params) {
     bool other_seen = false;
     bool moved = false;
     const GenericParam* last_lifetime = nullptr;
@@ -120,18 +118,18 @@ void generics_lifetimes_first(Reader& reader, const std::vector<GenericParam>& p
     if (!moved) return;
     bool insert_comma = !last_lifetime->comma;
     if (insert_comma) reader.inserted_punct(',', Span::call_site());
-    std::vector<cr_instruction>& tape = reader.tape.raw_instructions();
+    Instructions& tape = reader.tape.raw_instructions();
     uint32_t begin = params.front().written.begin;
-    std::vector<cr_instruction> ordered;
+    Instructions ordered;
     ordered.reserve(tape.size() - begin);
     for (bool lifetimes : {true, false}) {
         for (const GenericParam& param : params) {
             if (param.lifetime != lifetimes) continue;
-            ordered.insert(ordered.end(), tape.begin() + param.written.begin, tape.begin() + param.written.end);
+            ordered.append(tape.begin() + param.written.begin, tape.begin() + param.written.end);
         }
         if (lifetimes && insert_comma) ordered.push_back(tape.back());
     }
-    std::copy(ordered.begin(), ordered.end(), tape.begin() + begin);
+    for (size_t i = 0; i < ordered.size(); ++i) tape[begin + i] = ordered[i];
 }
 
 // A lifetime with its bounds, or an optional `for<…>`, a type and bounds.
@@ -160,7 +158,7 @@ bool generics_at_where_stop(const Cursor& cursor) {
 Failure read_generic_params(Reader& reader, Cursor& cursor) {
     uint32_t begin = reader.position();
     reader.punct(cursor.bump().as_punct());
-    std::vector<GenericParam> params;
+    Vec<GenericParam> params;
     while (!cursor.peek_punct('>')) {
         GenericParam param;
         param.written.begin = reader.position();

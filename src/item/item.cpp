@@ -10,7 +10,7 @@ namespace corresponds {
 
 namespace {
 
-Failure read_attribute_list(Reader& reader, Cursor& cursor, std::vector<Attribute>& out) {
+Failure read_attribute_list(Reader& reader, Cursor& cursor, Vec<Attribute>& out) {
     while (cursor.peek_punct('#')) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
         if (!attribute) return std::move(attribute.error());
@@ -32,9 +32,9 @@ Result<Body> read_body(Reader& reader, Cursor& cursor) {
 
 // A token left unread in a group, else one after the body.
 Failure check_rest(const Reader& reader, const Cursor& cursor) {
-    if (reader.leftover) return Diagnostic::at_span(*reader.leftover, std::string(messages::unexpected_token));
+    if (reader.leftover) return Diagnostic::at_span(*reader.leftover, messages::unexpected_token);
     if (std::optional<TokenTree> next = cursor.peek()) {
-        return Diagnostic::at_span(next->span(), std::string(messages::unexpected_token));
+        return Diagnostic::at_span(next->span(), messages::unexpected_token);
     }
     return std::nullopt;
 }

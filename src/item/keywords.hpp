@@ -1,8 +1,8 @@
 // Keyword tables of the item grammar (the argument's table is REJECTED_WORDS).
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "host/tokens.hpp"
@@ -40,14 +40,13 @@ inline constexpr std::string_view TRY_MACRO_NAME = "try";
 // their keyword cannot stand (`dyn Trait` is a type there too).
 inline constexpr std::array<std::string_view, 4> EDITION_2015_IDENTIFIERS = {"async", "await", "dyn", "try"};
 
-template <size_t N>
-bool is_word_in(std::string_view text, const std::array<std::string_view, N>& words) {
-    return std::find(words.begin(), words.end(), text) != words.end();
-}
+// An identifier whose text is one of the `count` words (out of line: one
+// copy of the search for every table).
+bool is_ident_among(const TokenTree& tree, const std::string_view* words, size_t count);
 
 template <size_t N>
 bool is_ident_in(const TokenTree& tree, const std::array<std::string_view, N>& words) {
-    return tree.is_ident() && is_word_in(tree.as_ident().text(), words);
+    return is_ident_among(tree, words.data(), N);
 }
 
 // Nested items: words that begin an item wherever a statement starts with

@@ -1,7 +1,5 @@
 #include "item/lookahead.hpp"
 
-#include <string>
-
 #include "messages.hpp"
 
 namespace corresponds {
@@ -9,10 +7,10 @@ namespace corresponds {
 Diagnostic Expected::error(const Cursor& cursor) const {
     if (count_ == 0) {
         std::optional<TokenTree> next = cursor.next_tree();
-        if (!next || cursor.at_end()) return Diagnostic::at_span(cursor.scope(), std::string(messages::unexpected_end));
-        return Diagnostic::at_span(next->span(), std::string(messages::unexpected_token));
+        if (!next || cursor.at_end()) return Diagnostic::at_span(cursor.scope(), messages::unexpected_end);
+        return Diagnostic::at_span(next->span(), messages::unexpected_token);
     }
-    std::string text = "expected ";
+    Text text("expected ");
     if (count_ == 1) {
         text.append(names_[0]);
     } else if (count_ == 2) {

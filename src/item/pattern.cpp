@@ -130,7 +130,7 @@ Failure pattern_read_path(Reader& reader, Cursor& cursor) {
 // Did the path written since `begin` take generic arguments or a qualified
 // self type? Only a plain path names a macro.
 bool pattern_path_has_angles(const Reader& reader, uint32_t begin) {
-    const std::vector<cr_instruction>& written = reader.tape.instructions();
+    const Instructions& written = reader.tape.instructions();
     for (size_t i = begin; i < written.size(); ++i) {
         if (written[i].op == CR_OP_PUNCT && written[i].ch == '<') return true;
     }
@@ -247,7 +247,7 @@ Failure pattern_read_slice(Reader& reader, Cursor& cursor) {
         if (Failure failure = pattern_read_alternatives(reader, contents, &element)) return failure;
         if (element.range && element.open_end) {
             return Diagnostic::at_range(element.sigil_first, element.sigil_last,
-                                        std::string(messages::range_in_slice));
+                                        messages::range_in_slice);
         }
         if (contents.at_end()) break;
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
@@ -269,7 +269,7 @@ Failure pattern_read_field(Reader& reader, Cursor& cursor) {
         reader.copy(cursor.bump());
         if (!cursor.peek_punct(':')) return std::nullopt;
     } else if (next && pattern_is_integer(*next, suffixed)) {
-        if (suffixed) return Diagnostic::at_span(next->span(), std::string(messages::suffixed_tuple_index));
+        if (suffixed) return Diagnostic::at_span(next->span(), messages::suffixed_tuple_index);
         reader.copy(cursor.bump());
     } else {
         return cursor.error_here(messages::expected_field);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -42,7 +41,7 @@ public:
     }
 
 private:
-    std::vector<bool> failed_;
+    Vec<bool> failed_;
 };
 
 class Reader {
@@ -87,29 +86,24 @@ public:
     uint32_t position() const { return static_cast<uint32_t>(tape.size()); }
     TapeRange since(uint32_t begin) const { return TapeRange{begin, position()}; }
 
-    // Writers of the common rules.
+    // Writers of the common rules (reader.cpp: out of line, one copy for
+    // all the units that call them).
     // A keyword: a new identifier with its text at its span.
-    void keyword(const Ident& word) { tape.ident(word.text(), false, word.span()); }
+    void keyword(const Ident& word);
     // An identifier or literal: the same input token.
     void copy(const TokenTree& token) { tape.copy(token); }
     // One Punct per character, joint on all but the last.
     void punctuation(const Punctuation& punctuation);
     // One punctuation character standing alone.
-    void punct(const Punct& punct) { tape.punct(punct.as_char(), Spacing::Alone, punct.span()); }
+    void punct(const Punct& punct);
     // A token the reader adds itself (an inserted comma, an unnamed `_`).
-    void inserted_punct(char ch, Span span) { tape.punct(static_cast<unsigned char>(ch), Spacing::Alone, span); }
+    void inserted_punct(char ch, Span span);
     // `'` joint, then the lifetime's identifier.
-    void lifetime(const Punct& quote, const Ident& name) {
-        tape.punct('\'', Spacing::Joint, quote.span());
-        tape.copy(name);
-    }
+    void lifetime(const Punct& quote, const Ident& name);
     // A group rebuilt with the whole span of the one read. The opening
     // remembers the input group, so that `end` can tell a group that came
     // out exactly as read.
-    void begin(const Group& group) {
-        tape.begin_group(group.delimiter(), group.span());
-        tape.raw_instructions().back().other = group.index();
-    }
+    void begin(const Group& group);
     void end() { tape.end_group(); }
     // Ends the group that `begin` opened; when its contents hold no group
     // and came out token for token as read, they are written as the input
@@ -117,11 +111,7 @@ public:
     // for the host.
     void end_group_read(const TokenBuffer& buffer);
     // A group and its contents verbatim (macro and attribute arguments).
-    void verbatim(const Group& group) {
-        begin(group);
-        tape.contents(group);
-        end();
-    }
+    void verbatim(const Group& group);
     // `-` and a number read as one literal.
     void negative_literal(const Punct& minus, const Literal& number);
 };

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "host/tokens.hpp"
 #include "item/rules.hpp"
@@ -17,7 +16,7 @@ struct Path {
         std::optional<Punctuation> colons;  // the `::` before it, if any
         Ident name;                         // an identifier or super/self/Self/crate
     };
-    std::vector<Segment> segments;
+    Vec<Segment> segments;
 };
 
 struct AttributeValue {
@@ -76,7 +75,7 @@ struct Body {
 struct FunctionItem {
     explicit FunctionItem(uint32_t span_count) : tape(span_count) {}
     OutputStream tape;
-    std::vector<Attribute> attributes;
+    Vec<Attribute> attributes;
     Visibility visibility;
     Signature signature;
     Body body;

@@ -1,7 +1,5 @@
 #include "item/rules.hpp"
 
-#include <string>
-
 #include "argument.hpp"
 #include "item/keywords.hpp"
 #include "messages.hpp"
@@ -22,7 +20,7 @@ namespace {
 
 // A reserved word stands as an identifier only as edition 2015 allows.
 bool is_identifier_word(const Cursor& cursor, std::string_view text) {
-    return !is_rejected_word(text) || (cursor.edition_2015() && is_word_in(text, EDITION_2015_IDENTIFIERS));
+    return !is_rejected_word(text) || (cursor.edition_2015() && is_word_among(text, EDITION_2015_IDENTIFIERS.data(), EDITION_2015_IDENTIFIERS.size()));
 }
 
 }  // namespace
@@ -78,7 +76,7 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars) {
         cursor = copy;
         return punctuation;
     }
-    std::string text = messages::expected(messages::quoted(chars));
+    Text text = messages::expected(messages::quoted(chars));
     if (found) return Diagnostic::at_span(found->span(), std::move(text));
     if (cursor.at_end()) return Diagnostic::at_span(cursor.scope(), std::move(text));
     return Diagnostic::at_position(cursor.scope(), cursor.next_tree(), text);
@@ -194,7 +192,7 @@ bool writes_token_as_read(const cr_instruction& op, std::string_view tape_text, 
 }  // namespace
 
 void Reader::end_group_read(const TokenBuffer& buffer) {
-    std::vector<cr_instruction>& ops = tape.raw_instructions();
+    Instructions& ops = tape.raw_instructions();
     size_t begin = ops.size();
     while (begin > 0 && ops[begin - 1].op != CR_OP_GROUP_BEGIN && ops[begin - 1].op != CR_OP_GROUP_END) --begin;
     if (begin == 0 || ops[begin - 1].op != CR_OP_GROUP_BEGIN) {
@@ -222,7 +220,7 @@ void Reader::punctuation(const Punctuation& punctuation) {
 }
 
 void Reader::negative_literal(const Punct& minus, const Literal& number) {
-    std::string text = "-";
+    Text text("-");
     text.append(number.text());
     tape.joined_literal(text, minus.span(), number.span());
 }

@@ -117,8 +117,8 @@ Result<Parameter> read_parameter(Reader& reader, Cursor& cursor, Span& self_span
 
 // A receiver only as the first parameter, and only once.
 Failure check_receiver(bool& receiver_seen, bool first, Span self_span) {
-    if (receiver_seen) return Diagnostic::at_span(self_span, std::string(messages::second_receiver));
-    if (!first) return Diagnostic::at_span(self_span, std::string(messages::receiver_not_first));
+    if (receiver_seen) return Diagnostic::at_span(self_span, messages::second_receiver);
+    if (!first) return Diagnostic::at_span(self_span, messages::receiver_not_first);
     receiver_seen = true;
     return std::nullopt;
 }

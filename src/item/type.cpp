@@ -108,7 +108,7 @@ Failure type_read_bound_list(Reader& reader, Cursor& cursor, TypeBounds plus, Bo
 // `impl`, `dyn` or an object type without `dyn`: a trait among its bounds.
 Failure type_check_trait(const BoundsSeen& seen, Span start, std::string_view message) {
     if (seen.trait) return std::nullopt;
-    return Diagnostic::at_range(start, seen.last_lifetime.value_or(start), std::string(message));
+    return Diagnostic::at_range(start, seen.last_lifetime.value_or(start), message);
 }
 
 // `impl Bounds` or `dyn Bounds`.
@@ -317,7 +317,7 @@ Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
         cursor.bump_tree();
         return std::nullopt;
     }
-    std::vector<cr_instruction>& tape = reader.tape.raw_instructions();
+    Instructions& tape = reader.tape.raw_instructions();
     tape.erase(tape.begin() + begin);
     cursor.move_to(contents.index());
     return std::nullopt;

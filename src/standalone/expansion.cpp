@@ -194,7 +194,7 @@ private:
 // ten instructions whose path carries the start span and whose braces the end.
 std::vector<ErrorMessage> error_messages(const OutputStream& out, const ExpansionSpans& spans) {
     constexpr size_t per_message = 10;
-    const std::vector<cr_instruction>& ops = out.instructions();
+    const Instructions& ops = out.instructions();
     std::vector<ErrorMessage> messages;
     if (ops.empty() || ops.size() % per_message != 0) return messages;
     for (size_t at = 0; at < ops.size(); at += per_message) {

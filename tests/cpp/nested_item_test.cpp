@@ -111,7 +111,7 @@ std::string describe_error(const LexedSource& source, const Diagnostic& diagnost
     const DiagnosticMessage& message = diagnostic.messages().front();
     std::string where = position(source, message.start);
     if (!(message.end == message.start)) where += ".." + position(source, message.end);
-    return "error " + where + ": " + message.text;
+    return "error " + where + ": " + std::string(message.text);
 }
 
 // Reads one item of `context` from `text` (one line; error columns count

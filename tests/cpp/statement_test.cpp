@@ -24,7 +24,7 @@ Cursor whole(const TokenBuffer& buffer) { return Cursor::over(TokenStream(buffer
 std::string message(const Failure& failure) {
     if (!failure) return "no failure";
     const DiagnosticMessage& first = failure->messages().front();
-    return first.text + " @" + std::to_string(first.start.index);
+    return std::string(first.text) + " @" + std::to_string(first.start.index);
 }
 
 std::string at(const std::string& text, uint32_t span) { return text + " @" + std::to_string(span); }
@@ -54,7 +54,7 @@ TEST(Blocks, InnerAttributesOnlyWhereTheBlockTakesThem) {
     Reader reader(buffer.span_count());
     Cursor cursor = whole(buffer);
     EXPECT_EQ(message(read_block_without_inner_attributes(reader, cursor)),
-              at(messages::expected(messages::names::square_brackets), tape.at(bang).span));
+              at(std::string(messages::expected(messages::names::square_brackets)), tape.at(bang).span));
 }
 
 TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
@@ -180,9 +180,11 @@ TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
         Reader reader(buffer.span_count());
         Cursor cursor = whole(buffer);
         Failure failure = read_block(reader, cursor);
-        std::string text = failure ? failure->messages().front().text : "";
+        std::string text(failure ? failure->messages().front().text : std::string_view());
         EXPECT_EQ(text, c.failure) << c.name;
-        if (!failure) EXPECT_EQ(shape_of(reader.tape), c.shape) << c.name;
+        if (!failure) {
+            EXPECT_EQ(shape_of(reader.tape), c.shape) << c.name;
+        }
     }
 }
 

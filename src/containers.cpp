@@ -1,0 +1,8 @@
+#include "containers.hpp"
+
+namespace corresponds {
+
+// Out of line: one copy of the loop for every unit.
+void Text::append(std::string_view text) { chars_.append(text.data(), text.data() + text.size()); }
+
+}  // namespace corresponds

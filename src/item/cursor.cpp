@@ -1,0 +1,47 @@
+#include "item/cursor.hpp"
+
+namespace corresponds {
+
+std::optional<TokenTree> Cursor::peek_second() const {
+    std::optional<TokenTree> first = peek();
+    if (!first) return std::nullopt;
+    return peek_at(first->next_index());
+}
+
+bool Cursor::at_end() const { return !peek(); }
+
+TokenTree Cursor::bump() {
+    TokenTree tree = *peek();
+    index_ = tree.next_index();
+    return tree;
+}
+
+bool Cursor::peek_ident(std::string_view word) const {
+    std::optional<TokenTree> next = peek();
+    return next && next->is_ident(word);
+}
+
+bool Cursor::peek_punct(char32_t ch) const {
+    std::optional<TokenTree> next = peek();
+    return next && next->is_punct(ch);
+}
+
+bool Cursor::peek_group(Delimiter delimiter) const {
+    std::optional<TokenTree> next = peek();
+    return next && next->is_group(delimiter);
+}
+
+Diagnostic Cursor::error_here(std::string_view text) const {
+    return Diagnostic::at_position(scope_, at_end() ? std::nullopt : next_tree(), text);
+}
+
+std::optional<TokenTree> Cursor::peek_at(uint32_t index) const {
+    while (index < end_) {
+        TokenTree tree(*buffer_, index);
+        if (!tree.is_group(Delimiter::None)) return tree;
+        ++index;  // step into the invisible group
+    }
+    return std::nullopt;
+}
+
+}  // namespace corresponds
