@@ -1,6 +1,8 @@
 #include "argument.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "messages.hpp"
 
@@ -17,9 +19,46 @@ uint32_t skip_invisible(const TokenBuffer& buffer, uint32_t index, uint32_t end)
 
 }  // namespace
 
+namespace {
+
+constexpr size_t LONGEST_REJECTED_WORD = 8;
+
+// For each length, the first characters of the rejected words of that
+// length, as a 128-bit set: most identifiers are told apart without
+// comparing their text with any word.
+struct RejectedWordFilter {
+    uint64_t first[LONGEST_REJECTED_WORD + 1][2] = {};
+};
+
+constexpr RejectedWordFilter rejected_word_filter() {
+    RejectedWordFilter filter;
+    for (std::string_view word : REJECTED_WORDS) {
+        const unsigned char first = static_cast<unsigned char>(word[0]);
+        filter.first[word.size()][first >> 6] |= uint64_t{1} << (first & 63);
+    }
+    return filter;
+}
+
+constexpr RejectedWordFilter REJECTED_WORD_FILTER = rejected_word_filter();
+
+static_assert(std::all_of(REJECTED_WORDS.begin(), REJECTED_WORDS.end(), [](std::string_view word) {
+    return !word.empty() && word.size() <= LONGEST_REJECTED_WORD && static_cast<unsigned char>(word[0]) < 128;
+}));
+
+}  // namespace
+
+// Called for every identifier read: plain loops and byte comparisons, which
+// stay cheap however little the core is optimised.
 bool is_rejected_word(std::string_view text_form) {
-    return std::find(REJECTED_WORDS.begin(), REJECTED_WORDS.end(), text_form) !=
-           REJECTED_WORDS.end();
+    const size_t size = text_form.size();
+    const char* text = text_form.data();
+    if (size == 0 || size > LONGEST_REJECTED_WORD) return false;
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first >= 128 || ((REJECTED_WORD_FILTER.first[size][first >> 6] >> (first & 63)) & 1) == 0) return false;
+    for (const std::string_view& word : REJECTED_WORDS) {
+        if (word.size() == size && std::memcmp(word.data(), text, size) == 0) return true;
+    }
+    return false;
 }
 
 Result<Ident> read_argument(const TokenStream& argument) {
