@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Whole-build benchmark against a real rustc, side by side in one run:
-#  1. the expansion pass (`expand_crate` of -Ztime-passes) over a generated
-#     binding crate of N documented functions, for the three documentation
-#     attributes written by hand, the do-nothing attribute (benches/identity)
-#     and ours; the cost per function that an attribute adds is its time
-#     less the hand-written one's;
+#  1. the expansion pass (`expand_crate` of -Ztime-passes) over two generated
+#     binding crates of N documented functions each, one of short bodies and
+#     one of bodies like real bindings', for the three documentation
+#     attributes written by hand, the do-nothing attribute (benches/identity),
+#     the two floors (benches/walk reads every token, benches/rebuild also
+#     builds them again), the floor of our bridge (benches/bridge_floor: the
+#     bridge around a core that reads nothing) and ours; the cost per function that an attribute
+#     adds is its time less the hand-written one's. The same builds give
+#     rustc's peak memory, ours against the hand-written crate's;
 #  2. a clean release build of each macro crate as a dependency, CPU and wall.
-# Prints the ratios ours / do-nothing. Usage: benches/whole_build.sh [N] [ROUNDS]
+# Prints the ratios of ours to each yardstick.
+# Usage: benches/whole_build.sh [N] [ROUNDS], pinned with taskset as wanted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 functions=${1:-5000}
@@ -15,50 +20,229 @@ export PATH="$PATH:${CARGO_HOME:-$HOME/.cargo}/bin" RUSTC_BOOTSTRAP=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One binding crate per variant: `hand` writes the attributes itself.
-generate() {
-    local variant=$1 dir="$work/$1" i
-    mkdir -p "$dir/src"
+# The attribute line of a function: the macro, or for `hand` the three
+# documentation attributes written out.
+attribute() {
+    local variant=$1 indent=$2 name=$3
+    if [ "$variant" = hand ]; then
+        echo "$indent#[doc = \"\"]"
+        echo "$indent#[doc = \"This corresponds to [\`$name\`](https://man.example.org/docs/manmaster/man3/$name.html).\"]"
+        echo "$indent#[doc(alias = \"$name\")]"
+    else
+        echo "$indent#[corresponds::corresponds($name)]"
+    fi
+}
+
+manifest() {
+    local name=$1 variant=$2
+    echo '[package]'; echo "name = \"$name\""; echo 'version = "0.1.0"'; echo 'edition = "2021"'
+    echo '[workspace]'
+    case $variant in
+        ours) echo '[dependencies]'; echo "corresponds = { path = \"$root\" }" ;;
+        identity | walk | rebuild | bridge_floor)
+            echo '[dependencies]'; echo "corresponds = { package = \"$variant\", path = \"$root/benches/$variant\" }" ;;
+    esac
+}
+
+# The plain crate: N methods of one short body each.
+generate_plain() {
+    local variant=$1 i
+    echo '#![allow(dead_code)]'
+    echo 'pub struct Buffer { data: Vec<u8> }'
+    echo 'impl Buffer {'
+    for ((i = 0; i < functions; i++)); do
+        echo "    /// Copies \`n\` bytes into the buffer at \`offset\`."
+        attribute "$variant" "    " "c_copy_$i"
+        echo "    pub fn copy_$i(&mut self, offset: usize, n: usize) -> Option<&[u8]> {"
+        echo "        let end = offset.checked_add(n)?;"
+        echo "        if end > self.data.len() { return None; }"
+        echo "        Some(&self.data[offset..end])"
+        echo "    }"
+    done
+    echo '}'
+}
+
+# The real crate: N functions with bodies like a binding's, 5 in 7 of them
+# methods: matches on C return codes, closures, `?`, method chains, generic
+# methods with bounds and `where` clauses, `unsafe` blocks, C strings and
+# iterator chains.
+generate_real() {
+    local variant=$1 i
+    cat <<'RUST'
+#![allow(dead_code, non_camel_case_types, clippy::all)]
+use std::ffi::{CStr, CString};
+use std::os::raw::{c_char, c_int, c_void};
+
+mod ffi {
+    use std::os::raw::{c_char, c_int, c_void};
+    pub enum raw_handle {}
+    extern "C" {
+        pub fn lib_open(path: *const c_char, flags: c_int, out: *mut *mut raw_handle) -> c_int;
+        pub fn lib_read(handle: *mut raw_handle, buffer: *mut c_void, len: usize) -> isize;
+        pub fn lib_write(handle: *mut raw_handle, buffer: *const c_void, len: usize) -> isize;
+        pub fn lib_set_option(handle: *mut raw_handle, name: *const c_char, value: *const c_char) -> c_int;
+        pub fn lib_count(handle: *mut raw_handle) -> c_int;
+        pub fn lib_name(handle: *mut raw_handle, index: c_int) -> *const c_char;
+        pub fn lib_errno() -> c_int;
+    }
+}
+
+#[derive(Debug)]
+pub enum Error { Invalid, NoMemory, Io(i32), Nul(std::ffi::NulError), Utf8 }
+
+impl From<std::ffi::NulError> for Error {
+    fn from(error: std::ffi::NulError) -> Error { Error::Nul(error) }
+}
+
+fn check(code: c_int) -> Result<(), Error> {
+    match code { 0 => Ok(()), -1 => Err(Error::Invalid), -2 => Err(Error::NoMemory), n => Err(Error::Io(n)) }
+}
+
+pub struct Handle { raw: *mut ffi::raw_handle, names: Vec<String> }
+
+RUST
+    echo 'impl Handle {'
+    for ((i = 0; i < functions; i++)); do
+        case $((i % 7)) in
+            0) echo "    /// Sets the option \`name\` to \`value\`."
+               attribute "$variant" "    " "lib_set_option_$i"
+               cat <<RUST
+    pub fn set_option_$i<K, V>(&mut self, name: K, value: V) -> Result<&mut Self, Error>
+    where
+        K: AsRef<str>,
+        V: Into<Vec<u8>>,
     {
-        echo '[package]'; echo "name = \"bindings_$variant\""; echo 'version = "0.1.0"'; echo 'edition = "2021"'
-        echo '[workspace]'
-        case $variant in
-            ours) echo '[dependencies]'; echo "corresponds = { path = \"$root\" }" ;;
-            identity) echo '[dependencies]'; echo "corresponds = { package = \"identity\", path = \"$root/benches/identity\" }" ;;
+        let name = CString::new(name.as_ref())?;
+        let value = CString::new(value)?;
+        let code = unsafe { ffi::lib_set_option(self.raw, name.as_ptr(), value.as_ptr()) };
+        match code {
+            0 => Ok(self),
+            -1 => Err(Error::Invalid),
+            -2 => Err(Error::NoMemory),
+            n if n > 0 => Err(Error::Io(n)),
+            _ => Err(Error::Io(unsafe { ffi::lib_errno() })),
+        }
+    }
+RUST
+               ;;
+            1) echo "    /// Reads into each buffer in turn, as much as it holds."
+               attribute "$variant" "    " "lib_read_$i"
+               cat <<RUST
+    pub fn read_$i(&mut self, buffers: &mut [Vec<u8>]) -> Result<usize, Error> {
+        let raw = self.raw;
+        let read_one = |buffer: &mut Vec<u8>| -> Result<usize, Error> {
+            let n = unsafe { ffi::lib_read(raw, buffer.as_mut_ptr() as *mut c_void, buffer.capacity()) };
+            if n < 0 {
+                return Err(Error::Io(n as i32));
+            }
+            unsafe { buffer.set_len(n as usize) };
+            Ok(n as usize)
+        };
+        buffers.iter_mut().map(read_one).try_fold(0usize, |total, n| Ok(total + n?))
+    }
+RUST
+               ;;
+            2) echo "    /// The names the handle knows, in the library's order."
+               attribute "$variant" "    " "lib_names_$i"
+               cat <<RUST
+    pub fn names_$i(&self) -> Result<Vec<String>, Error> {
+        let count = unsafe { ffi::lib_count(self.raw) };
+        check(if count < 0 { count } else { 0 })?;
+        (0..count)
+            .map(|index| unsafe { ffi::lib_name(self.raw, index) })
+            .filter(|name| !name.is_null())
+            .map(|name| unsafe { CStr::from_ptr(name) }.to_str().map(str::to_owned).map_err(|_| Error::Utf8))
+            .collect()
+    }
+RUST
+               ;;
+            3) echo "    /// Writes all of \`data\`, retrying short writes."
+               attribute "$variant" "    " "lib_write_$i"
+               cat <<RUST
+    pub fn write_all_$i<T: AsRef<[u8]> + ?Sized>(&mut self, data: &T) -> Result<(), Error> {
+        let mut rest = data.as_ref();
+        while !rest.is_empty() {
+            let written = unsafe { ffi::lib_write(self.raw, rest.as_ptr().cast::<c_void>(), rest.len()) };
+            match written {
+                n if n > 0 => rest = &rest[n as usize..],
+                0 => return Err(Error::Invalid),
+                n => return Err(Error::Io(n as i32)),
+            }
+        }
+        Ok(())
+    }
+RUST
+               ;;
+            4) echo "    /// The first known name that \`predicate\` accepts."
+               attribute "$variant" "    " "lib_find_$i"
+               cat <<RUST
+    pub fn find_$i<'a, P>(&'a self, predicate: P) -> Option<&'a str>
+    where
+        P: Fn(&str) -> bool,
+    {
+        self.names.iter().map(String::as_str).filter(|name| !name.is_empty()).find(|name| predicate(name))
+    }
+RUST
+               ;;
         esac
-    } > "$dir/Cargo.toml"
-    {
-        echo '#![allow(dead_code)]'
-        echo 'pub struct Buffer { data: Vec<u8> }'
-        echo 'impl Buffer {'
-        for ((i = 0; i < functions; i++)); do
-            echo "    /// Copies \`n\` bytes into the buffer at \`offset\`."
-            if [ "$variant" = hand ]; then
-                echo "    #[doc = \"\"]"
-                echo "    #[doc = \"This corresponds to [\`c_copy_$i\`](https://man.example.org/docs/manmaster/man3/c_copy_$i.html).\"]"
-                echo "    #[doc(alias = \"c_copy_$i\")]"
-            else
-                echo "    #[corresponds::corresponds(c_copy_$i)]"
-            fi
-            echo "    pub fn copy_$i(&mut self, offset: usize, n: usize) -> Option<&[u8]> {"
-            echo "        let end = offset.checked_add(n)?;"
-            echo "        if end > self.data.len() { return None; }"
-            echo "        Some(&self.data[offset..end])"
-            echo "    }"
-        done
-        echo '}'
-    } > "$dir/src/lib.rs"
+    done
+    echo '}'
+    for ((i = 0; i < functions; i++)); do
+        case $((i % 7)) in
+            5) echo "/// Opens the resource at \`path\`."
+               attribute "$variant" "" "lib_open_$i"
+               cat <<RUST
+pub fn open_$i<P: AsRef<std::path::Path>>(path: P, flags: u32) -> Result<Handle, Error> {
+    let path = path.as_ref().to_str().ok_or(Error::Utf8)?;
+    let path = CString::new(path)?;
+    let mut raw = std::ptr::null_mut();
+    check(unsafe { ffi::lib_open(path.as_ptr() as *const c_char, flags as c_int, &mut raw) })?;
+    Ok(Handle { raw, names: Vec::new() })
+}
+RUST
+               ;;
+            6) echo "/// The first \`limit\` names, longest first."
+               attribute "$variant" "" "lib_describe_$i"
+               cat <<RUST
+pub fn describe_$i(handle: &Handle, limit: usize) -> String {
+    let mut parts: Vec<String> =
+        handle.names.iter().take(limit).enumerate().map(|(i, name)| format!("{}={}", i, name)).collect();
+    parts.sort_by(|a, b| b.len().cmp(&a.len()).then_with(|| a.cmp(b)));
+    if let Some(first) = parts.first_mut() {
+        first.insert(0, '[');
+    }
+    parts.join(", ")
+}
+RUST
+               ;;
+        esac
+    done
 }
 
-# One expansion pass of the variant, in seconds.
-expansion_time() {
-    local dir="$work/$1"
+# One binding crate per shape and variant: `hand` writes the attributes
+# itself, the others depend on a macro crate as `corresponds`.
+generate() {
+    local shape=$1 variant=$2 dir="$work/$1-$2"
+    mkdir -p "$dir/src"
+    manifest "bindings_${shape}_$variant" "$variant" > "$dir/Cargo.toml"
+    "generate_$shape" "$variant" > "$dir/src/lib.rs"
+}
+
+# One build of the crate: the expansion pass in seconds and rustc's peak
+# memory in KiB (the largest process's, which rustc is).
+expansion_run() {
+    local dir="$work/$1" log="$work/$1.log"
     touch "$dir/src/lib.rs"
-    (cd "$dir" && cargo rustc --quiet -- -Ztime-passes 2>&1 | awk '$NF == "expand_crate" { sub(";", "", $2); print $2; exit }')
+    if ! (cd "$dir" && /usr/bin/time -f 'peak %M' cargo rustc --quiet -- -Ztime-passes > "$log" 2>&1); then
+        cat "$log" >&2
+        echo "failed"
+        return
+    fi
+    awk '$NF == "expand_crate" && !t { sub(";", "", $2); t = $2 } $1 == "peak" { m = $2 } END { print t, m }' "$log"
 }
 
-# The lesser of two times.
-least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+# The lesser of two numbers.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
 
 # CPU (user + sys) and wall seconds of a clean release build of the crate.
 clean_build() {
@@ -70,28 +254,49 @@ clean_build() {
     echo "$cpu $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
 }
 
-# Rounds alternate the variants, so that the machine's load falls on all
-# three alike; each variant's best round counts.
-hand="" identity="" ours=""
-for variant in hand identity ours; do
-    generate "$variant"
-    (cd "$work/$variant" && cargo build --quiet 2>/dev/null)
+# A first build of each crate with the same flags, so that every round is
+# the same incremental rebuild of a touched file. Rounds alternate the
+# variants, so that the machine's load falls on all alike; each variant's
+# best round counts, for time and memory apart.
+shapes="plain real"
+variants="hand identity walk rebuild bridge_floor ours"
+declare -A time memory
+for shape in $shapes; do
+    for variant in $variants; do
+        generate "$shape" "$variant"
+        expansion_run "$shape-$variant" > /dev/null
+    done
 done
 for ((r = 0; r < rounds; r++)); do
-    hand=$(least "$(expansion_time hand)" "$hand")
-    identity=$(least "$(expansion_time identity)" "$identity")
-    ours=$(least "$(expansion_time ours)" "$ours")
+    for shape in $shapes; do
+        for variant in $variants; do
+            read -r t m < <(expansion_run "$shape-$variant")
+            [ "$t" != failed ] || { echo "the $shape crate does not build with $variant" >&2; exit 1; }
+            time[$shape-$variant]=$(least "$t" "${time[$shape-$variant]:-}")
+            memory[$shape-$variant]=$(least "$m" "${memory[$shape-$variant]:-}")
+        done
+    done
 done
-awk -v h="$hand" -v i="$identity" -v o="$ours" -v n="$functions" 'BEGIN {
-    printf "expansion pass, %d functions: hand-written %.3f s, do-nothing %.3f s, ours %.3f s\n", n, h, i, o
-    printf "added per function: do-nothing %.1f us, ours %.1f us; ours / do-nothing = %.2f\n",
-        (i - h) / n * 1e6, (o - h) / n * 1e6, (o - h) / (i - h)
-}'
+for shape in $shapes; do
+    awk -v s="$shape" -v n="$functions" -v h="${time[$shape-hand]}" -v i="${time[$shape-identity]}" \
+        -v w="${time[$shape-walk]}" -v b="${time[$shape-rebuild]}" -v f="${time[$shape-bridge_floor]}" \
+        -v o="${time[$shape-ours]}" \
+        -v hm="${memory[$shape-hand]}" -v om="${memory[$shape-ours]}" 'BEGIN {
+        printf "expansion pass, %s crate, %d functions: hand-written %.3f s, do-nothing %.3f s, walk %.3f s, rebuild %.3f s, bridge floor %.3f s, ours %.3f s\n",
+            s, n, h, i, w, b, f, o
+        printf "  added per function: do-nothing %.1f us, walk %.1f us, rebuild %.1f us, bridge floor %.1f us, ours %.1f us\n",
+            (i - h) / n * 1e6, (w - h) / n * 1e6, (b - h) / n * 1e6, (f - h) / n * 1e6, (o - h) / n * 1e6
+        printf "  ours / do-nothing = %.2f, ours / walk = %.2f, ours / rebuild = %.2f, ours / bridge floor = %.2f; bridge floor / do-nothing = %.2f\n",
+            (o - h) / (i - h), (o - h) / (w - h), (o - h) / (b - h), (o - h) / (f - h), (f - h) / (i - h)
+        printf "  rustc peak memory: hand-written %.0f MiB, ours %.0f MiB; ours / hand-written = %.3f\n",
+            hm / 1024, om / 1024, om / hm
+    }'
+done
 
 # The clean builds: only the dependency differs, so a library with one function.
 for variant in identity ours; do
     mkdir -p "$work/build-$variant/src"
-    sed "s/bindings_$variant/build_$variant/" "$work/$variant/Cargo.toml" > "$work/build-$variant/Cargo.toml"
+    manifest "build_$variant" "$variant" > "$work/build-$variant/Cargo.toml"
     echo '#[corresponds::corresponds(strlen)] pub fn length() {}' > "$work/build-$variant/src/lib.rs"
 done
 read -r identity_cpu identity_wall < <(clean_build build-identity)

@@ -80,12 +80,12 @@ extern "C" {
 }
 
 /// Both input streams as the core reads them, and the host's handles for
-/// what the output may refer back to.
+/// what the output may refer back to: `trees[i]` is the tree of token `i`.
 struct Tape {
     tokens: Vec<InputToken>,
     text: String,
     spans: Vec<Span>,
-    trees: Vec<Option<TokenTree>>,
+    trees: Vec<TokenTree>,
 }
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
@@ -116,32 +116,18 @@ impl Tape {
         let mut spans = Vec::with_capacity(256);
         spans.push(Span::call_site());
         Tape {
-            tokens: Vec::with_capacity(128),
-            text: String::with_capacity(1024),
+            tokens: Vec::with_capacity(256),
+            text: String::with_capacity(2048),
             spans,
-            trees: Vec::with_capacity(128),
+            trees: Vec::with_capacity(256),
         }
-    }
-
-    /// Appends the span and returns its index. Indexes are checked once per
-    /// stream (see `write_stream`): the tables only grow.
-    fn span(&mut self, span: Span) -> u32 {
-        let at = self.spans.len() as u32;
-        self.spans.push(span);
-        at
-    }
-
-    /// Appends the token's text form and records where it lies.
-    fn text_of(&mut self, token: &mut InputToken, display: &dyn std::fmt::Display) {
-        let start = self.text.len();
-        let _ = write!(self.text, "{}", display);
-        token.text_offset = start as u32;
-        token.text_len = (self.text.len() - start) as u32;
     }
 
     /// Appends the stream's trees in pre-order with an explicit stack, so
     /// deep nesting cannot exhaust the thread's stack. The loop runs once
-    /// per input token in an unoptimised build: as few calls as it can.
+    /// per input token in an unoptimised build: as few calls as it can, and
+    /// indexes are checked once per stream, at the end (the tables only
+    /// grow).
     fn write_stream(&mut self, stream: TokenStream) {
         let mut open: Vec<(proc_macro::token_stream::IntoIter, usize)> = Vec::new();
         let mut trees = stream.into_iter();
@@ -158,39 +144,57 @@ impl Tape {
                 },
             };
             let position = self.tokens.len();
-            let mut token = InputToken { end: position as u32 + 1, ..InputToken::default() };
+            let span = self.spans.len() as u32;
+            let mut token = InputToken {
+                kind: KIND_PUNCT,
+                delimiter: 0,
+                spacing: 0,
+                raw: 0,
+                ch: 0,
+                span,
+                span_open: 0,
+                span_close: 0,
+                end: position as u32 + 1,
+                text_offset: 0,
+                text_len: 0,
+            };
             match &tree {
                 TokenTree::Group(group) => {
                     token.kind = KIND_GROUP;
                     token.delimiter = delimiter_code(group.delimiter());
-                    token.span = self.span(group.span());
-                    token.span_open = self.span(group.span_open());
-                    token.span_close = self.span(group.span_close());
+                    token.span_open = span + 1;
+                    token.span_close = span + 2;
+                    self.spans.push(group.span());
+                    self.spans.push(group.span_open());
+                    self.spans.push(group.span_close());
                     let inner = group.stream().into_iter();
                     open.push((std::mem::replace(&mut trees, inner), position));
                 }
                 TokenTree::Ident(ident) => {
                     token.kind = KIND_IDENT;
-                    token.span = self.span(ident.span());
-                    self.text_of(&mut token, ident);
-                    let text = self.text.as_bytes();
-                    let start = token.text_offset as usize;
-                    token.raw = (token.text_len > 2 && text[start] == b'r' && text[start + 1] == b'#') as u8;
+                    self.spans.push(ident.span());
+                    let start = self.text.len();
+                    let _ = write!(self.text, "{}", ident);
+                    token.text_offset = start as u32;
+                    token.text_len = (self.text.len() - start) as u32;
+                    token.raw = self.text.as_bytes()[start..].starts_with(b"r#") as u8;
                 }
                 TokenTree::Punct(punct) => {
-                    token.kind = KIND_PUNCT;
                     token.ch = punct.as_char() as u32;
                     token.spacing = (punct.spacing() == Spacing::Joint) as u8;
-                    token.span = self.span(punct.span());
+                    self.spans.push(punct.span());
                 }
                 TokenTree::Literal(literal) => {
                     token.kind = KIND_LITERAL;
-                    token.span = self.span(literal.span());
-                    self.text_of(&mut token, literal);
+                    self.spans.push(literal.span());
+                    let start = self.text.len();
+                    let _ = write!(self.text, "{}", literal);
+                    token.text_offset = start as u32;
+                    token.text_len = (self.text.len() - start) as u32;
                 }
             }
             self.tokens.push(token);
-            self.trees.push(Some(tree));
+            self.trees.push(tree);
         }
         // Every index written above is below these lengths.
         index(self.tokens.len());
@@ -199,68 +203,46 @@ impl Tape {
     }
 }
 
-/// The span of a new punctuation, identifier or group: as the tape gives
-/// it, or resolving at the mixed site (our own edition) while located there.
-fn new_token_span(span: Span, op: &Instruction) -> Span {
-    if op.resolution == RESOLVE_MIXED_SITE {
-        span.resolved_at(Span::mixed_site())
-    } else {
-        span
-    }
-}
-
-/// A stream under construction: runs of new trees alternate with whole
-/// streams taken as they are (an input group's contents, parsed text). Trees
-/// go to the host in one call per run, streams are never walked again.
+/// A group of the output under construction: its trees are the tail of the
+/// shared tree stack from `trees`, its whole streams (an input group's
+/// contents, parsed text) the tail of the shared stream stack from
+/// `streams`. A run of trees goes to the host in one call, a stream is never
+/// walked again.
 struct Building {
-    trees: Vec<TokenTree>,
-    streams: Vec<TokenStream>,
     delimiter: Delimiter,
     span: Span,
+    trees: usize,
+    streams: usize,
 }
 
-impl Building {
-    fn new(delimiter: Delimiter, span: Span) -> Building {
-        Building { trees: Vec::new(), streams: Vec::new(), delimiter, span }
-    }
+/// The stacks of all groups open in the output.
+struct Stacks {
+    trees: Vec<TokenTree>,
+    streams: Vec<TokenStream>,
+}
 
-    fn flush_trees(&mut self) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(TokenStream::from_iter(trees));
+impl Stacks {
+    /// The trees from `start` as one stream, on the stream stack.
+    fn flush_trees(&mut self, start: usize) {
+        if self.trees.len() > start {
+            let stream = TokenStream::from_iter(self.trees.drain(start..));
+            self.streams.push(stream);
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        self.flush_trees();
-        self.streams.push(stream);
-    }
-
-    /// The stream in as few host calls as its pieces allow: none for one
-    /// whole stream, one for one run of trees.
-    fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return TokenStream::from_iter(self.trees);
+    /// The stream of a group whose pieces start at `building`: in as few host
+    /// calls as its pieces allow, none for one whole stream, one for one run
+    /// of trees.
+    fn finish(&mut self, building: &Building) -> TokenStream {
+        if self.streams.len() == building.streams {
+            return TokenStream::from_iter(self.trees.drain(building.trees..));
         }
-        self.flush_trees();
-        if self.streams.len() == 1 {
+        self.flush_trees(building.trees);
+        if self.streams.len() == building.streams + 1 {
             return self.streams.pop().unwrap();
         }
-        TokenStream::from_iter(self.streams)
+        TokenStream::from_iter(self.streams.drain(building.streams..))
     }
-}
-
-/// How often the output refers to each input tree, so that its last use
-/// can take a copied tree instead of cloning it (a group's clone is a host
-/// call).
-fn count_uses(ops: &[Instruction], tree_count: usize) -> Vec<u32> {
-    let mut uses = vec![0u32; tree_count];
-    for op in ops {
-        if op.op == OP_COPY || op.op == OP_CONTENTS {
-            uses[op.other as usize] += 1;
-        }
-    }
-    uses
 }
 
 fn op_text<'a>(text: &'a str, op: &Instruction) -> &'a str {
@@ -282,74 +264,104 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
         let bytes = unsafe { std::slice::from_raw_parts(output.text, output.text_len) };
         std::str::from_utf8(bytes).expect("corresponds: output text is not UTF-8")
     };
-    let mut uses = count_uses(ops, tape.trees.len());
-    let mut open: Vec<Building> = Vec::new();
-    let mut current = Building::new(Delimiter::None, Span::call_site());
-    for op in ops {
-        let span = tape.spans[op.span as usize];
+    let mut stacks = Stacks { trees: Vec::with_capacity(256), streams: Vec::new() };
+    let mut open: Vec<Building> = Vec::with_capacity(32);
+    let mut current = Building { delimiter: Delimiter::None, span: Span::call_site(), trees: 0, streams: 0 };
+    let mut at = 0;
+    while at < ops.len() {
+        let op = &ops[at];
+        at += 1;
         match op.op {
+            OP_COPY => {
+                let tree = tape.trees[op.other as usize].clone();
+                stacks.trees.push(tree);
+            }
             OP_PUNCT => {
                 let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
                 let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
-                punct.set_span(new_token_span(span, op));
-                current.trees.push(TokenTree::Punct(punct));
+                let mut span = tape.spans[op.span as usize];
+                if op.resolution == RESOLVE_MIXED_SITE {
+                    span = span.resolved_at(Span::mixed_site());
+                }
+                punct.set_span(span);
+                stacks.trees.push(TokenTree::Punct(punct));
             }
             OP_IDENT => {
-                let span = new_token_span(span, op);
+                let mut span = tape.spans[op.span as usize];
+                if op.resolution == RESOLVE_MIXED_SITE {
+                    span = span.resolved_at(Span::mixed_site());
+                }
                 let text = op_text(text, op);
                 let ident = if op.raw != 0 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
-                current.trees.push(TokenTree::Ident(ident));
-            }
-            OP_COPY => {
-                let index = op.other as usize;
-                uses[index] -= 1;
-                let tree = if uses[index] == 0 { tape.trees[index].take() } else { tape.trees[index].clone() };
-                current.trees.push(tree.expect("corresponds: input tree used after its last use"));
+                stacks.trees.push(TokenTree::Ident(ident));
             }
             OP_LITERAL => {
                 let mut literal: Literal = op_text(text, op).parse().expect("corresponds: bad literal");
-                literal.set_span(span);
-                current.trees.push(TokenTree::Literal(literal));
+                literal.set_span(tape.spans[op.span as usize]);
+                stacks.trees.push(TokenTree::Literal(literal));
             }
             OP_STRING => {
                 let mut literal = Literal::string(op_text(text, op));
-                literal.set_span(span);
-                current.trees.push(TokenTree::Literal(literal));
+                literal.set_span(tape.spans[op.span as usize]);
+                stacks.trees.push(TokenTree::Literal(literal));
             }
             OP_EMPTY_STRING => {
                 let parsed: TokenStream = "\"\"".parse().expect("corresponds: cannot parse \"\"");
-                current.push_stream(parsed);
+                stacks.flush_trees(current.trees);
+                stacks.streams.push(parsed);
             }
             OP_GROUP_BEGIN => {
-                let inner = Building::new(delimiter_from(op.delimiter), new_token_span(span, op));
+                // A group of nothing but an input group's contents, the
+                // common case, takes them without the stacks.
+                let mut span = tape.spans[op.span as usize];
+                if op.resolution == RESOLVE_MIXED_SITE {
+                    span = span.resolved_at(Span::mixed_site());
+                }
+                let delimiter = delimiter_from(op.delimiter);
+                if at + 1 < ops.len() && ops[at].op == OP_CONTENTS && ops[at + 1].op == OP_GROUP_END {
+                    let stream = contents_of(tape, &ops[at]);
+                    at += 2;
+                    let mut group = Group::new(delimiter, stream);
+                    group.set_span(span);
+                    stacks.trees.push(TokenTree::Group(group));
+                    continue;
+                }
+                let inner =
+                    Building { delimiter, span, trees: stacks.trees.len(), streams: stacks.streams.len() };
                 open.push(std::mem::replace(&mut current, inner));
             }
             OP_GROUP_END => {
-                let outer = open.pop().expect("corresponds: unbalanced output");
-                let built = std::mem::replace(&mut current, outer);
-                let (delimiter, group_span) = (built.delimiter, built.span);
-                let mut group = Group::new(delimiter, built.finish());
-                group.set_span(group_span);
-                current.trees.push(TokenTree::Group(group));
+                let stream = stacks.finish(&current);
+                let mut group = Group::new(current.delimiter, stream);
+                group.set_span(current.span);
+                current = open.pop().expect("corresponds: unbalanced output");
+                stacks.trees.push(TokenTree::Group(group));
             }
             OP_CONTENTS => {
-                let index = op.other as usize;
-                uses[index] -= 1;
-                match &tape.trees[index] {
-                    Some(TokenTree::Group(group)) => current.push_stream(group.stream()),
-                    _ => panic!("corresponds: contents of a token that is no group"),
-                }
+                let stream = contents_of(tape, op);
+                stacks.flush_trees(current.trees);
+                stacks.streams.push(stream);
             }
             OP_JOIN => {
                 // Span::join is not available on stable compilers.
+                let span = tape.spans[op.span as usize];
                 tape.spans.push(span);
             }
             _ => panic!("corresponds: unknown output instruction"),
         }
     }
     assert!(open.is_empty(), "corresponds: unbalanced output");
-    current.finish()
+    stacks.finish(&current)
+}
+
+/// The contents of the input group the instruction names, as the host
+/// holds them.
+fn contents_of(tape: &Tape, op: &Instruction) -> TokenStream {
+    match &tape.trees[op.other as usize] {
+        TokenTree::Group(group) => group.stream(),
+        _ => panic!("corresponds: contents of a token that is no group"),
+    }
 }
 
 pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
@@ -385,15 +397,11 @@ pub fn expand(argument: TokenStream, item: TokenStream) -> TokenStream {
     stream
 }
 
-/// The input groups still held are left to the host, which frees every
-/// handle of an expansion when the expansion ends: dropping them here
-/// would cost one host call each.
-fn release_input(tape: Tape) {
-    for tree in tape.trees {
-        if let Some(TokenTree::Group(group)) = tree {
-            std::mem::forget(group);
-        }
-    }
+/// The input groups are left to the host, which frees every handle of an
+/// expansion when the expansion ends: dropping them here would cost one host
+/// call each. The other trees hold no resources.
+fn release_input(mut tape: Tape) {
+    unsafe { tape.trees.set_len(0) };
 }
 
 /// The core's output, released on every path, a panic included.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "containers.hpp"
@@ -51,7 +52,7 @@ public:
     uint32_t size() const { return size_; }
     uint32_t span_count() const { return span_count_; }
     std::string_view text(const cr_token& token) const {
-        return text_.substr(token.text_offset, token.text_len);
+        return std::string_view(text_.data() + token.text_offset, token.text_len);
     }
 
 private:
@@ -156,8 +157,12 @@ private:
 inline bool TokenTree::is_group(Delimiter delimiter) const {
     return is_group() && record().delimiter == static_cast<uint8_t>(delimiter);
 }
+// Called for every keyword a read looks for: a length check and a byte
+// comparison, cheap however little the core is optimised.
 inline bool TokenTree::is_ident(std::string_view word) const {
-    return is_ident() && buffer_->text(record()) == word;
+    const cr_token& token = record();
+    return token.kind == CR_IDENT && token.text_len == word.size() &&
+           std::memcmp(buffer_->text(token).data(), word.data(), word.size()) == 0;
 }
 inline Group TokenTree::as_group() const { return Group(*buffer_, index_); }
 inline Ident TokenTree::as_ident() const { return Ident(*buffer_, index_); }
