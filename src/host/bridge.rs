@@ -5,73 +5,76 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write;
 
-const KIND_GROUP: u8 = 0;
-const KIND_IDENT: u8 = 1;
-const KIND_PUNCT: u8 = 2;
-const KIND_LITERAL: u8 = 3;
+// The layout of abi.h (shared with the bridge floor of benches/).
 
-const OP_PUNCT: u8 = 0;
-const OP_IDENT: u8 = 1;
-const OP_COPY: u8 = 2;
-const OP_LITERAL: u8 = 3;
-const OP_STRING: u8 = 4;
-const OP_EMPTY_STRING: u8 = 5;
-const OP_GROUP_BEGIN: u8 = 6;
-const OP_GROUP_END: u8 = 7;
-const OP_CONTENTS: u8 = 8;
-const OP_JOIN: u8 = 9;
+pub(crate) const KIND_GROUP: u8 = 0;
+pub(crate) const KIND_IDENT: u8 = 1;
+pub(crate) const KIND_PUNCT: u8 = 2;
+pub(crate) const KIND_LITERAL: u8 = 3;
 
-const RESOLVE_MIXED_SITE: u8 = 1;
+pub(crate) const OP_PUNCT: u8 = 0;
+pub(crate) const OP_IDENT: u8 = 1;
+pub(crate) const OP_COPY: u8 = 2;
+pub(crate) const OP_LITERAL: u8 = 3;
+pub(crate) const OP_STRING: u8 = 4;
+pub(crate) const OP_EMPTY_STRING: u8 = 5;
+pub(crate) const OP_GROUP_BEGIN: u8 = 6;
+pub(crate) const OP_GROUP_END: u8 = 7;
+pub(crate) const OP_CONTENTS: u8 = 8;
+pub(crate) const OP_JOIN: u8 = 9;
+
+pub(crate) const RESOLVE_MIXED_SITE: u8 = 1;
 
 #[repr(C)]
 #[derive(Clone, Copy, Default)]
-struct InputToken {
-    kind: u8,
-    delimiter: u8,
-    spacing: u8,
-    raw: u8,
-    ch: u32,
-    span: u32,
-    span_open: u32,
-    span_close: u32,
-    end: u32,
-    text_offset: u32,
-    text_len: u32,
+pub(crate) struct InputToken {
+    pub(crate) kind: u8,
+    pub(crate) delimiter: u8,
+    pub(crate) spacing: u8,
+    pub(crate) raw: u8,
+    pub(crate) ch: u32,
+    pub(crate) span: u32,
+    pub(crate) span_open: u32,
+    pub(crate) span_close: u32,
+    pub(crate) end: u32,
+    pub(crate) text_offset: u32,
+    pub(crate) text_len: u32,
 }
 
 #[repr(C)]
-struct Input {
-    tokens: *const InputToken,
-    argument_len: u32,
-    token_count: u32,
-    text: *const u8,
-    text_len: usize,
-    span_count: u32,
+pub(crate) struct Input {
+    pub(crate) tokens: *const InputToken,
+    pub(crate) argument_len: u32,
+    pub(crate) token_count: u32,
+    pub(crate) text: *const u8,
+    pub(crate) text_len: usize,
+    pub(crate) span_count: u32,
 }
 
 #[repr(C)]
-struct Instruction {
-    op: u8,
-    delimiter: u8,
-    spacing: u8,
-    raw: u8,
-    resolution: u8,
-    ch: u32,
-    span: u32,
-    other: u32,
-    text_offset: u32,
-    text_len: u32,
+#[derive(Default)]
+pub(crate) struct Instruction {
+    pub(crate) op: u8,
+    pub(crate) delimiter: u8,
+    pub(crate) spacing: u8,
+    pub(crate) raw: u8,
+    pub(crate) resolution: u8,
+    pub(crate) ch: u32,
+    pub(crate) span: u32,
+    pub(crate) other: u32,
+    pub(crate) text_offset: u32,
+    pub(crate) text_len: u32,
 }
 
 #[repr(C)]
-struct Output {
-    ops: *const Instruction,
-    op_count: usize,
-    text: *const u8,
-    text_len: usize,
-    failure: *const u8,
-    failure_len: usize,
-    owner: *mut u8,
+pub(crate) struct Output {
+    pub(crate) ops: *const Instruction,
+    pub(crate) op_count: usize,
+    pub(crate) text: *const u8,
+    pub(crate) text_len: usize,
+    pub(crate) failure: *const u8,
+    pub(crate) failure_len: usize,
+    pub(crate) owner: *mut u8,
 }
 
 extern "C" {

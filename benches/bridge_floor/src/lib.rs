@@ -15,69 +15,14 @@ pub fn corresponds(argument: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(argument, item)
 }
 
-// The layout of src/host/abi.h, the side of it that the core sees.
-const KIND_GROUP: u8 = 0;
-const OP_PUNCT: u8 = 0;
-const OP_IDENT: u8 = 1;
-const OP_COPY: u8 = 2;
-const OP_STRING: u8 = 4;
-const OP_EMPTY_STRING: u8 = 5;
-const OP_GROUP_BEGIN: u8 = 6;
-const OP_GROUP_END: u8 = 7;
-const OP_CONTENTS: u8 = 8;
-const BRACKET: u8 = 2;
+use bridge::{
+    Input, InputToken, Instruction, Output, KIND_GROUP, OP_CONTENTS, OP_COPY, OP_EMPTY_STRING, OP_GROUP_BEGIN, OP_GROUP_END,
+    OP_IDENT, OP_PUNCT, OP_STRING,
+};
+
+// Delimiter codes of abi.h.
 const PARENTHESIS: u8 = 0;
-
-#[repr(C)]
-struct InputToken {
-    kind: u8,
-    delimiter: u8,
-    spacing: u8,
-    raw: u8,
-    ch: u32,
-    span: u32,
-    span_open: u32,
-    span_close: u32,
-    end: u32,
-    text_offset: u32,
-    text_len: u32,
-}
-
-#[repr(C)]
-struct Input {
-    tokens: *const InputToken,
-    argument_len: u32,
-    token_count: u32,
-    text: *const u8,
-    text_len: usize,
-    span_count: u32,
-}
-
-#[repr(C)]
-#[derive(Default)]
-struct Instruction {
-    op: u8,
-    delimiter: u8,
-    spacing: u8,
-    raw: u8,
-    resolution: u8,
-    ch: u32,
-    span: u32,
-    other: u32,
-    text_offset: u32,
-    text_len: u32,
-}
-
-#[repr(C)]
-struct Output {
-    ops: *const Instruction,
-    op_count: usize,
-    text: *const u8,
-    text_len: usize,
-    failure: *const u8,
-    failure_len: usize,
-    owner: *mut u8,
-}
+const BRACKET: u8 = 2;
 
 struct Tape {
     ops: Vec<Instruction>,
