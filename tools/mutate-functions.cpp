@@ -59,7 +59,7 @@ struct Reader {
     std::string_view file;  // the source text the spans count in
 
     const cr_token& at(uint32_t index) const { return source.tokens[index]; }
-    const SourceSpan& span(uint32_t index) const { return source.spans[at(index).span]; }
+    SourceSpan span(uint32_t index) const { return source.spans[at(index).span]; }
     std::string_view slice(const SourceSpan& s) const { return file.substr(s.begin, s.end - s.begin); }
 
     Atoms read(uint32_t begin, uint32_t end) const {
