@@ -136,8 +136,9 @@ fn edition_2015_forms_come_back_as_written() {
     check_round_trip_on("grammar/edition_2015.rs", "2015");
 }
 
-/// A range right after prefix operators, and a `stmt` fragment that ends a
-/// block without `;`, on every edition.
+/// A range right after prefix operators, a range pattern without an upper
+/// bound before `in`, and a `stmt` fragment that ends a block without `;`,
+/// on every edition.
 #[test]
 fn every_edition_forms_come_back_as_written() {
     for edition in EDITIONS {

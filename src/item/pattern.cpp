@@ -139,14 +139,16 @@ bool pattern_path_has_angles(const Reader& reader, uint32_t begin) {
 
 // Ranges
 
-// Where a range's bound is left out: at the end, or before what follows a
-// pattern (`|`, `=` and `=>`, `:` but not `::`, `,`, `;`, `if`).
+// Where a range's bound is left out: wherever no bound can begin, as rustc
+// decides it. A bound begins with a literal, `-`, a name that is no keyword,
+// `::`, `<`, a path keyword or `const`; anything else (`in`, `if`, `=>`, `|`,
+// `)` …) ends the range, and what follows is the next rule's to judge.
 bool pattern_bound_absent(const Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
     if (!next) return true;
-    if (next->is_punct('|') || next->is_punct('=') || next->is_punct(',') || next->is_punct(';')) return true;
-    if (next->is_punct(':') && !peek_punctuation(cursor, "::")) return true;
-    return next->is_ident("if");
+    if (pattern_peek_literal(cursor) || next->is_punct('-') || next->is_punct('<')) return false;
+    if (peek_identifier(cursor) || peek_punctuation(cursor, "::")) return false;
+    return !is_ident_in(*next, PATH_SEGMENT_KEYWORDS) && !next->is_ident("const");
 }
 
 // A range's bound: a literal or a path. Inline `const` blocks are tested

@@ -87,7 +87,7 @@ private:
                 }
                 std::optional<ScannedKind> kind = item_kind(body);
                 if (scope.context == ScanContext::Items || kind) {
-                    size_t end = body < trees_.size() ? item_end(body) : body;
+                    size_t end = body < trees_.size() ? item_end(body, kind.has_value()) : body;
                     if (marked) record(scope, at, end, *marked);
                     if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body);
                     queue_item_groups(scope, at, body, end, kind.value_or(ScannedKind::Other), pending);
@@ -183,15 +183,18 @@ private:
 
     // The item ends at its first `;`, or at its first `Brace` group that is
     // outside angle brackets (inside them it is a const argument, as in
-    // `S<{ N }>`) and does not directly follow `=` (as in `= { 1 };`).
-    size_t item_end(size_t at) const {
+    // `S<{ N }>`) and does not directly follow `=` (as in `= { 1 };`). In an
+    // item with a keyword, braces after a name and `!` are a macro call's, as
+    // in `fn f() -> ret!{} { 0 }`; a macro call that is the item ends there.
+    size_t item_end(size_t at, bool keyword) const {
         uint32_t angle_depth = 0;
         std::optional<TokenTree> previous;
         for (; at < trees_.size(); ++at) {
             TokenTree tree = tree_at(at);
             if (tree.is_punct(';')) return at + 1;
             bool after_equals = previous && previous->is_punct('=');
-            if (tree.is_group(Delimiter::Brace) && angle_depth == 0 && !after_equals) return at + 1;
+            bool macro_call = keyword && previous && previous->is_punct('!') && any_ident_at(at - 2);
+            if (tree.is_group(Delimiter::Brace) && angle_depth == 0 && !after_equals && !macro_call) return at + 1;
             bool arrow = previous && previous->is_punct('-') && previous->as_punct().spacing() == Spacing::Joint;
             if (tree.is_punct('<')) ++angle_depth;
             if (tree.is_punct('>') && !arrow && angle_depth > 0) --angle_depth;

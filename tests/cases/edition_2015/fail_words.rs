@@ -9,3 +9,8 @@
 #[corresponds(x)] fn f() { let become = 1; }
 #[corresponds(x)] fn f() { async move x }
 #[corresponds(x)] fn f() { let x = async { x: }; }
+// A `dyn` that begins an object type cannot name the trait of a bound.
+#[corresponds(x)] fn f(value: &dyn dyn Debug) {}
+#[corresponds(x)] fn g<T: dyn Integer>() {}
+#[corresponds(x)] fn h<T: ?dyn Sized>() {}
+#[corresponds(x)] fn i(x: Box<dyn for<'a> dyn Fn(&'a u8)>) {}

@@ -19,3 +19,6 @@ macro_rules! r { () => { #[corresponds(in_macro_rules)] fn f() {} } }
 #[::corresponds(x)] fn crate_root() {}
 #[cfg_attr(all(), corresponds(x))] fn conditional() {}
 #[corresponds[first]] #[corresponds{second}] fn twice() {}
+// After a macro call that is an item, and in an impl for a type that is a braced macro call.
+m! {} #[corresponds(after_macro_call)] fn after() {}
+impl Tr for ret!{} { #[corresponds(in_impl_for_macro_type)] fn f() {} }

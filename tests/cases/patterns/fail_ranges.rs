@@ -13,3 +13,5 @@
 #[corresponds(x)] fn reference_to(&..=5: &u8) {}
 #[corresponds(x)] fn reference_mut(&mut A..B: &mut u8) {}
 #[corresponds(x)] fn boxed(box 0..=5: Box<u8>) {}
+#[corresponds(x)] fn closed_before_in(v: Vec<u8>) { for 0..= in v {} }
+#[corresponds(x)] fn keyword_after_open(v: Vec<u8>) { for 0.. while v {} }

@@ -9,3 +9,6 @@
 // Inside a slice only `a..` must be parenthesised.
 #[corresponds(x)] fn in_slices([(0..), (..=5), x @ 0.., 0..=5, 0..5, 0...5, ..=5, ..5, ..]: [u8; 9]) {}
 #[corresponds(x)] fn after_reference(&(0..=5): &u8, &(..5): &u8, &mut (0..): &mut u8) {}
+// A range without an upper bound ends before a word that cannot begin one.
+#[corresponds(x)] fn before_in(v: Vec<u8>, w: Vec<i8>, c: Vec<char>) { for 0.. in v {} for x @ 0.. in w {} for -128.. in w {} for '\0'.. in c {} for (0..) in v {} for X.. in v {} }
+#[corresponds(x)] fn before_keywords(x: u8) { match x { 0.. if true => {} A.. => {} _ => {} } let 0.. = x else { return }; }

@@ -15,3 +15,8 @@
 #[corresponds(x)] fn n() -> impl use<> + Sized {}
 #[corresponds(x)] fn o(x: (dyn Send), y: (?Sized), z: (for<'a> Fn(&'a u8)), w: &(impl Copy)) {}
 #[corresponds(x)] fn p(x: impl Fn() -> u8 + Send, y: &'a (dyn Fn() -> u8 + 'a)) {}
+// A braced macro call as the return type, before the body or a where clause; `!` alone is the never type.
+#[corresponds(x)] fn ret_braced() -> ret!{} { 0 }
+#[corresponds(x)] fn ret_braced_where() -> a::ret! {} where u8: Copy { 0 }
+#[corresponds(x)] fn ret_braced_reference() -> &'static ret!{} { &0 }
+#[corresponds(x)] fn ret_never() -> ! { loop {} }
