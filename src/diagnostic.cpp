@@ -8,6 +8,8 @@ namespace corresponds {
 
 namespace {
 
+struct ResultMisread {};
+
 // The message and its text in one block, the text right after the message.
 DiagnosticMessage* new_message(Span start, Span end, std::string_view first, std::string_view second = {}) {
     size_t length = first.size() + second.size();
@@ -19,6 +21,8 @@ DiagnosticMessage* new_message(Span start, Span end, std::string_view first, std
 }
 
 }  // namespace
+
+void result_misread() { throw ResultMisread{}; }
 
 Diagnostic Diagnostic::at_span(Span span, std::string_view text) {
     return at_range(span, span, text);

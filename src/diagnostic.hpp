@@ -63,6 +63,11 @@ private:
     DiagnosticMessage* message_;
 };
 
+// Thrown where a result is taken as what it is not: a fault of the core,
+// which the entry point turns into a failed expansion, never a read of the
+// wrong member.
+[[noreturn]] void result_misread();
+
 // A reading step's result: the value read, or the one diagnostic it failed with.
 template <class T>
 class Result {
@@ -80,9 +85,15 @@ public:
     }
 
     explicit operator bool() const { return ok_; }
-    T& operator*() { return value_; }
-    T* operator->() { return &value_; }
-    Diagnostic& error() { return error_; }
+    T& operator*() {
+        if (!ok_) result_misread();
+        return value_;
+    }
+    T* operator->() { return &**this; }
+    Diagnostic& error() {
+        if (ok_) result_misread();
+        return error_;
+    }
 
 private:
     union {

@@ -98,5 +98,17 @@ TEST(Placement, AtPositionFollowsTheNextTree) {
     EXPECT_EQ(at_end.messages()[0].end.index, 9u);
 }
 
+// Taking a result as what it is not is a fault of the core: it throws, which
+// the entry point reports as a failed expansion, instead of reading the other
+// member of the union.
+TEST(Results, MisreadThrowsInsteadOfReadingTheOtherMember) {
+    Result<int> failed(Diagnostic::at_span(Span::call_site(), "x"));
+    EXPECT_ANY_THROW(*failed);
+    EXPECT_EQ(failed.error().messages().front().text, "x");
+    Result<int> read(7);
+    EXPECT_ANY_THROW(read.error());
+    EXPECT_EQ(*read, 7);
+}
+
 }  // namespace
 }  // namespace corresponds
