@@ -145,8 +145,9 @@ bool expression_braces_hold_fields(const Cursor& cursor) {
 // identifier (edition 2015), braces right after it that hold fields make
 // a struct literal instead; and in a condition they are the block the
 // condition's value comes before (`if try { … }`, `match async { … }`),
-// unless another block follows them, as after a block that is the value
-// (`match async { … } { … }`).
+// unless another block follows them, or the value goes on after them, as
+// after a block that is the value (`match async { … } { … }`,
+// `match async { … }.await { … }`).
 bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, const ExpressionContext& context) {
     Cursor after = cursor;
     after.bump();
@@ -156,7 +157,7 @@ bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, co
     if (skipped || !cursor.edition_2015()) return true;
     if (context.no_struct) {
         after.bump();
-        return after.peek_group(Delimiter::Brace);
+        return after.peek_group(Delimiter::Brace) || expression_goes_on(after, true);
     }
     return !expression_braces_hold_fields(after);
 }
