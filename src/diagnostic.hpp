@@ -5,7 +5,6 @@
 
 #include <new>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "host/tokens.hpp"
@@ -15,7 +14,7 @@ namespace corresponds {
 struct DiagnosticMessage {
     Span start;
     Span end;
-    std::string_view text;  // owned by the diagnostic
+    Str text;  // owned by the diagnostic
 };
 
 // The messages of a diagnostic, as a range (there is one).
@@ -34,12 +33,12 @@ private:
 
 class Diagnostic {
 public:
-    static Diagnostic at_span(Span span, std::string_view text);
-    static Diagnostic at_range(Span start, Span end, std::string_view text);
+    static Diagnostic at_span(Span span, Str text);
+    static Diagnostic at_range(Span start, Span end, Str text);
     // `next` is the token tree at the reading position as the host handed it
     // over (an invisible group is not opened), or nothing at the end.
     static Diagnostic at_position(Span scope, const std::optional<TokenTree>& next,
-                                  std::string_view text);
+                                  Str text);
 
     Diagnostic(const Diagnostic& other);
     Diagnostic(Diagnostic&& other) noexcept : message_(std::exchange(other.message_, nullptr)) {}

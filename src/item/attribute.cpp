@@ -11,7 +11,7 @@ namespace {
 
 bool is_number_literal(const TokenTree& tree) {
     if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 

@@ -16,7 +16,7 @@ TokenTree Cursor::bump() {
     return tree;
 }
 
-bool Cursor::peek_ident(std::string_view word) const {
+bool Cursor::peek_ident(Str word) const {
     std::optional<TokenTree> next = peek();
     return next && next->is_ident(word);
 }
@@ -31,7 +31,7 @@ bool Cursor::peek_group(Delimiter delimiter) const {
     return next && next->is_group(delimiter);
 }
 
-Diagnostic Cursor::error_here(std::string_view text) const {
+Diagnostic Cursor::error_here(Str text) const {
     return Diagnostic::at_position(scope_, at_end() ? std::nullopt : next_tree(), text);
 }
 

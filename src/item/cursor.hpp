@@ -7,7 +7,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -74,13 +73,13 @@ public:
     // into an invisible group that stopped within it).
     void move_to(uint32_t index) { index_ = index; }
 
-    bool peek_ident(std::string_view word) const;
+    bool peek_ident(Str word) const;
     bool peek_punct(char32_t ch) const;
     bool peek_group(Delimiter delimiter) const;
 
     // A diagnostic at this position: at the anchor span, or at the end
     // prefixed "unexpected end of input, " at the scope span.
-    Diagnostic error_here(std::string_view text) const;
+    Diagnostic error_here(Str text) const;
 
 private:
     std::optional<TokenTree> peek_at(uint32_t index) const;

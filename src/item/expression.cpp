@@ -3,7 +3,6 @@
 #include "item/expression.hpp"
 
 #include <array>
-#include <string_view>
 
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
@@ -17,7 +16,7 @@ namespace corresponds {
 namespace {
 
 struct BinaryOperator {
-    std::string_view chars;
+    Str chars;
     uint8_t strength;  // STRENGTH_ANY: punctuation that is no binary operator
     bool right_to_left;
 };
@@ -110,12 +109,12 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cu
             leave_group(reader, *arguments);
             return std::nullopt;
         }
-        std::string_view text = next && next->is_literal() ? next->as_literal().text() : std::string_view();
+        Str text = next && next->is_literal() ? next->as_literal().text() : Str();
         if (text.empty() || text[0] < '0' || text[0] > '9') return cursor.error_here(messages::expected_field);
         size_t dot = text.find('.');
-        std::string_view first = text.substr(0, dot);
-        std::string_view second = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
-        bool trailing_dot = dot != std::string_view::npos && second.empty();
+        Str first = text.substr(0, dot);
+        Str second = dot == Str::npos ? Str("0") : text.substr(dot + 1);
+        bool trailing_dot = dot != Str::npos && second.empty();
         if (!expression_is_index(first) || (!trailing_dot && !expression_is_index(second))) {
             return Diagnostic::at_span(next->span(), messages::suffixed_tuple_index);
         }
@@ -148,7 +147,7 @@ Failure expression_read_postfix(Reader& reader, Cursor& cursor) {
 
 // A cast's type may be followed by no postfix form.
 EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor) {
-    std::string_view what;
+    Str what;
     if (cursor.peek_group(Delimiter::Parenthesis)) {
         what = messages::after_cast::call;
     } else if (cursor.peek_group(Delimiter::Bracket)) {
@@ -309,7 +308,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operators(Reader& reader, Cursor&
 
 }  // namespace
 
-bool expression_is_index(std::string_view text) {
+bool expression_is_index(Str text) {
     if (text.empty()) return false;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -337,7 +336,7 @@ bool can_begin_expression(const Cursor& cursor) {
     if (!next) return false;
     if (next->is_literal() || next->is_visible_group()) return true;
     if (next->is_ident()) {
-        std::string_view text = next->as_ident().text();
+        Str text = next->as_ident().text();
         if (text == "try" && !peek_identifier(cursor)) {
             std::optional<TokenTree> second = cursor.peek_second();
             return second && (second->is_group(Delimiter::Brace) || second->is_punct('!'));

@@ -147,7 +147,7 @@ bool expression_braces_hold_fields(const Cursor& cursor) {
 // condition's value comes before (`if try { … }`, `match async { … }`),
 // unless another block follows them, as after a block that is the value
 // (`match async { … } { … }`).
-bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, const ExpressionContext& context) {
+bool expression_peek_block_after(const Cursor& cursor, Str skip, const ExpressionContext& context) {
     Cursor after = cursor;
     after.bump();
     bool skipped = !skip.empty() && after.peek_ident(skip);

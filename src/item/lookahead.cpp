@@ -27,9 +27,9 @@ Diagnostic Expected::error(const Cursor& cursor) const {
     return cursor.error_here(text);
 }
 
-Diagnostic Expected::none_of(const Cursor& cursor, std::initializer_list<std::string_view> names) {
+Diagnostic Expected::none_of(const Cursor& cursor, std::initializer_list<Str> names) {
     Expected expected;
-    for (std::string_view name : names) expected.add(name);
+    for (Str name : names) expected.add(name);
     return expected.error(cursor);
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "item/cursor.hpp"
@@ -15,11 +14,11 @@ namespace corresponds {
 class Expected {
 public:
     // Records `name` unless the test passed; returns the test's outcome.
-    bool test(bool passed, std::string_view name) {
+    bool test(bool passed, Str name) {
         if (!passed) add(name);
         return passed;
     }
-    void add(std::string_view name) {
+    void add(Str name) {
         if (count_ < names_.size()) names_[count_++] = name;
     }
 
@@ -31,10 +30,10 @@ public:
     // The failure of a choice whose every named alternative failed. Kept
     // out of line, off the frames that each nesting level repeats.
     [[gnu::noinline]] static Diagnostic none_of(const Cursor& cursor,
-                                                std::initializer_list<std::string_view> names);
+                                                std::initializer_list<Str> names);
 
 private:
-    std::array<std::string_view, 24> names_{};
+    std::array<Str, 24> names_{};
     uint32_t count_ = 0;
 };
 

@@ -25,7 +25,7 @@ std::optional<TokenTree> nested_peek_ahead(Cursor cursor, unsigned count) {
     return cursor.peek();
 }
 
-bool nested_is_ident_ahead(const Cursor& cursor, unsigned count, std::string_view word) {
+bool nested_is_ident_ahead(const Cursor& cursor, unsigned count, Str word) {
     std::optional<TokenTree> tree = nested_peek_ahead(cursor, count);
     return tree && tree->is_ident(word);
 }
@@ -270,7 +270,7 @@ enum class NestedKind {
 
 // A test of the choice between item kinds: records `name` for the message
 // when it fails and a collector is given.
-bool nested_test(Expected* expected, bool applies, std::string_view name) {
+bool nested_test(Expected* expected, bool applies, Str name) {
     if (!applies && expected) expected->add(name);
     return applies;
 }
@@ -440,7 +440,7 @@ bool can_begin_item(const Cursor& cursor) {
     if (!first || !first->is_ident()) return false;
     if (is_ident_in(*first, ITEM_KEYWORDS)) return true;
     std::optional<TokenTree> second = cursor.peek_second();
-    std::string_view word = first->as_ident().text();
+    Str word = first->as_ident().text();
     if (word == "const") return !nested_const_begins_expression(second);
     if (word == "static") return !(second && (second->is_punct('|') || second->is_ident("move")));
     if (word == "async") return second && is_ident_in(*second, AFTER_ASYNC_KEYWORDS);

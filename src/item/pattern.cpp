@@ -36,7 +36,7 @@ Failure pattern_read_alternatives(Reader& reader, Cursor& cursor, PatternShape* 
 
 bool pattern_is_number(const TokenTree& tree) {
     if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
@@ -73,12 +73,12 @@ bool pattern_is_digit(char c, bool hexadecimal) {
 // suffix such as `u8` after its digits sets `suffixed`.
 bool pattern_is_integer(const TokenTree& tree, bool& suffixed) {
     if (!pattern_is_number(tree)) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     bool hexadecimal = text.starts_with("0x");
     bool prefixed = hexadecimal || text.starts_with("0o") || text.starts_with("0b");
     size_t end = prefixed ? 2 : 0;
     while (end < text.size() && (pattern_is_digit(text[end], hexadecimal) || text[end] == '_')) ++end;
-    std::string_view rest = text.substr(end);
+    Str rest = text.substr(end);
     if (!prefixed && (rest.starts_with('.') || rest.starts_with('e') || rest.starts_with('E'))) return false;
     if (!prefixed && (rest == "f32" || rest == "f64")) return false;
     suffixed = !rest.empty();

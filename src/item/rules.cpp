@@ -11,7 +11,7 @@ void finish_group(Reader& reader, const Cursor& contents) {
     if (std::optional<TokenTree> next = contents.peek()) reader.leftover = next->span();
 }
 
-Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
+Result<Ident> expect_keyword(Cursor& cursor, Str word) {
     if (!cursor.peek_ident(word)) return cursor.error_here(messages::expected(messages::quoted(word)));
     return cursor.bump().as_ident();
 }
@@ -19,7 +19,7 @@ Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
 namespace {
 
 // A reserved word stands as an identifier only as edition 2015 allows.
-bool is_identifier_word(const Cursor& cursor, std::string_view text) {
+bool is_identifier_word(const Cursor& cursor, Str text) {
     return !is_rejected_word(text) || (cursor.edition_2015() && is_word_among(text, EDITION_2015_IDENTIFIERS.data(), EDITION_2015_IDENTIFIERS.size()));
 }
 
@@ -33,7 +33,7 @@ bool peek_identifier(const Cursor& cursor) {
 Result<Ident> expect_identifier(Cursor& cursor) {
     std::optional<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return cursor.error_here(messages::expected_identifier);
-    std::string_view text = next->as_ident().text();
+    Str text = next->as_ident().text();
     if (!is_identifier_word(cursor, text)) return cursor.error_here(messages::found_keyword(text));
     return cursor.bump().as_ident();
 }
@@ -42,7 +42,7 @@ namespace {
 
 // Reads the characters of `chars` from a copy of the cursor; on a mismatch
 // `found` is the first Punct seen there, if any.
-bool match_punctuation(Cursor& cursor, std::string_view chars, Punctuation& out,
+bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
                        std::optional<TokenTree>& found) {
     for (size_t i = 0; i < chars.size(); ++i) {
         std::optional<TokenTree> next = cursor.peek();
@@ -61,14 +61,14 @@ bool match_punctuation(Cursor& cursor, std::string_view chars, Punctuation& out,
 
 }  // namespace
 
-bool peek_punctuation(const Cursor& cursor, std::string_view chars) {
+bool peek_punctuation(const Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation ignored;
     std::optional<TokenTree> found;
     return match_punctuation(copy, chars, ignored, found);
 }
 
-Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars) {
+Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation punctuation;
     std::optional<TokenTree> found;
@@ -84,7 +84,7 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars) {
 
 namespace {
 
-std::string_view delimiter_name(Delimiter delimiter) {
+Str delimiter_name(Delimiter delimiter) {
     switch (delimiter) {
         case Delimiter::Parenthesis: return messages::names::parentheses;
         case Delimiter::Brace: return messages::names::curly_braces;
@@ -103,7 +103,7 @@ Result<Group> expect_group(Cursor& cursor, Delimiter delimiter) {
 
 bool is_string_literal(const std::optional<TokenTree>& tree) {
     if (!tree || !tree->is_literal()) return false;
-    std::string_view text = tree->as_literal().text();
+    Str text = tree->as_literal().text();
     return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
 }
 
@@ -114,7 +114,7 @@ bool peek_lifetime(const Cursor& cursor) {
     return name && name->is_ident();
 }
 
-Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+Failure take_keyword(Reader& reader, Cursor& cursor, Str word) {
     Result<Ident> keyword = expect_keyword(cursor, word);
     if (!keyword) return std::move(keyword.error());
     reader.keyword(*keyword);
@@ -128,7 +128,7 @@ Failure take_identifier(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
-Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
     if (!punctuation) return std::move(punctuation.error());
     reader.punctuation(*punctuation);
@@ -142,13 +142,13 @@ Failure take_lifetime(Reader& reader, Cursor& cursor) {
     return std::nullopt;
 }
 
-bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+bool eat_keyword(Reader& reader, Cursor& cursor, Str word) {
     if (!cursor.peek_ident(word)) return false;
     reader.keyword(cursor.bump().as_ident());
     return true;
 }
 
-bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     if (!peek_punctuation(cursor, chars)) return false;
     reader.punctuation(*expect_punctuation(cursor, chars));
     return true;
@@ -175,7 +175,7 @@ void leave_group(Reader& reader, const Cursor& contents) {
 namespace {
 
 // Is the instruction exactly the input token, as rebuilt by the writers?
-bool writes_token_as_read(const cr_instruction& op, std::string_view tape_text, const TokenBuffer& buffer,
+bool writes_token_as_read(const cr_instruction& op, Str tape_text, const TokenBuffer& buffer,
                           uint32_t index) {
     const cr_token& token = buffer.at(index);
     switch (op.op) {

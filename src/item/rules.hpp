@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -25,15 +24,15 @@ struct Punctuation {
 void finish_group(Reader& reader, const Cursor& contents);
 
 // An identifier with exactly this text, looking through invisible groups.
-Result<Ident> expect_keyword(Cursor& cursor, std::string_view word);
+Result<Ident> expect_keyword(Cursor& cursor, Str word);
 
 // An identifier that is no reserved word.
 Result<Ident> expect_identifier(Cursor& cursor);
 bool peek_identifier(const Cursor& cursor);
 
 // Punct tokens spelling `chars`, each but the last with joint spacing.
-bool peek_punctuation(const Cursor& cursor, std::string_view chars);
-Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars);
+bool peek_punctuation(const Cursor& cursor, Str chars);
+Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars);
 
 // A group with this visible delimiter.
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);
@@ -45,14 +44,14 @@ bool is_string_literal(const std::optional<TokenTree>& tree);
 bool peek_lifetime(const Cursor& cursor);
 
 // The rules above, writing what they consume to the reader's tape.
-Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word);
+Failure take_keyword(Reader& reader, Cursor& cursor, Str word);
 Failure take_identifier(Reader& reader, Cursor& cursor);
-Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars);
 // "expected lifetime" when there is none.
 Failure take_lifetime(Reader& reader, Cursor& cursor);
 // Consume and write only when present.
-bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word);
-bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+bool eat_keyword(Reader& reader, Cursor& cursor, Str word);
+bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars);
 
 // Consumes a visible group and writes its opening; its contents are read
 // with the returned cursor, and `leave_group` closes it.

@@ -11,7 +11,7 @@ namespace corresponds {
 
 namespace {
 
-std::optional<Ident> opt_keyword(Cursor& cursor, std::string_view word) {
+std::optional<Ident> opt_keyword(Cursor& cursor, Str word) {
     if (!cursor.peek_ident(word)) return std::nullopt;
     return cursor.bump().as_ident();
 }

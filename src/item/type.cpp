@@ -109,13 +109,13 @@ Failure type_read_bound_list(Reader& reader, Cursor& cursor, TypeBounds plus, Bo
 }
 
 // `impl`, `dyn` or an object type without `dyn`: a trait among its bounds.
-Failure type_check_trait(const BoundsSeen& seen, Span start, std::string_view message) {
+Failure type_check_trait(const BoundsSeen& seen, Span start, Str message) {
     if (seen.trait) return std::nullopt;
     return Diagnostic::at_range(start, seen.last_lifetime.value_or(start), message);
 }
 
 // `impl Bounds` or `dyn Bounds`.
-Failure type_read_keyword_bounds(Reader& reader, Cursor& cursor, TypeBounds bounds, std::string_view message) {
+Failure type_read_keyword_bounds(Reader& reader, Cursor& cursor, TypeBounds bounds, Str message) {
     Ident keyword = cursor.bump().as_ident();
     reader.keyword(keyword);
     BoundsSeen seen;
@@ -338,7 +338,7 @@ bool can_begin_type(const Cursor& cursor) {
                peek_lifetime(cursor);
     }
     if (!next->is_ident()) return false;
-    static constexpr std::array<std::string_view, 7> type_keywords = {"for", "fn", "unsafe", "extern",
+    static constexpr std::array<Str, 7> type_keywords = {"for", "fn", "unsafe", "extern",
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
 }
