@@ -1,7 +1,6 @@
 // The attribute's argument: exactly one identifier that is no reserved word.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "diagnostic.hpp"
@@ -11,7 +10,7 @@ namespace corresponds {
 
 // Words refused as an identifier, compared with the text form byte for byte.
 // Every entry but "_" is a strict or reserved keyword; weak keywords are not.
-inline constexpr std::array<Str, 52> REJECTED_WORDS = {
+inline constexpr Array<Str, 52> REJECTED_WORDS = {
     "_",      "abstract", "as",       "async",   "await",  "become",  "box",    "break",
     "const",  "continue", "crate",    "do",      "dyn",    "else",    "enum",   "extern",
     "false",  "final",    "fn",       "for",     "if",     "impl",    "in",     "let",

@@ -1,7 +1,7 @@
-// The core's text view and growable arrays: a view of text, a vector of
-// values and a text. Every unit includes them, and <string_view>, <vector>
-// and <string> cost each unit more to compile than the grammar code that
-// uses them; these hold only what the core needs.
+// The core's text view and arrays: a view of text, a fixed array, a vector
+// of values and a text. Every unit includes them, and <string_view>,
+// <array>, <vector> and <string> cost each unit more to compile than the
+// grammar code that uses them; these hold only what the core needs.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +59,24 @@ public:
 private:
     const char* data_ = nullptr;
     size_t size_ = 0;
+};
+
+// N values in place, as a table or a fixed buffer: what the core uses of
+// std::array, whose header costs every unit more than the tables it holds.
+template <class T, size_t N>
+struct Array {
+    constexpr size_t size() const { return N; }
+    constexpr T* data() { return items; }
+    constexpr const T* data() const { return items; }
+    constexpr T* begin() { return items; }
+    constexpr T* end() { return items + N; }
+    constexpr const T* begin() const { return items; }
+    constexpr const T* end() const { return items + N; }
+    constexpr T& operator[](size_t i) { return items[i]; }
+    constexpr const T& operator[](size_t i) const { return items[i]; }
+    constexpr const T& back() const { return items[N - 1]; }
+
+    T items[N];
 };
 
 // Values in one block that doubles as it fills. Growing moves them, so a

@@ -2,7 +2,6 @@
 // table below); prefix operators and postfix forms are loops around it.
 #include "item/expression.hpp"
 
-#include <array>
 
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
@@ -22,7 +21,7 @@ struct BinaryOperator {
 };
 
 // Longest spelling first, so that `<<=` is not read as `<<` and `=>` not as `=`.
-constexpr std::array<BinaryOperator, 36> BINARY_OPERATORS = {{
+constexpr Array<BinaryOperator, 36> BINARY_OPERATORS = {{
     {"<<=", STRENGTH_ASSIGN, true},  {">>=", STRENGTH_ASSIGN, true},  {"...", STRENGTH_ANY, false},
     {"..=", STRENGTH_RANGE, false},  {"..", STRENGTH_RANGE, false},   {"=>", STRENGTH_ANY, false},
     {"->", STRENGTH_ANY, false},     {"::", STRENGTH_ANY, false},     {"||", STRENGTH_OR, false},

@@ -2,7 +2,6 @@
 // test naming what it wanted; when none applies the names make the message.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -33,7 +32,7 @@ public:
                                                 std::initializer_list<Str> names);
 
 private:
-    std::array<Str, 24> names_{};
+    Array<Str, 24> names_{};
     uint32_t count_ = 0;
 };
 

@@ -2,7 +2,6 @@
 // punctuation, delimited groups, and the leftover mark of one read.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -15,7 +14,7 @@ namespace corresponds {
 
 // One to three punctuation characters read as one token, such as `::`.
 struct Punctuation {
-    std::array<Punct, 3> chars;
+    Array<Punct, 3> chars;
     uint8_t length = 0;
 };
 

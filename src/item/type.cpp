@@ -338,7 +338,7 @@ bool can_begin_type(const Cursor& cursor) {
                peek_lifetime(cursor);
     }
     if (!next->is_ident()) return false;
-    static constexpr std::array<Str, 7> type_keywords = {"for", "fn", "unsafe", "extern",
+    static constexpr Array<Str, 7> type_keywords = {"for", "fn", "unsafe", "extern",
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
 }
