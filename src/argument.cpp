@@ -71,7 +71,7 @@ Result<Ident> read_argument(const TokenStream& argument) {
     const TokenBuffer& buffer = argument.buffer();
     const uint32_t end = argument.end_index();
     if (argument.is_empty()) {
-        return Diagnostic::at_position(Span::call_site(), std::nullopt,
+        return Diagnostic::at_position(Span::call_site(), none,
                                        messages::expected_identifier);
     }
     const TokenTree anchor(buffer, argument.begin_index());

@@ -79,6 +79,79 @@ struct Array {
     T items[N];
 };
 
+// The empty Opt, as `return none;`.
+struct None {};
+inline constexpr None none{};
+
+// The storage of an Opt: a value or nothing. A trivially copyable value
+// keeps it trivial (an Opt<TokenTree> passes in registers); any other
+// gets copies and a destructor that construct and destroy it in place.
+template <class T, bool trivial = __is_trivially_copyable(T)>
+struct OptStorage {
+    OptStorage() {}
+    void destroy() { has_ = false; }
+    union {
+        T value_;
+    };
+    bool has_ = false;
+};
+
+template <class T>
+struct OptStorage<T, false> {
+    OptStorage() {}
+    OptStorage(const OptStorage& other) : has_(other.has_) {
+        if (has_) new (&value_) T(other.value_);
+    }
+    OptStorage(OptStorage&& other) noexcept : has_(other.has_) {
+        if (has_) new (&value_) T(std::move(other.value_));
+    }
+    OptStorage& operator=(OptStorage other) noexcept {
+        destroy();
+        if (other.has_) new (&value_) T(std::move(other.value_));
+        has_ = other.has_;
+        return *this;
+    }
+    ~OptStorage() { destroy(); }
+    void destroy() {
+        if (has_) value_.~T();
+        has_ = false;
+    }
+    union {
+        T value_;
+    };
+    bool has_ = false;
+};
+
+// A value or none: what the core uses of std::optional, whose header and
+// instantiations cost every unit more than the code that uses it.
+template <class T>
+class Opt : private OptStorage<T> {
+    using OptStorage<T>::value_;
+    using OptStorage<T>::has_;
+
+public:
+    Opt() = default;
+    Opt(None) {}
+    Opt(T value) { emplace(std::move(value)); }
+
+    explicit operator bool() const { return has_; }
+    bool has_value() const { return has_; }
+    T& operator*() { return value_; }
+    const T& operator*() const { return value_; }
+    T* operator->() { return &value_; }
+    const T* operator->() const { return &value_; }
+    T value_or(T other) const { return has_ ? value_ : other; }
+
+    void reset() { this->destroy(); }
+    template <class... Args>
+    T& emplace(Args&&... args) {
+        reset();
+        new (&value_) T(std::forward<Args>(args)...);
+        has_ = true;
+        return value_;
+    }
+};
+
 // Values in one block that doubles as it fills. Growing moves them, so a
 // reference into it lasts until the next insertion.
 template <class T>

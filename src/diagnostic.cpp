@@ -32,7 +32,7 @@ Diagnostic Diagnostic::at_range(Span start, Span end, Str text) {
     return Diagnostic(new_message(start, end, text));
 }
 
-Diagnostic Diagnostic::at_position(Span scope, const std::optional<TokenTree>& next,
+Diagnostic Diagnostic::at_position(Span scope, const Opt<TokenTree>& next,
                                    Str text) {
     if (!next) return Diagnostic(new_message(scope, scope, messages::unexpected_end_prefix, text));
     Span span = next->is_group() ? next->as_group().span_open() : next->span();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "host/tokens.hpp"
@@ -37,7 +36,7 @@ public:
     static Diagnostic at_range(Span start, Span end, Str text);
     // `next` is the token tree at the reading position as the host handed it
     // over (an invisible group is not opened), or nothing at the end.
-    static Diagnostic at_position(Span scope, const std::optional<TokenTree>& next,
+    static Diagnostic at_position(Span scope, const Opt<TokenTree>& next,
                                   Str text);
 
     Diagnostic(const Diagnostic& other);
@@ -103,6 +102,6 @@ private:
 };
 
 // A reading step that yields nothing but may fail.
-using Failure = std::optional<Diagnostic>;
+using Failure = Opt<Diagnostic>;
 
 }  // namespace corresponds

@@ -6,7 +6,7 @@ namespace corresponds {
 
 Diagnostic Expected::error(const Cursor& cursor) const {
     if (count_ == 0) {
-        std::optional<TokenTree> next = cursor.next_tree();
+        Opt<TokenTree> next = cursor.next_tree();
         if (!next || cursor.at_end()) return Diagnostic::at_span(cursor.scope(), messages::unexpected_end);
         return Diagnostic::at_span(next->span(), messages::unexpected_token);
     }

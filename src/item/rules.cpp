@@ -8,7 +8,7 @@ namespace corresponds {
 
 void finish_group(Reader& reader, const Cursor& contents) {
     if (reader.leftover) return;
-    if (std::optional<TokenTree> next = contents.peek()) reader.leftover = next->span();
+    if (Opt<TokenTree> next = contents.peek()) reader.leftover = next->span();
 }
 
 Result<Ident> expect_keyword(Cursor& cursor, Str word) {
@@ -26,12 +26,12 @@ bool is_identifier_word(const Cursor& cursor, Str text) {
 }  // namespace
 
 bool peek_identifier(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && next->is_ident() && is_identifier_word(cursor, next->as_ident().text());
 }
 
 Result<Ident> expect_identifier(Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return cursor.error_here(messages::expected_identifier);
     Str text = next->as_ident().text();
     if (!is_identifier_word(cursor, text)) return cursor.error_here(messages::found_keyword(text));
@@ -43,9 +43,9 @@ namespace {
 // Reads the characters of `chars` from a copy of the cursor; on a mismatch
 // `found` is the first Punct seen there, if any.
 bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
-                       std::optional<TokenTree>& found) {
+                       Opt<TokenTree>& found) {
     for (size_t i = 0; i < chars.size(); ++i) {
-        std::optional<TokenTree> next = cursor.peek();
+        Opt<TokenTree> next = cursor.peek();
         if (!next || !next->is_punct()) return false;
         if (i == 0) found = next;
         Punct punct = next->as_punct();
@@ -64,14 +64,14 @@ bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
 bool peek_punctuation(const Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation ignored;
-    std::optional<TokenTree> found;
+    Opt<TokenTree> found;
     return match_punctuation(copy, chars, ignored, found);
 }
 
 Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation punctuation;
-    std::optional<TokenTree> found;
+    Opt<TokenTree> found;
     if (match_punctuation(copy, chars, punctuation, found)) {
         cursor = copy;
         return punctuation;
@@ -101,16 +101,16 @@ Result<Group> expect_group(Cursor& cursor, Delimiter delimiter) {
     return cursor.bump().as_group();
 }
 
-bool is_string_literal(const std::optional<TokenTree>& tree) {
+bool is_string_literal(const Opt<TokenTree>& tree) {
     if (!tree || !tree->is_literal()) return false;
     Str text = tree->as_literal().text();
     return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
 }
 
 bool peek_lifetime(const Cursor& cursor) {
-    std::optional<TokenTree> quote = cursor.peek();
+    Opt<TokenTree> quote = cursor.peek();
     if (!quote || !quote->is_punct('\'') || quote->as_punct().spacing() != Spacing::Joint) return false;
-    std::optional<TokenTree> name = cursor.peek_second();
+    Opt<TokenTree> name = cursor.peek_second();
     return name && name->is_ident();
 }
 
@@ -118,28 +118,28 @@ Failure take_keyword(Reader& reader, Cursor& cursor, Str word) {
     Result<Ident> keyword = expect_keyword(cursor, word);
     if (!keyword) return std::move(keyword.error());
     reader.keyword(*keyword);
-    return std::nullopt;
+    return none;
 }
 
 Failure take_identifier(Reader& reader, Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
     if (!name) return std::move(name.error());
     reader.copy(*name);
-    return std::nullopt;
+    return none;
 }
 
 Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
     if (!punctuation) return std::move(punctuation.error());
     reader.punctuation(*punctuation);
-    return std::nullopt;
+    return none;
 }
 
 Failure take_lifetime(Reader& reader, Cursor& cursor) {
     if (!peek_lifetime(cursor)) return cursor.error_here(messages::expected(messages::names::lifetime));
     Punct quote = cursor.bump().as_punct();
     reader.lifetime(quote, cursor.bump().as_ident());
-    return std::nullopt;
+    return none;
 }
 
 bool eat_keyword(Reader& reader, Cursor& cursor, Str word) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -37,7 +36,7 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars);
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);
 
 // A string literal of any form, raw ones included (an ABI such as "C").
-bool is_string_literal(const std::optional<TokenTree>& tree);
+bool is_string_literal(const Opt<TokenTree>& tree);
 
 // A lifetime: `'` joint with an identifier, as the host hands `'a` over.
 bool peek_lifetime(const Cursor& cursor);

@@ -31,7 +31,7 @@ Outcome read(const TokenBuffer& buffer, ExpressionMode mode) {
         outcome.error = view(failure->messages().front().text);
     }
     outcome.tape = describe(reader.tape, buffer);
-    if (std::optional<TokenTree> next = cursor.peek()) {
+    if (Opt<TokenTree> next = cursor.peek()) {
         if (next->is_ident()) outcome.rest = view(next->as_ident().text());
         else if (next->is_punct()) outcome.rest = std::string(1, static_cast<char>(next->as_punct().as_char()));
         else if (next->is_literal()) outcome.rest = view(next->as_literal().text());

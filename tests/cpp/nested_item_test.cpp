@@ -127,7 +127,7 @@ std::string read_item(std::string_view text, ItemContext context = ItemContext::
     if (!failure) failure = read_nested_item(reader, cursor, context);
     if (failure) return describe_error(source, *failure);
     if (reader.leftover) return "leftover " + position(source, *reader.leftover);
-    if (std::optional<TokenTree> next = cursor.peek()) return "rest at " + position(source, next->span());
+    if (Opt<TokenTree> next = cursor.peek()) return "rest at " + position(source, next->span());
     return render_tape(reader.tape, buffer);
 }
 

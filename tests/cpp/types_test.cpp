@@ -266,7 +266,7 @@ TEST(Paths, EachStyleEndsWhereItsGrammarDoes) {
         Failure failure = read_path(reader, cursor, c.style);
         ASSERT_FALSE(failure) << c.source << ": " << view(failure->messages()[0].text);
         std::string rest;
-        if (std::optional<TokenTree> next = cursor.peek()) {
+        if (Opt<TokenTree> next = cursor.peek()) {
             if (next->is_punct()) rest.push_back(static_cast<char>(next->as_punct().as_char()));
             if (next->is_group()) rest = "(";
             if (next->is_ident()) rest = view(next->as_ident().text());
