@@ -10,10 +10,11 @@ use std::ffi::OsStr;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
-/// Units beyond the cores only add time; up to four, each more unit costs
-/// about a ninth more CPU (its own parse of the headers) and cuts the wall
-/// time on four cores by about a tenth.
-const MAX_UNITS: usize = 4;
+/// Units beyond the cores only add time. A fourth unit costs about a
+/// twentieth more CPU (its own parse of the headers) and, measured on four
+/// cores, gains no wall time: the build script and the bridge, which run
+/// before and after the core, take most of it.
+const MAX_UNITS: usize = 3;
 
 /// A core source: its path relative to src/, its size and its unit.
 struct Source {

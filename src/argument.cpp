@@ -27,7 +27,7 @@ struct RejectedWordFilter {
 
 constexpr RejectedWordFilter rejected_word_filter() {
     RejectedWordFilter filter;
-    for (std::string_view word : REJECTED_WORDS) {
+    for (Str word : REJECTED_WORDS) {
         const unsigned char first = static_cast<unsigned char>(word[0]);
         filter.first[word.size()][first >> 6] |= uint64_t{1} << (first & 63);
     }
@@ -37,7 +37,7 @@ constexpr RejectedWordFilter rejected_word_filter() {
 constexpr RejectedWordFilter REJECTED_WORD_FILTER = rejected_word_filter();
 
 constexpr bool filter_holds_every_word() {
-    for (std::string_view word : REJECTED_WORDS) {
+    for (Str word : REJECTED_WORDS) {
         if (word.empty() || word.size() > LONGEST_REJECTED_WORD || static_cast<unsigned char>(word[0]) >= 128) return false;
     }
     return true;
@@ -48,19 +48,19 @@ static_assert(filter_holds_every_word());
 
 // Called for every identifier read: plain loops and byte comparisons, which
 // stay cheap however little the core is optimised.
-bool is_rejected_word(std::string_view text_form) {
+bool is_rejected_word(Str text_form) {
     const size_t size = text_form.size();
     const char* text = text_form.data();
     if (size == 0 || size > LONGEST_REJECTED_WORD) return false;
     const unsigned char first = static_cast<unsigned char>(text[0]);
     if (first >= 128 || ((REJECTED_WORD_FILTER.first[size][first >> 6] >> (first & 63)) & 1) == 0) return false;
-    for (const std::string_view& word : REJECTED_WORDS) {
+    for (const Str& word : REJECTED_WORDS) {
         if (word.size() == size && std::memcmp(word.data(), text, size) == 0) return true;
     }
     return false;
 }
 
-bool is_word_among(std::string_view text, const std::string_view* words, size_t count) {
+bool is_word_among(Str text, const Str* words, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         if (words[i].size() == text.size() && std::memcmp(words[i].data(), text.data(), text.size()) == 0) return true;
     }
@@ -71,7 +71,7 @@ Result<Ident> read_argument(const TokenStream& argument) {
     const TokenBuffer& buffer = argument.buffer();
     const uint32_t end = argument.end_index();
     if (argument.is_empty()) {
-        return Diagnostic::at_position(Span::call_site(), std::nullopt,
+        return Diagnostic::at_position(Span::call_site(), none,
                                        messages::expected_identifier);
     }
     const TokenTree anchor(buffer, argument.begin_index());

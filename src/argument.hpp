@@ -1,9 +1,7 @@
 // The attribute's argument: exactly one identifier that is no reserved word.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -12,7 +10,7 @@ namespace corresponds {
 
 // Words refused as an identifier, compared with the text form byte for byte.
 // Every entry but "_" is a strict or reserved keyword; weak keywords are not.
-inline constexpr std::array<std::string_view, 52> REJECTED_WORDS = {
+inline constexpr Array<Str, 52> REJECTED_WORDS = {
     "_",      "abstract", "as",       "async",   "await",  "become",  "box",    "break",
     "const",  "continue", "crate",    "do",      "dyn",    "else",    "enum",   "extern",
     "false",  "final",    "fn",       "for",     "if",     "impl",    "in",     "let",
@@ -22,11 +20,11 @@ inline constexpr std::array<std::string_view, 52> REJECTED_WORDS = {
     "virtual", "where",   "while",    "yield",
 };
 
-bool is_rejected_word(std::string_view text_form);
+bool is_rejected_word(Str text_form);
 
 // Whether `text` is one of the `count` words: the lengths first, which
 // tells most words apart without comparing their bytes.
-bool is_word_among(std::string_view text, const std::string_view* words, size_t count);
+bool is_word_among(Str text, const Str* words, size_t count);
 
 Result<Ident> read_argument(const TokenStream& argument);
 

@@ -3,6 +3,6 @@
 namespace corresponds {
 
 // Out of line: one copy of the loop for every unit.
-void Text::append(std::string_view text) { chars_.append(text.data(), text.data() + text.size()); }
+void Text::append(Str text) { chars_.append(text.data(), text.data() + text.size()); }
 
 }  // namespace corresponds

@@ -1,14 +1,156 @@
-// The core's growable arrays: a vector of values and a text. Every unit
-// includes them, and <vector> and <string> cost each unit more to compile
-// than the grammar code that uses them; these hold only what the core needs.
+// The core's text view and arrays: a view of text, a fixed array, a vector
+// of values and a text. Every unit includes them, and <string_view>,
+// <array>, <vector> and <string> cost each unit more to compile than the
+// grammar code that uses them; these hold only what the core needs.
 #pragma once
 
 #include <cstddef>
 #include <new>
-#include <string_view>
 #include <utility>
 
 namespace corresponds {
+
+// Text the core does not own: a pointer and a length. It converts from any
+// text with data() and size(), so that the stand-alone host passes its
+// std::string_view as is.
+class Str {
+public:
+    static constexpr size_t npos = size_t(-1);
+
+    constexpr Str() = default;
+    constexpr Str(const char* data, size_t size) : data_(data), size_(size) {}
+    constexpr Str(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
+    template <class T, class = decltype(static_cast<const char*>(static_cast<const T*>(nullptr)->data()),
+                                        static_cast<const T*>(nullptr)->size())>
+    constexpr Str(const T& text) : data_(text.data()), size_(text.size()) {}
+
+    constexpr const char* data() const { return data_; }
+    constexpr size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
+    constexpr const char* begin() const { return data_; }
+    constexpr const char* end() const { return data_ + size_; }
+    constexpr char operator[](size_t i) const { return data_[i]; }
+    constexpr char front() const { return data_[0]; }
+    constexpr char back() const { return data_[size_ - 1]; }
+
+    // The part from `start` on, at most `count` bytes; `start` is at most size().
+    constexpr Str substr(size_t start, size_t count = npos) const {
+        size_t rest = size_ - start;
+        return Str(data_ + start, count < rest ? count : rest);
+    }
+    constexpr void remove_prefix(size_t count) {
+        data_ += count;
+        size_ -= count;
+    }
+    constexpr bool starts_with(Str prefix) const { return size_ >= prefix.size_ && substr(0, prefix.size_) == prefix; }
+    constexpr bool starts_with(char ch) const { return size_ > 0 && data_[0] == ch; }
+    // The first position of `ch`, or npos.
+    constexpr size_t find(char ch) const {
+        for (size_t i = 0; i < size_; ++i) {
+            if (data_[i] == ch) return i;
+        }
+        return npos;
+    }
+
+    friend constexpr bool operator==(Str a, Str b) {
+        return a.size_ == b.size_ && (a.size_ == 0 || __builtin_memcmp(a.data_, b.data_, a.size_) == 0);
+    }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// N values in place, as a table or a fixed buffer: what the core uses of
+// std::array, whose header costs every unit more than the tables it holds.
+template <class T, size_t N>
+struct Array {
+    constexpr size_t size() const { return N; }
+    constexpr T* data() { return items; }
+    constexpr const T* data() const { return items; }
+    constexpr T* begin() { return items; }
+    constexpr T* end() { return items + N; }
+    constexpr const T* begin() const { return items; }
+    constexpr const T* end() const { return items + N; }
+    constexpr T& operator[](size_t i) { return items[i]; }
+    constexpr const T& operator[](size_t i) const { return items[i]; }
+    constexpr const T& back() const { return items[N - 1]; }
+
+    T items[N];
+};
+
+// The empty Opt, as `return none;`.
+struct None {};
+inline constexpr None none{};
+
+// The storage of an Opt: a value or nothing. A trivially copyable value
+// keeps it trivial (an Opt<TokenTree> passes in registers); any other
+// gets copies and a destructor that construct and destroy it in place.
+template <class T, bool trivial = __is_trivially_copyable(T)>
+struct OptStorage {
+    OptStorage() {}
+    void destroy() { has_ = false; }
+    union {
+        T value_;
+    };
+    bool has_ = false;
+};
+
+template <class T>
+struct OptStorage<T, false> {
+    OptStorage() {}
+    OptStorage(const OptStorage& other) : has_(other.has_) {
+        if (has_) new (&value_) T(other.value_);
+    }
+    OptStorage(OptStorage&& other) noexcept : has_(other.has_) {
+        if (has_) new (&value_) T(std::move(other.value_));
+    }
+    OptStorage& operator=(OptStorage other) noexcept {
+        destroy();
+        if (other.has_) new (&value_) T(std::move(other.value_));
+        has_ = other.has_;
+        return *this;
+    }
+    ~OptStorage() { destroy(); }
+    void destroy() {
+        if (has_) value_.~T();
+        has_ = false;
+    }
+    union {
+        T value_;
+    };
+    bool has_ = false;
+};
+
+// A value or none: what the core uses of std::optional, whose header and
+// instantiations cost every unit more than the code that uses it.
+template <class T>
+class Opt : private OptStorage<T> {
+    using OptStorage<T>::value_;
+    using OptStorage<T>::has_;
+
+public:
+    Opt() = default;
+    Opt(None) {}
+    Opt(T value) { emplace(std::move(value)); }
+
+    explicit operator bool() const { return has_; }
+    bool has_value() const { return has_; }
+    T& operator*() { return value_; }
+    const T& operator*() const { return value_; }
+    T* operator->() { return &value_; }
+    const T* operator->() const { return &value_; }
+    T value_or(T other) const { return has_ ? value_ : other; }
+
+    void reset() { this->destroy(); }
+    template <class... Args>
+    T& emplace(Args&&... args) {
+        reset();
+        new (&value_) T(std::forward<Args>(args)...);
+        has_ = true;
+        return value_;
+    }
+};
 
 // Values in one block that doubles as it fills. Growing moves them, so a
 // reference into it lasts until the next insertion.
@@ -98,19 +240,19 @@ private:
     size_t capacity_ = 0;
 };
 
-// Bytes of text, appended to; it reads as a string view.
+// Bytes of text, appended to; it reads as a Str.
 class Text {
 public:
     Text() = default;
-    Text(std::string_view text) { append(text); }
+    Text(Str text) { append(text); }
 
-    void append(std::string_view text);
+    void append(Str text);
     void push_back(char ch) { chars_.push_back(ch); }
     size_t size() const { return chars_.size(); }
     bool empty() const { return chars_.empty(); }
     const char* data() const { return chars_.data(); }
-    std::string_view view() const { return std::string_view(chars_.data(), chars_.size()); }
-    operator std::string_view() const { return view(); }
+    Str view() const { return Str(chars_.data(), chars_.size()); }
+    operator Str() const { return view(); }
 
 private:
     Vec<char> chars_;

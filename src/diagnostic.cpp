@@ -11,29 +11,29 @@ namespace {
 struct ResultMisread {};
 
 // The message and its text in one block, the text right after the message.
-DiagnosticMessage* new_message(Span start, Span end, std::string_view first, std::string_view second = {}) {
+DiagnosticMessage* new_message(Span start, Span end, Str first, Str second = {}) {
     size_t length = first.size() + second.size();
     void* block = ::operator new(sizeof(DiagnosticMessage) + length);
     char* text = static_cast<char*>(block) + sizeof(DiagnosticMessage);
     if (!first.empty()) std::memcpy(text, first.data(), first.size());
     if (!second.empty()) std::memcpy(text + first.size(), second.data(), second.size());
-    return new (block) DiagnosticMessage{start, end, std::string_view(text, length)};
+    return new (block) DiagnosticMessage{start, end, Str(text, length)};
 }
 
 }  // namespace
 
 void result_misread() { throw ResultMisread{}; }
 
-Diagnostic Diagnostic::at_span(Span span, std::string_view text) {
+Diagnostic Diagnostic::at_span(Span span, Str text) {
     return at_range(span, span, text);
 }
 
-Diagnostic Diagnostic::at_range(Span start, Span end, std::string_view text) {
+Diagnostic Diagnostic::at_range(Span start, Span end, Str text) {
     return Diagnostic(new_message(start, end, text));
 }
 
-Diagnostic Diagnostic::at_position(Span scope, const std::optional<TokenTree>& next,
-                                   std::string_view text) {
+Diagnostic Diagnostic::at_position(Span scope, const Opt<TokenTree>& next,
+                                   Str text) {
     if (!next) return Diagnostic(new_message(scope, scope, messages::unexpected_end_prefix, text));
     Span span = next->is_group() ? next->as_group().span_open() : next->span();
     return at_span(span, text);

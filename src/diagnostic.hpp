@@ -4,8 +4,6 @@
 #pragma once
 
 #include <new>
-#include <optional>
-#include <string_view>
 #include <utility>
 
 #include "host/tokens.hpp"
@@ -15,7 +13,7 @@ namespace corresponds {
 struct DiagnosticMessage {
     Span start;
     Span end;
-    std::string_view text;  // owned by the diagnostic
+    Str text;  // owned by the diagnostic
 };
 
 // The messages of a diagnostic, as a range (there is one).
@@ -34,12 +32,12 @@ private:
 
 class Diagnostic {
 public:
-    static Diagnostic at_span(Span span, std::string_view text);
-    static Diagnostic at_range(Span start, Span end, std::string_view text);
+    static Diagnostic at_span(Span span, Str text);
+    static Diagnostic at_range(Span start, Span end, Str text);
     // `next` is the token tree at the reading position as the host handed it
     // over (an invisible group is not opened), or nothing at the end.
-    static Diagnostic at_position(Span scope, const std::optional<TokenTree>& next,
-                                  std::string_view text);
+    static Diagnostic at_position(Span scope, const Opt<TokenTree>& next,
+                                  Str text);
 
     Diagnostic(const Diagnostic& other);
     Diagnostic(Diagnostic&& other) noexcept : message_(std::exchange(other.message_, nullptr)) {}
@@ -104,6 +102,6 @@ private:
 };
 
 // A reading step that yields nothing but may fail.
-using Failure = std::optional<Diagnostic>;
+using Failure = Opt<Diagnostic>;
 
 }  // namespace corresponds

@@ -17,15 +17,15 @@ void begin_doc_attribute(OutputStream& out) {
 }
 
 // The C function's name: `r#` only lets Rust write it as an identifier.
-std::string_view c_name(const Ident& ident) {
-    std::string_view text = ident.text();
+Str c_name(const Ident& ident) {
+    Str text = ident.text();
     if (text.starts_with("r#")) text.remove_prefix(2);
     return text;
 }
 
 // #[doc = ""] #[doc = "LINE"] and, unless the function has that very name
 // (which rustc refuses as an alias), #[doc(alias = "NAME")].
-void emit_added_attributes(OutputStream& out, std::string_view name, const Ident& function_name) {
+void emit_added_attributes(OutputStream& out, Str name, const Ident& function_name) {
     begin_doc_attribute(out);
     out.punct('=', Spacing::Alone, call_site);
     out.parsed_empty_string();
@@ -48,7 +48,7 @@ void emit_added_attributes(OutputStream& out, std::string_view name, const Ident
 
 }  // namespace
 
-Text documentation_line(std::string_view name) {
+Text documentation_line(Str name) {
     Text line("This corresponds to [`");
     line.append(name);
     line.append("`](https://");

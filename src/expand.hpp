@@ -1,17 +1,16 @@
 // The expansion of `#[corresponds(NAME)]`.
 #pragma once
 
-#include <string_view>
 
 #include "host/tokens.hpp"
 
 namespace corresponds {
 
 // The host of the C library's manual pages.
-inline constexpr std::string_view MANUAL_HOST = "man.example.org";
+inline constexpr Str MANUAL_HOST = "man.example.org";
 
 // "This corresponds to [`NAME`](https://HOST/docs/manmaster/man3/NAME.html)."
-Text documentation_line(std::string_view name);
+Text documentation_line(Str name);
 
 // How the item's words are read. Inside rustc the caller's own parser has
 // already refused what its edition does not allow, so the host reads every

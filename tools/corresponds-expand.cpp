@@ -14,6 +14,7 @@
 #include "standalone/lexer.hpp"
 #include "standalone/render.hpp"
 #include "standalone/symbols.hpp"
+#include "standalone/view.hpp"
 
 #ifndef CORRESPONDS_VERSION
 #error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
@@ -105,7 +106,7 @@ public:
             }
             namespace text = corresponds::messages::preview;
             write_problem(out_, format_, place_, "symbol_error",
-                          std::string(text::not_in_library) + "`" + binding.c_name + "`" + std::string(text::dead_link),
+                          std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" + std::string(view(text::dead_link)),
                           binding.argument);
             failed = true;
         }
@@ -163,7 +164,7 @@ private:
             std::string text;
             if (!read_file(module.file, text)) {
                 problem(place, "module_error",
-                        std::string(corresponds::messages::preview::cannot_read) + "\"" + name + "\"", SourceSpan{});
+                        std::string(view(corresponds::messages::preview::cannot_read)) + "\"" + name + "\"", SourceSpan{});
                 return {};
             }
             if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
@@ -189,7 +190,7 @@ private:
             ModuleLookup lookup = find_module(module, declaration);
             if (lookup.found && std::find(ancestors.begin(), ancestors.end(), canonical(lookup.found->file)) !=
                                     ancestors.end()) {
-                lookup.error = std::string(corresponds::messages::preview::circular_modules);
+                lookup.error = std::string(view(corresponds::messages::preview::circular_modules));
                 for (const fs::path& file : ancestors) lookup.error += file.filename().generic_string() + " -> ";
                 lookup.error += lookup.found->file.filename().generic_string();
                 lookup.found.reset();

@@ -21,7 +21,7 @@ extern "C" void corresponds_expand(const cr_input* input, cr_output* output) {
     *output = cr_output{};
     try {
         corresponds::TokenBuffer buffer(input->tokens, input->token_count,
-                                        std::string_view(input->text, input->text_len),
+                                        corresponds::Str(input->text, input->text_len),
                                         input->span_count);
         corresponds::TokenStream argument(buffer, 0, input->argument_len);
         corresponds::TokenStream item(buffer, input->argument_len, input->token_count);

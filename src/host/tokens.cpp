@@ -9,7 +9,7 @@ cr_instruction& OutputStream::push(uint8_t op, Span span) {
     return instruction;
 }
 
-void OutputStream::set_text(cr_instruction& instruction, std::string_view text) {
+void OutputStream::set_text(cr_instruction& instruction, Str text) {
     instruction.text_offset = static_cast<uint32_t>(text_.size());
     instruction.text_len = static_cast<uint32_t>(text.size());
     text_.append(text);
@@ -22,7 +22,7 @@ void OutputStream::punct(char32_t ch, Spacing spacing, Span span, Resolution res
     instruction.resolution = static_cast<uint8_t>(resolution);
 }
 
-void OutputStream::ident(std::string_view text, bool raw, Span span, Resolution resolution) {
+void OutputStream::ident(Str text, bool raw, Span span, Resolution resolution) {
     cr_instruction& instruction = push(CR_OP_IDENT, span);
     instruction.raw = raw ? 1 : 0;
     instruction.resolution = static_cast<uint8_t>(resolution);
@@ -33,11 +33,11 @@ void OutputStream::copy(const TokenTree& tree) {
     push(CR_OP_COPY, tree.span()).other = tree.index();
 }
 
-void OutputStream::literal(std::string_view text, Span span) {
+void OutputStream::literal(Str text, Span span) {
     set_text(push(CR_OP_LITERAL, span), text);
 }
 
-void OutputStream::string_literal(std::string_view value, Span span) {
+void OutputStream::string_literal(Str value, Span span) {
     set_text(push(CR_OP_STRING, span), value);
 }
 
@@ -63,7 +63,7 @@ Span OutputStream::join(Span first, Span second) {
 // Internal to reading tapes: never reaches the host (see joined_literal).
 constexpr uint8_t OP_JOINED_LITERAL = 0xF0;
 
-void OutputStream::joined_literal(std::string_view text, Span first, Span second) {
+void OutputStream::joined_literal(Str text, Span first, Span second) {
     cr_instruction& instruction = push(OP_JOINED_LITERAL, first);
     instruction.other = second.index;
     set_text(instruction, text);
@@ -76,7 +76,7 @@ void OutputStream::truncate(size_t size) {
 void OutputStream::append(const OutputStream& tape, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         const cr_instruction& source = tape.instructions_[i];
-        std::string_view text(tape.text_.data() + source.text_offset, source.text_len);
+        Str text(tape.text_.data() + source.text_offset, source.text_len);
         if (source.op == OP_JOINED_LITERAL) {
             literal(text, join(Span{source.span}, Span{source.other}));
             continue;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "containers.hpp"
 #include "host/abi.h"
@@ -45,20 +44,20 @@ enum class TokenKind : uint8_t {
 // Both input streams of one expansion, as one pre-order record array.
 class TokenBuffer {
 public:
-    TokenBuffer(const cr_token* tokens, uint32_t size, std::string_view text, uint32_t span_count)
+    TokenBuffer(const cr_token* tokens, uint32_t size, Str text, uint32_t span_count)
         : tokens_(tokens), size_(size), text_(text), span_count_(span_count) {}
 
     const cr_token& at(uint32_t index) const { return tokens_[index]; }
     uint32_t size() const { return size_; }
     uint32_t span_count() const { return span_count_; }
-    std::string_view text(const cr_token& token) const {
-        return std::string_view(text_.data() + token.text_offset, token.text_len);
+    Str text(const cr_token& token) const {
+        return Str(text_.data() + token.text_offset, token.text_len);
     }
 
 private:
     const cr_token* tokens_;
     uint32_t size_;
-    std::string_view text_;
+    Str text_;
     uint32_t span_count_;
 };
 
@@ -89,7 +88,7 @@ public:
     bool is_visible_group() const { return is_group() && !is_group(Delimiter::None); }
     bool is_punct(char32_t ch) const { return is_punct() && record().ch == ch; }
     // An identifier whose text form is exactly `word` (so `r#fn` is not `fn`).
-    bool is_ident(std::string_view word) const;
+    bool is_ident(Str word) const;
 
     // A token's own span; a group's whole span.
     Span span() const { return Span{record().span}; }
@@ -120,7 +119,7 @@ class Ident : public TokenTree {
 public:
     using TokenTree::TokenTree;
     // The text form: the host's string, "r#" first for a raw identifier.
-    std::string_view text() const { return buffer().text(record()); }
+    Str text() const { return buffer().text(record()); }
     bool is_raw() const { return record().raw != 0; }
 };
 
@@ -134,7 +133,7 @@ public:
 class Literal : public TokenTree {
 public:
     using TokenTree::TokenTree;
-    std::string_view text() const { return buffer().text(record()); }
+    Str text() const { return buffer().text(record()); }
 };
 
 // A sequence of sibling token trees: the records [begin, end) of the buffer.
@@ -159,7 +158,7 @@ inline bool TokenTree::is_group(Delimiter delimiter) const {
 }
 // Called for every keyword a read looks for: a length check and a byte
 // comparison, cheap however little the core is optimised.
-inline bool TokenTree::is_ident(std::string_view word) const {
+inline bool TokenTree::is_ident(Str word) const {
     const cr_token& token = record();
     return token.kind == CR_IDENT && token.text_len == word.size() &&
            std::memcmp(buffer_->text(token).data(), word.data(), word.size()) == 0;
@@ -179,13 +178,13 @@ public:
     explicit OutputStream(uint32_t span_count) : next_span_(span_count) {}
 
     void punct(char32_t ch, Spacing spacing, Span span, Resolution resolution = Resolution::AsLocated);
-    void ident(std::string_view text, bool raw, Span span, Resolution resolution = Resolution::AsLocated);
+    void ident(Str text, bool raw, Span span, Resolution resolution = Resolution::AsLocated);
     // The same input token: identifier, literal, punctuation or whole group.
     void copy(const TokenTree& tree);
     // A new literal from its source text, such as a negative number.
-    void literal(std::string_view text, Span span);
+    void literal(Str text, Span span);
     // A plain string literal whose value is `value`, escaped by the host.
-    void string_literal(std::string_view value, Span span);
+    void string_literal(Str value, Span span);
     // The empty string literal that the host parses from the text "".
     void parsed_empty_string();
     void begin_group(Delimiter delimiter, Span span, Resolution resolution = Resolution::AsLocated);
@@ -198,7 +197,7 @@ public:
     // A literal from its text whose span joins `first` and `second`. Kept as
     // one instruction, so runs of a reading tape can be moved and spliced
     // before their spans are numbered; `append` turns it into a join.
-    void joined_literal(std::string_view text, Span first, Span second);
+    void joined_literal(Str text, Span first, Span second);
 
     // Drops everything after the first `size` instructions (a dropped
     // speculative read).
@@ -211,11 +210,11 @@ public:
     Instructions& raw_instructions() { return instructions_; }
 
     const Instructions& instructions() const { return instructions_; }
-    std::string_view text() const { return text_.view(); }
+    Str text() const { return text_.view(); }
 
 private:
     cr_instruction& push(uint8_t op, Span span);
-    void set_text(cr_instruction& instruction, std::string_view text);
+    void set_text(cr_instruction& instruction, Str text);
 
     Instructions instructions_;
     Text text_;

@@ -11,15 +11,15 @@ namespace {
 
 bool is_number_literal(const TokenTree& tree) {
     if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
 // The value when the rest of the brackets is exactly one literal: a literal,
 // `-` and a number, `true` or `false`.
-std::optional<AttributeValue> read_single_literal(Cursor cursor) {
-    std::optional<TokenTree> next = cursor.peek();
-    if (!next) return std::nullopt;
+Opt<AttributeValue> read_single_literal(Cursor cursor) {
+    Opt<TokenTree> next = cursor.peek();
+    if (!next) return none;
     AttributeValue value;
     if (next->is_literal()) {
         value.kind = AttributeValue::Kind::Literal;
@@ -29,12 +29,12 @@ std::optional<AttributeValue> read_single_literal(Cursor cursor) {
         value.kind = AttributeValue::Kind::NegativeLiteral;
         value.minus = cursor.bump().as_punct();
         next = cursor.peek();
-        if (!next || !is_number_literal(*next)) return std::nullopt;
+        if (!next || !is_number_literal(*next)) return none;
     } else {
-        return std::nullopt;
+        return none;
     }
     value.token = cursor.bump();
-    if (!cursor.at_end()) return std::nullopt;
+    if (!cursor.at_end()) return none;
     return value;
 }
 
@@ -50,12 +50,12 @@ void write_single_literal(Reader& reader, const AttributeValue& value) {
 }
 
 Result<AttributeValue> read_value(Reader& reader, Cursor& cursor) {
-    if (std::optional<AttributeValue> literal = read_single_literal(cursor)) {
+    if (Opt<AttributeValue> literal = read_single_literal(cursor)) {
         cursor.bump_all();
         write_single_literal(reader, *literal);
         return *literal;
     }
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     if (cursor.peek_punct('#') && second && second->is_group(Delimiter::Bracket)) {
         return cursor.error_here(messages::attribute_inside_attribute);
     }
@@ -74,7 +74,7 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     if (!path) return std::move(path.error());
     attribute.path = std::move(*path);
     write_simple_path(reader.tape, attribute.path);
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (next && next->is_visible_group()) {
         attribute.content = Attribute::Content::Arguments;
         attribute.arguments = cursor.bump().as_group();
@@ -87,7 +87,7 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
         if (!value) return std::move(value.error());
         attribute.value = *value;
     }
-    return std::nullopt;
+    return none;
 }
 
 // `unsafe ( PATH ARGS )`: the parentheses hold what a plain attribute holds.
@@ -101,13 +101,13 @@ Failure read_unsafe_contents(Reader& reader, Cursor& cursor, Attribute& attribut
     Cursor contents = cursor.inside(attribute.unsafe_parentheses);
     if (Failure failure = read_contents(reader, contents, attribute)) return failure;
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
 
 bool peek_inner_attribute(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return cursor.peek_punct('#') && second && second->is_punct('!');
 }
 
@@ -139,7 +139,7 @@ Failure read_outer_attributes(Reader& reader, Cursor& cursor) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
         if (!attribute) return std::move(attribute.error());
     }
-    return std::nullopt;
+    return none;
 }
 
 Failure read_inner_attributes(Reader& reader, Cursor& cursor) {
@@ -147,7 +147,7 @@ Failure read_inner_attributes(Reader& reader, Cursor& cursor) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
         if (!attribute) return std::move(attribute.error());
     }
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

@@ -2,9 +2,9 @@
 
 namespace corresponds {
 
-std::optional<TokenTree> Cursor::peek_second() const {
-    std::optional<TokenTree> first = peek();
-    if (!first) return std::nullopt;
+Opt<TokenTree> Cursor::peek_second() const {
+    Opt<TokenTree> first = peek();
+    if (!first) return none;
     return peek_at(first->next_index());
 }
 
@@ -16,32 +16,32 @@ TokenTree Cursor::bump() {
     return tree;
 }
 
-bool Cursor::peek_ident(std::string_view word) const {
-    std::optional<TokenTree> next = peek();
+bool Cursor::peek_ident(Str word) const {
+    Opt<TokenTree> next = peek();
     return next && next->is_ident(word);
 }
 
 bool Cursor::peek_punct(char32_t ch) const {
-    std::optional<TokenTree> next = peek();
+    Opt<TokenTree> next = peek();
     return next && next->is_punct(ch);
 }
 
 bool Cursor::peek_group(Delimiter delimiter) const {
-    std::optional<TokenTree> next = peek();
+    Opt<TokenTree> next = peek();
     return next && next->is_group(delimiter);
 }
 
-Diagnostic Cursor::error_here(std::string_view text) const {
-    return Diagnostic::at_position(scope_, at_end() ? std::nullopt : next_tree(), text);
+Diagnostic Cursor::error_here(Str text) const {
+    return Diagnostic::at_position(scope_, at_end() ? none : next_tree(), text);
 }
 
-std::optional<TokenTree> Cursor::peek_at(uint32_t index) const {
+Opt<TokenTree> Cursor::peek_at(uint32_t index) const {
     while (index < end_) {
         TokenTree tree(*buffer_, index);
         if (!tree.is_group(Delimiter::None)) return tree;
         ++index;  // step into the invisible group
     }
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

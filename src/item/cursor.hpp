@@ -6,8 +6,6 @@
 // anyway, and every unit that includes them would compile its own copy.
 #pragma once
 
-#include <optional>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -48,16 +46,16 @@ public:
 
     // The next token tree as the host handed it over: an invisible group is
     // not opened.
-    std::optional<TokenTree> next_tree() const {
-        if (index_ == end_) return std::nullopt;
+    Opt<TokenTree> next_tree() const {
+        if (index_ == end_) return none;
         return TokenTree(*buffer_, index_);
     }
 
     // The next token, looking through invisible groups.
-    std::optional<TokenTree> peek() const { return peek_at(index_); }
+    Opt<TokenTree> peek() const { return peek_at(index_); }
 
     // The token after the next one, looking through invisible groups.
-    std::optional<TokenTree> peek_second() const;
+    Opt<TokenTree> peek_second() const;
 
     bool at_end() const;
 
@@ -74,16 +72,16 @@ public:
     // into an invisible group that stopped within it).
     void move_to(uint32_t index) { index_ = index; }
 
-    bool peek_ident(std::string_view word) const;
+    bool peek_ident(Str word) const;
     bool peek_punct(char32_t ch) const;
     bool peek_group(Delimiter delimiter) const;
 
     // A diagnostic at this position: at the anchor span, or at the end
     // prefixed "unexpected end of input, " at the scope span.
-    Diagnostic error_here(std::string_view text) const;
+    Diagnostic error_here(Str text) const;
 
 private:
-    std::optional<TokenTree> peek_at(uint32_t index) const;
+    Opt<TokenTree> peek_at(uint32_t index) const;
 
     const TokenBuffer* buffer_;
     uint32_t index_;

@@ -11,7 +11,7 @@ void emit_keyword(OutputStream& out, const Ident& keyword) {
     out.ident(keyword.text(), false, keyword.span());
 }
 
-void emit_optional_keyword(OutputStream& out, const std::optional<Ident>& keyword) {
+void emit_optional_keyword(OutputStream& out, const Opt<Ident>& keyword) {
     if (keyword) emit_keyword(out, *keyword);
 }
 

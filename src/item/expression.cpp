@@ -2,8 +2,6 @@
 // table below); prefix operators and postfix forms are loops around it.
 #include "item/expression.hpp"
 
-#include <array>
-#include <string_view>
 
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
@@ -17,13 +15,13 @@ namespace corresponds {
 namespace {
 
 struct BinaryOperator {
-    std::string_view chars;
+    Str chars;
     uint8_t strength;  // STRENGTH_ANY: punctuation that is no binary operator
     bool right_to_left;
 };
 
 // Longest spelling first, so that `<<=` is not read as `<<` and `=>` not as `=`.
-constexpr std::array<BinaryOperator, 36> BINARY_OPERATORS = {{
+constexpr Array<BinaryOperator, 36> BINARY_OPERATORS = {{
     {"<<=", STRENGTH_ASSIGN, true},  {">>=", STRENGTH_ASSIGN, true},  {"...", STRENGTH_ANY, false},
     {"..=", STRENGTH_RANGE, false},  {"..", STRENGTH_RANGE, false},   {"=>", STRENGTH_ANY, false},
     {"->", STRENGTH_ANY, false},     {"::", STRENGTH_ANY, false},     {"||", STRENGTH_OR, false},
@@ -40,7 +38,7 @@ constexpr std::array<BinaryOperator, 36> BINARY_OPERATORS = {{
 
 // The binary operator at the cursor, if any.
 const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return nullptr;
     if (next->is_ident("as")) return &BINARY_OPERATORS.back();
     if (!next->is_punct()) return nullptr;
@@ -54,7 +52,7 @@ const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
 
 // One prefix operator, written; false when none stands at the cursor.
 bool expression_take_prefix(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_punct()) return false;
     char32_t ch = next->as_punct().as_char();
     if (ch == '-' || ch == '!' || ch == '*') {
@@ -64,7 +62,7 @@ bool expression_take_prefix(Reader& reader, Cursor& cursor) {
     }
     if (ch != '&') return false;
     if (!eat_punctuation(reader, cursor, "&&")) reader.punct(cursor.bump().as_punct());
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     if (cursor.peek_ident("raw") && second && (second->is_ident("const") || second->is_ident("mut"))) {
         reader.copy(cursor.bump());
         reader.keyword(cursor.bump().as_ident());
@@ -91,10 +89,10 @@ bool expression_peek_await_method(const Cursor& cursor) {
 // optional turbofish. `t.0.1` arrives as the one literal `0.1`: two indexes.
 EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cursor) {
     for (;;) {
-        std::optional<TokenTree> next = cursor.peek();
+        Opt<TokenTree> next = cursor.peek();
         if (next && next->is_ident("await") && !expression_peek_await_method(cursor)) {
             reader.keyword(cursor.bump().as_ident());
-            return std::nullopt;
+            return none;
         }
         if (peek_identifier(cursor)) {
             reader.copy(cursor.bump());
@@ -103,24 +101,24 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cu
                 reader.punctuation(*expect_punctuation(cursor, "::"));
                 if (Failure failure = read_generic_arguments(reader, cursor)) return failure;
             }
-            if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return std::nullopt;
+            if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return none;
             Result<Cursor> arguments = enter_group(reader, cursor, Delimiter::Parenthesis);
             if (!arguments) return std::move(arguments.error());
             if (Failure failure = expression_read_list(reader, *arguments)) return failure;
             leave_group(reader, *arguments);
-            return std::nullopt;
+            return none;
         }
-        std::string_view text = next && next->is_literal() ? next->as_literal().text() : std::string_view();
+        Str text = next && next->is_literal() ? next->as_literal().text() : Str();
         if (text.empty() || text[0] < '0' || text[0] > '9') return cursor.error_here(messages::expected_field);
         size_t dot = text.find('.');
-        std::string_view first = text.substr(0, dot);
-        std::string_view second = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
-        bool trailing_dot = dot != std::string_view::npos && second.empty();
+        Str first = text.substr(0, dot);
+        Str second = dot == Str::npos ? Str("0") : text.substr(dot + 1);
+        bool trailing_dot = dot != Str::npos && second.empty();
         if (!expression_is_index(first) || (!trailing_dot && !expression_is_index(second))) {
             return Diagnostic::at_span(next->span(), messages::suffixed_tuple_index);
         }
         reader.copy(cursor.bump());
-        if (!trailing_dot) return std::nullopt;  // `0` or `0.1`; `0.` wants another field
+        if (!trailing_dot) return none;  // `0` or `0.1`; `0.` wants another field
     }
 }
 
@@ -141,14 +139,14 @@ Failure expression_read_postfix(Reader& reader, Cursor& cursor) {
             if (Failure failure = expression_read_nested(reader, index)) return failure;
             leave_group(reader, index);
         } else {
-            return std::nullopt;
+            return none;
         }
     }
 }
 
 // A cast's type may be followed by no postfix form.
 EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor) {
-    std::string_view what;
+    Str what;
     if (cursor.peek_group(Delimiter::Parenthesis)) {
         what = messages::after_cast::call;
     } else if (cursor.peek_group(Delimiter::Bracket)) {
@@ -168,7 +166,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_check_after_cast(const Cursor& cursor)
             }
         }
     } else {
-        return std::nullopt;
+        return none;
     }
     return cursor.error_here(messages::cast_followed_by(what));
 }
@@ -185,7 +183,7 @@ Failure expression_read_whole(Reader& reader, Cursor& inside, bool& block_like) 
     start.statement = true;
     block_like = false;
     if (Failure failure = expression_climb(reader, inside, start, STRENGTH_ANY, &block_like)) return failure;
-    if (!block_like || inside.at_end()) return std::nullopt;
+    if (!block_like || inside.at_end()) return none;
     block_like = false;
     if (Failure failure = expression_read_postfix(reader, inside)) return failure;
     return expression_read_operators(reader, inside, ExpressionContext{}, STRENGTH_ANY);
@@ -203,7 +201,7 @@ Failure expression_read_whole(Reader& reader, Cursor& inside, bool& block_like) 
 // statement, which parentheses would not) nor in an attribute's value
 // (which must stay a literal or macro call): there it stays invisible.
 EXPRESSION_OUT_OF_LINE bool expression_take_invisible(Reader& reader, Cursor& cursor, bool& block_like) {
-    std::optional<TokenTree> tree = cursor.next_tree();
+    Opt<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
     if (reader.not_whole_expressions.contains(tree->index())) return false;
     Group group = tree->as_group();
@@ -235,7 +233,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_prefixes(Reader& reader, Cursor& 
             if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
         }
         whole = expression_take_invisible(reader, cursor, block_like);
-        if (whole || !expression_take_prefix(reader, cursor)) return std::nullopt;
+        if (whole || !expression_take_prefix(reader, cursor)) return none;
         prefixed = true;
     }
 }
@@ -261,7 +259,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operand(Reader& reader, Cursor& c
     if (context.statement && !prefixed && operand_block_like && !expression_peek_dot(cursor) &&
         !cursor.peek_punct('?')) {
         *block_like = true;
-        return std::nullopt;
+        return none;
     }
     return expression_read_postfix(reader, cursor);
 }
@@ -270,7 +268,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operand(Reader& reader, Cursor& c
 EXPRESSION_OUT_OF_LINE Failure expression_read_prefix_range(Reader& reader, Cursor& cursor, const ExpressionContext& context) {
     bool inclusive = eat_punctuation(reader, cursor, "..=");
     if (!inclusive) reader.punctuation(*expect_punctuation(cursor, ".."));
-    if (!inclusive && !expression_value_follows(cursor, context)) return std::nullopt;
+    if (!inclusive && !expression_value_follows(cursor, context)) return none;
     return expression_climb(reader, cursor, context, STRENGTH_RANGE + 1);
 }
 
@@ -304,12 +302,12 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_operators(Reader& reader, Cursor&
         uint8_t right = static_cast<uint8_t>(op->right_to_left ? op->strength : op->strength + 1);
         if (Failure failure = expression_climb(reader, cursor, context, right)) return failure;
     }
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
 
-bool expression_is_index(std::string_view text) {
+bool expression_is_index(Str text) {
     if (text.empty()) return false;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -333,13 +331,13 @@ bool expression_value_follows(const Cursor& cursor, const ExpressionContext& con
 }
 
 bool can_begin_expression(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return false;
     if (next->is_literal() || next->is_visible_group()) return true;
     if (next->is_ident()) {
-        std::string_view text = next->as_ident().text();
+        Str text = next->as_ident().text();
         if (text == "try" && !peek_identifier(cursor)) {
-            std::optional<TokenTree> second = cursor.peek_second();
+            Opt<TokenTree> second = cursor.peek_second();
             return second && (second->is_group(Delimiter::Brace) || second->is_punct('!'));
         }
         return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) ||
@@ -371,7 +369,7 @@ Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext conte
     if (Failure failure = expression_read_operand(reader, cursor, context, &ended)) return failure;
     if (ended) {
         if (block_like) *block_like = true;
-        return std::nullopt;
+        return none;
     }
     context.statement = false;
     return expression_read_operators(reader, cursor, context, strength);
@@ -390,7 +388,7 @@ Failure expression_read_list(Reader& reader, Cursor& contents) {
         if (contents.at_end()) break;
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
-    return std::nullopt;
+    return none;
 }
 
 Failure read_expression(Reader& reader, Cursor& cursor, ExpressionMode mode, bool* block_like) {

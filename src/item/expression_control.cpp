@@ -33,7 +33,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_if(Reader& reader, Cursor& cursor
         reader.keyword(cursor.bump().as_ident());
         if (Failure failure = expression_read_condition(reader, cursor)) return failure;
         if (Failure failure = read_block(reader, cursor)) return failure;
-        if (!eat_keyword(reader, cursor, "else")) return std::nullopt;
+        if (!eat_keyword(reader, cursor, "else")) return none;
         if (!cursor.peek_ident("if")) return read_block(reader, cursor);
     }
 }
@@ -53,10 +53,10 @@ Failure expression_read_arm(Reader& reader, Cursor& arms) {
     body.statement = true;
     bool block_like = false;
     if (Failure failure = expression_climb(reader, arms, body, STRENGTH_ANY, &block_like)) return failure;
-    if (arms.at_end()) return std::nullopt;
+    if (arms.at_end()) return none;
     if (block_like) {
         eat_punctuation(reader, arms, ",");
-        return std::nullopt;
+        return none;
     }
     return take_punctuation(reader, arms, ",");
 }
@@ -71,7 +71,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_match(Reader& reader, Cursor& cur
         if (Failure failure = expression_read_arm(reader, *arms)) return failure;
     }
     leave_group(reader, *arms);
-    return std::nullopt;
+    return none;
 }
 
 // `loop`, `while` or `for` with its block, or a labelled block.
@@ -123,7 +123,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_jump(Reader& reader, Cursor& curs
     if (labelled && peek_lifetime(cursor)) {
         if (Failure failure = take_lifetime(reader, cursor)) return failure;
     }
-    if (keyword.text() == "continue" || !expression_value_follows(cursor, context)) return std::nullopt;
+    if (keyword.text() == "continue" || !expression_value_follows(cursor, context)) return none;
     ExpressionContext value = context;
     value.statement = false;
     value.allow_let = false;
@@ -134,7 +134,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_jump(Reader& reader, Cursor& curs
 // `async { x: 1 }` is a struct literal where `async` is an identifier.
 bool expression_braces_hold_fields(const Cursor& cursor) {
     Cursor fields = cursor.inside(cursor.peek()->as_group());
-    std::optional<TokenTree> first = fields.peek();
+    Opt<TokenTree> first = fields.peek();
     bool name = peek_identifier(fields);
     if (!name && !(first && first->is_literal() && expression_is_index(first->as_literal().text()))) return false;
     fields.bump();
@@ -148,7 +148,7 @@ bool expression_braces_hold_fields(const Cursor& cursor) {
 // unless another block follows them, or the value goes on after them, as
 // after a block that is the value (`match async { … } { … }`,
 // `match async { … }.await { … }`).
-bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, const ExpressionContext& context) {
+bool expression_peek_block_after(const Cursor& cursor, Str skip, const ExpressionContext& context) {
     Cursor after = cursor;
     after.bump();
     bool skipped = !skip.empty() && after.peek_ident(skip);
@@ -166,7 +166,7 @@ bool expression_peek_block_after(const Cursor& cursor, std::string_view skip, co
 
 bool expression_peek_control(const Cursor& cursor, const ExpressionContext& context) {
     if (peek_lifetime(cursor)) return true;
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return false;
     if (is_ident_in(*next, EXPRESSION_CONTROL_KEYWORDS)) return true;
     if (next->is_ident("try")) return expression_peek_block_after(cursor, "", context);
@@ -176,7 +176,7 @@ bool expression_peek_control(const Cursor& cursor, const ExpressionContext& cont
 
 Failure expression_read_control(Reader& reader, Cursor& cursor, const ExpressionContext& context,
                                 bool& block_like) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     block_like = true;
     if (peek_lifetime(cursor)) return expression_read_labelled(reader, cursor);
     if (next->is_ident("if")) return expression_read_if(reader, cursor);

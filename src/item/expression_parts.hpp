@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "item/expression.hpp"
 
@@ -70,7 +69,7 @@ bool expression_value_follows(const Cursor& cursor, const ExpressionContext& con
 Failure expression_read_list(Reader& reader, Cursor& contents);
 
 // A tuple index or field number: decimal digits only, no suffix.
-bool expression_is_index(std::string_view text);
+bool expression_is_index(Str text);
 
 // `..` not followed by a third `.`; `..=`.
 bool expression_peek_range(const Cursor& cursor);

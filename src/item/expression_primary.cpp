@@ -34,7 +34,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_try_macro(Reader& reader, Cursor&
 bool expression_peek_async_closure(const Reader& reader, const Cursor& cursor) {
     if (!cursor.peek_ident("async")) return false;
     if (!cursor.edition_2015()) return true;
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     if (second && second->is_punct('|')) return !reader.not_async_closures.contains(cursor.peek()->index());
     return second && second->is_ident("move");
 }
@@ -60,7 +60,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cu
             }
             break;
         }
-        std::optional<TokenTree> next = fields.peek();
+        Opt<TokenTree> next = fields.peek();
         bool index = next && next->is_literal() && expression_is_index(next->as_literal().text());
         if (index) {
             reader.copy(fields.bump());
@@ -75,7 +75,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_struct(Reader& reader, Cursor& cu
         if (Failure failure = take_punctuation(reader, fields, ",")) return failure;
     }
     leave_group(reader, fields);
-    return std::nullopt;
+    return none;
 }
 
 // A path, then a macro invocation's `!` and arguments or a struct literal.
@@ -85,7 +85,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_path_form(Reader& reader, Cursor&
     if (!context.no_struct && cursor.peek_group(Delimiter::Brace)) {
         return expression_read_struct(reader, cursor);
     }
-    return std::nullopt;
+    return none;
 }
 
 // `[]`, `[a, b,]` or `[value; length]`.
@@ -103,7 +103,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_array(Reader& reader, Cursor& cur
         }
     }
     leave_group(reader, elements);
-    return std::nullopt;
+    return none;
 }
 
 // `()`, `(a)`, `(a,)`, `(a, b)`.
@@ -111,22 +111,22 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_parenthesized(Reader& reader, Cur
     Cursor elements = enter_next_group(reader, cursor);
     if (Failure failure = expression_read_list(reader, elements)) return failure;
     leave_group(reader, elements);
-    return std::nullopt;
+    return none;
 }
 
 // `|pattern: Type, …|` or `||`.
 Failure expression_read_closure_parameters(Reader& reader, Cursor& cursor) {
-    if (eat_punctuation(reader, cursor, "||")) return std::nullopt;
+    if (eat_punctuation(reader, cursor, "||")) return none;
     if (Failure failure = take_punctuation(reader, cursor, "|")) return failure;
     for (;;) {
-        if (eat_punctuation(reader, cursor, "|")) return std::nullopt;
+        if (eat_punctuation(reader, cursor, "|")) return none;
         if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
         if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) return failure;
         if (cursor.peek_punct(':') && !peek_punctuation(cursor, "::")) {
             reader.punct(cursor.bump().as_punct());
             if (Failure failure = read_type(reader, cursor)) return failure;
         }
-        if (eat_punctuation(reader, cursor, "|")) return std::nullopt;
+        if (eat_punctuation(reader, cursor, "|")) return none;
         if (Failure failure = take_punctuation(reader, cursor, ",")) return failure;
     }
 }
@@ -178,7 +178,7 @@ enum class PrimaryKind { None, Token, Parentheses, Array, Block, Control, TryMac
 // Which primary form begins at the cursor, decided by its first tokens.
 EXPRESSION_OUT_OF_LINE PrimaryKind expression_primary_kind(const Reader& reader, const Cursor& cursor,
                                                           const ExpressionContext& context) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return PrimaryKind::None;
     if (next->is_literal()) return PrimaryKind::Token;
     if (next->is_group(Delimiter::Parenthesis)) return PrimaryKind::Parentheses;
@@ -216,7 +216,7 @@ Failure expression_read_primary(Reader& reader, Cursor& cursor, const Expression
     block_like = false;
     switch (expression_primary_kind(reader, cursor, context)) {
         case PrimaryKind::None: return expression_no_primary(cursor);
-        case PrimaryKind::Token: expression_take_token(reader, cursor); return std::nullopt;
+        case PrimaryKind::Token: expression_take_token(reader, cursor); return none;
         case PrimaryKind::Parentheses: return expression_read_parenthesized(reader, cursor);
         case PrimaryKind::Array: return expression_read_array(reader, cursor);
         case PrimaryKind::Block: block_like = true; return read_block(reader, cursor);
@@ -225,7 +225,7 @@ Failure expression_read_primary(Reader& reader, Cursor& cursor, const Expression
         case PrimaryKind::Closure: return expression_read_closure(reader, cursor, context);
         case PrimaryKind::Path: return expression_read_path_form(reader, cursor, context);
     }
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

@@ -25,12 +25,12 @@ Failure generics_read_lifetime_bounds(Reader& reader, Cursor& cursor) {
         if (!cursor.peek_punct('+')) break;
         reader.punct(cursor.bump().as_punct());
     }
-    return std::nullopt;
+    return none;
 }
 
 Failure generics_read_lifetime_param(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_lifetime(reader, cursor)) return failure;
-    if (!peek_lone_colon(cursor)) return std::nullopt;
+    if (!peek_lone_colon(cursor)) return none;
     reader.punct(cursor.bump().as_punct());
     return generics_read_lifetime_bounds(reader, cursor);
 }
@@ -46,7 +46,7 @@ Failure generics_read_type_param(Reader& reader, Cursor& cursor) {
         reader.punct(cursor.bump().as_punct());
         if (Failure failure = read_type_bounds(reader, cursor)) return failure;
     }
-    if (!generics_peek_equals(cursor)) return std::nullopt;
+    if (!generics_peek_equals(cursor)) return none;
     reader.punct(cursor.bump().as_punct());
     return read_type(reader, cursor);
 }
@@ -62,9 +62,9 @@ Failure generics_read_const_default(Reader& reader, Cursor& cursor) {
     }
     if (expected.test(peek_identifier(cursor), messages::names::identifier)) {
         reader.copy(cursor.bump());
-        return std::nullopt;
+        return none;
     }
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (expected.test(next && next->is_literal(), messages::names::literal) ||
         expected.test(peek_const_argument(cursor) && cursor.peek_punct('-'), messages::names::minus)) {
         return read_const_argument(reader, cursor);
@@ -77,7 +77,7 @@ Failure generics_read_const_param(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (Failure failure = read_type(reader, cursor)) return failure;
-    if (!generics_peek_equals(cursor)) return std::nullopt;
+    if (!generics_peek_equals(cursor)) return none;
     reader.punct(cursor.bump().as_punct());
     return generics_read_const_default(reader, cursor);
 }
@@ -96,7 +96,7 @@ Failure generics_read_param(Reader& reader, Cursor& cursor, bool& lifetime) {
     // `_` alone, with no bounds and no default.
     if (cursor.peek_ident("_")) {
         reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
+        return none;
     }
     return expected.error(cursor);
 }
@@ -176,11 +176,11 @@ Failure read_generic_params(Reader& reader, Cursor& cursor) {
     if (params.empty()) {
         cursor.bump();
         reader.tape.truncate(begin);
-        return std::nullopt;
+        return none;
     }
     generics_lifetimes_first(reader, params);
     reader.punct(cursor.bump().as_punct());
-    return std::nullopt;
+    return none;
 }
 
 Failure read_where_clause(Reader& reader, Cursor& cursor) {
@@ -193,7 +193,7 @@ Failure read_where_clause(Reader& reader, Cursor& cursor) {
         if (!eat_punctuation(reader, cursor, ",")) break;
     }
     if (!any) reader.tape.truncate(begin);
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

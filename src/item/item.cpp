@@ -16,7 +16,7 @@ Failure read_attribute_list(Reader& reader, Cursor& cursor, Vec<Attribute>& out)
         if (!attribute) return std::move(attribute.error());
         out.push_back(std::move(*attribute));
     }
-    return std::nullopt;
+    return none;
 }
 
 Result<Body> read_body(Reader& reader, Cursor& cursor) {
@@ -33,10 +33,10 @@ Result<Body> read_body(Reader& reader, Cursor& cursor) {
 // A token left unread in a group, else one after the body.
 Failure check_rest(const Reader& reader, const Cursor& cursor) {
     if (reader.leftover) return Diagnostic::at_span(*reader.leftover, messages::unexpected_token);
-    if (std::optional<TokenTree> next = cursor.peek()) {
+    if (Opt<TokenTree> next = cursor.peek()) {
         return Diagnostic::at_span(next->span(), messages::unexpected_token);
     }
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace

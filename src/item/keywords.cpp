@@ -4,7 +4,7 @@
 
 namespace corresponds {
 
-bool is_ident_among(const TokenTree& tree, const std::string_view* words, size_t count) {
+bool is_ident_among(const TokenTree& tree, const Str* words, size_t count) {
     return tree.is_ident() && is_word_among(tree.as_ident().text(), words, count);
 }
 

@@ -6,7 +6,7 @@ namespace corresponds {
 
 Diagnostic Expected::error(const Cursor& cursor) const {
     if (count_ == 0) {
-        std::optional<TokenTree> next = cursor.next_tree();
+        Opt<TokenTree> next = cursor.next_tree();
         if (!next || cursor.at_end()) return Diagnostic::at_span(cursor.scope(), messages::unexpected_end);
         return Diagnostic::at_span(next->span(), messages::unexpected_token);
     }
@@ -27,9 +27,9 @@ Diagnostic Expected::error(const Cursor& cursor) const {
     return cursor.error_here(text);
 }
 
-Diagnostic Expected::none_of(const Cursor& cursor, std::initializer_list<std::string_view> names) {
+Diagnostic Expected::none_of(const Cursor& cursor, std::initializer_list<Str> names) {
     Expected expected;
-    for (std::string_view name : names) expected.add(name);
+    for (Str name : names) expected.add(name);
     return expected.error(cursor);
 }
 

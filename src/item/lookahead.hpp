@@ -2,10 +2,8 @@
 // test naming what it wanted; when none applies the names make the message.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "item/cursor.hpp"
@@ -15,11 +13,11 @@ namespace corresponds {
 class Expected {
 public:
     // Records `name` unless the test passed; returns the test's outcome.
-    bool test(bool passed, std::string_view name) {
+    bool test(bool passed, Str name) {
         if (!passed) add(name);
         return passed;
     }
-    void add(std::string_view name) {
+    void add(Str name) {
         if (count_ < names_.size()) names_[count_++] = name;
     }
 
@@ -31,10 +29,10 @@ public:
     // The failure of a choice whose every named alternative failed. Kept
     // out of line, off the frames that each nesting level repeats.
     [[gnu::noinline]] static Diagnostic none_of(const Cursor& cursor,
-                                                std::initializer_list<std::string_view> names);
+                                                std::initializer_list<Str> names);
 
 private:
-    std::array<std::string_view, 24> names_{};
+    Array<Str, 24> names_{};
     uint32_t count_ = 0;
 };
 

@@ -20,26 +20,26 @@ namespace {
 namespace nested_names = messages::names;
 
 // The token `count` trees ahead, looking through invisible groups.
-std::optional<TokenTree> nested_peek_ahead(Cursor cursor, unsigned count) {
+Opt<TokenTree> nested_peek_ahead(Cursor cursor, unsigned count) {
     for (unsigned i = 0; i < count && !cursor.at_end(); ++i) cursor.bump();
     return cursor.peek();
 }
 
-bool nested_is_ident_ahead(const Cursor& cursor, unsigned count, std::string_view word) {
-    std::optional<TokenTree> tree = nested_peek_ahead(cursor, count);
+bool nested_is_ident_ahead(const Cursor& cursor, unsigned count, Str word) {
+    Opt<TokenTree> tree = nested_peek_ahead(cursor, count);
     return tree && tree->is_ident(word);
 }
 
 // `extern`, an optional ABI string and a `Brace` group: an `extern` block.
 bool nested_is_extern_block(const Cursor& cursor, unsigned extern_at) {
-    std::optional<TokenTree> next = nested_peek_ahead(cursor, extern_at + 1);
+    Opt<TokenTree> next = nested_peek_ahead(cursor, extern_at + 1);
     if (is_string_literal(next)) next = nested_peek_ahead(cursor, extern_at + 2);
     return next && next->is_group(Delimiter::Brace);
 }
 
 // `const` begins a block (`const {`) or a closure (`const ||`, `const move`,
 // `const static`) rather than an item when one of these follows it.
-bool nested_const_begins_expression(const std::optional<TokenTree>& second) {
+bool nested_const_begins_expression(const Opt<TokenTree>& second) {
     return second && (second->is_group(Delimiter::Brace) || second->is_punct('|') ||
                       second->is_ident("move") || second->is_ident("static"));
 }
@@ -47,14 +47,14 @@ bool nested_const_begins_expression(const std::optional<TokenTree>& second) {
 // `const` followed by the rest of a function's qualifiers or `fn`, rather
 // than a constant's name.
 bool nested_const_begins_function(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return second && (second->is_ident("fn") || second->is_ident("async") || second->is_ident("unsafe") ||
                       second->is_ident("extern"));
 }
 
 // A `;` after arguments in parentheses or brackets; none after braces.
 Failure nested_finish_macro(Reader& reader, Cursor& cursor, bool braces) {
-    if (braces) return std::nullopt;
+    if (braces) return none;
     return take_punctuation(reader, cursor, ";");
 }
 
@@ -63,7 +63,7 @@ Failure nested_read_macro_invocation(Reader& reader, Cursor& cursor) {
     Result<Path> path = read_simple_path(cursor);
     if (!path) return std::move(path.error());
     write_simple_path(reader.tape, *path);
-    std::optional<TokenTree> arguments = cursor.peek_second();
+    Opt<TokenTree> arguments = cursor.peek_second();
     bool braces = arguments && arguments->is_group(Delimiter::Brace);
     if (Failure failure = read_macro_arguments(reader, cursor)) return failure;
     return nested_finish_macro(reader, cursor, braces);
@@ -74,7 +74,7 @@ Failure nested_read_macro_rules(Reader& reader, Cursor& cursor) {
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = take_punctuation(reader, cursor, "!")) return failure;
     if (Failure failure = take_identifier(reader, cursor)) return failure;
-    std::optional<TokenTree> rules = cursor.peek();
+    Opt<TokenTree> rules = cursor.peek();
     if (!rules || !rules->is_visible_group()) return cursor.error_here(messages::expected_delimiter);
     Group group = cursor.bump().as_group();
     reader.verbatim(group);
@@ -83,8 +83,8 @@ Failure nested_read_macro_rules(Reader& reader, Cursor& cursor) {
 
 // `macro_rules ! name`: otherwise `macro_rules` is the name of a macro.
 bool nested_is_macro_rules(const Cursor& cursor) {
-    std::optional<TokenTree> bang = cursor.peek_second();
-    std::optional<TokenTree> name = nested_peek_ahead(cursor, 2);
+    Opt<TokenTree> bang = cursor.peek_second();
+    Opt<TokenTree> name = nested_peek_ahead(cursor, 2);
     return cursor.peek_ident("macro_rules") && bang && bang->is_punct('!') && name && name->is_ident();
 }
 
@@ -148,7 +148,7 @@ Failure nested_read_static(Reader& reader, Cursor& cursor, ItemContext context) 
 
 // `: Bounds` after a name, when a single `:` follows.
 Failure nested_read_colon_bounds(Reader& reader, Cursor& cursor) {
-    if (!peek_punctuation(cursor, ":") || peek_punctuation(cursor, "::")) return std::nullopt;
+    if (!peek_punctuation(cursor, ":") || peek_punctuation(cursor, "::")) return none;
     reader.punctuation(*expect_punctuation(cursor, ":"));
     return read_type_bounds(reader, cursor);
 }
@@ -174,7 +174,7 @@ Failure nested_read_item_list(Reader& reader, Cursor& cursor, ItemContext contex
         if (Failure failure = read_nested_item(reader, contents, context)) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // A trait alias after its name and generics: `= Bounds where …;`, which
@@ -205,13 +205,13 @@ bool nested_impl_has_generics(const Cursor& cursor) {
     if (!cursor.peek_punct('<')) return false;
     Cursor inside = cursor;
     inside.bump();
-    std::optional<TokenTree> first = inside.peek();
+    Opt<TokenTree> first = inside.peek();
     if (!first || first->is_punct('>') || first->is_punct('#') || first->is_ident("const") || peek_lifetime(inside)) {
         return true;
     }
     if (!first->is_ident()) return false;
     inside.bump();
-    std::optional<TokenTree> second = inside.peek();
+    Opt<TokenTree> second = inside.peek();
     if (!second) return false;
     bool colon = second->is_punct(':') && !peek_punctuation(inside, "::");
     return colon || second->is_punct('>') || second->is_punct(',') || second->is_punct('=');
@@ -270,7 +270,7 @@ enum class NestedKind {
 
 // A test of the choice between item kinds: records `name` for the message
 // when it fails and a collector is given.
-bool nested_test(Expected* expected, bool applies, std::string_view name) {
+bool nested_test(Expected* expected, bool applies, Str name) {
     if (!applies && expected) expected->add(name);
     return applies;
 }
@@ -278,7 +278,7 @@ bool nested_test(Expected* expected, bool applies, std::string_view name) {
 // `safe` before `fn`, `extern` or `static`; otherwise it is a name, as of
 // a macro.
 bool nested_is_safe_qualifier(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return cursor.peek_ident("safe") && second &&
            (second->is_ident("fn") || second->is_ident("extern") || second->is_ident("static"));
 }
@@ -288,13 +288,13 @@ bool nested_is_safe_qualifier(const Cursor& cursor) {
 // it in a function's qualifiers.
 bool nested_peek_async_qualifier(const Cursor& cursor) {
     if (!cursor.peek_ident("async")) return false;
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return !cursor.edition_2015() || (second && is_ident_in(*second, AFTER_ASYNC_KEYWORDS));
 }
 
 // After `unsafe` in a module or body.
 NestedKind nested_kind_after_unsafe(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     if (!second) return NestedKind::Function;
     if (second->is_ident("impl")) return NestedKind::Impl;
     if (second->is_ident("trait") || second->is_ident("auto")) return NestedKind::Trait;
@@ -367,7 +367,7 @@ NestedKind nested_free_kind(const Cursor& cursor, Expected* expected) {
 // not in bodies, where the statement reader reads macro invocations.
 NestedKind nested_macro_kind(const Cursor& cursor, ItemContext context, bool plain, Expected* expected) {
     if (context == ItemContext::Block || !plain) return NestedKind::None;
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     bool keyword_segment = next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS);
     if (nested_test(expected, peek_identifier(cursor) || keyword_segment, messages::names::identifier) ||
         nested_test(expected, peek_punctuation(cursor, "::"), nested_names::path_separator)) {
@@ -421,13 +421,13 @@ Failure nested_read_kind(Reader& reader, Cursor& cursor, ItemContext context, bo
     if (!visibility) return std::move(visibility.error());
     emit_visibility(reader.tape, *visibility);
     plain = visibility->kind == Visibility::Kind::Inherited;
-    return std::nullopt;
+    return none;
 }
 
 // `default` before an associated item (specialisation), unless it names a
 // macro.
 bool nested_eat_default(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     if (!cursor.peek_ident("default") || !second || !second->is_ident()) return false;
     reader.keyword(cursor.bump().as_ident());
     return true;
@@ -436,11 +436,11 @@ bool nested_eat_default(Reader& reader, Cursor& cursor) {
 }  // namespace
 
 bool can_begin_item(const Cursor& cursor) {
-    std::optional<TokenTree> first = cursor.peek();
+    Opt<TokenTree> first = cursor.peek();
     if (!first || !first->is_ident()) return false;
     if (is_ident_in(*first, ITEM_KEYWORDS)) return true;
-    std::optional<TokenTree> second = cursor.peek_second();
-    std::string_view word = first->as_ident().text();
+    Opt<TokenTree> second = cursor.peek_second();
+    Str word = first->as_ident().text();
     if (word == "const") return !nested_const_begins_expression(second);
     if (word == "static") return !(second && (second->is_punct('|') || second->is_ident("move")));
     if (word == "async") return second && is_ident_in(*second, AFTER_ASYNC_KEYWORDS);

@@ -19,7 +19,7 @@ Failure data_read_named_field(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
     if (Failure failure = take_punctuation(reader, cursor, ":")) return failure;
     if (Failure failure = read_type(reader, cursor)) return failure;
-    if (!eat_punctuation(reader, cursor, "=")) return std::nullopt;
+    if (!eat_punctuation(reader, cursor, "=")) return none;
     return read_expression(reader, cursor);
 }
 
@@ -39,7 +39,7 @@ Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter, Fi
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 Failure data_read_named_fields(Reader& reader, Cursor& cursor) {
@@ -74,19 +74,19 @@ Failure data_read_variant(Reader& reader, Cursor& cursor) {
     } else if (cursor.peek_group(Delimiter::Brace)) {
         if (Failure failure = data_read_named_fields(reader, cursor)) return failure;
     }
-    if (!eat_punctuation(reader, cursor, "=")) return std::nullopt;
+    if (!eat_punctuation(reader, cursor, "=")) return none;
     return read_expression(reader, cursor);
 }
 
 }  // namespace
 
 Failure read_item_generics(Reader& reader, Cursor& cursor) {
-    if (!cursor.peek_punct('<')) return std::nullopt;
+    if (!cursor.peek_punct('<')) return none;
     return read_generic_params(reader, cursor);
 }
 
 Failure read_item_where_clause(Reader& reader, Cursor& cursor) {
-    if (!cursor.peek_ident("where")) return std::nullopt;
+    if (!cursor.peek_ident("where")) return none;
     return read_where_clause(reader, cursor);
 }
 
@@ -123,7 +123,7 @@ Failure read_enum(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, variants, ",")) return failure;
     }
     leave_group(reader, variants);
-    return std::nullopt;
+    return none;
 }
 
 Failure read_union(Reader& reader, Cursor& cursor) {

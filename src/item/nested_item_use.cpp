@@ -8,7 +8,7 @@ namespace corresponds {
 namespace {
 
 bool use_peek_segment(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
@@ -22,10 +22,10 @@ void use_write_segment(Reader& reader, const Ident& segment) {
 
 // `as` and a new name or `_`, after a path.
 Failure use_read_rename(Reader& reader, Cursor& cursor) {
-    if (!eat_keyword(reader, cursor, "as")) return std::nullopt;
+    if (!eat_keyword(reader, cursor, "as")) return none;
     if (cursor.peek_ident("_")) {
         reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
+        return none;
     }
     return take_identifier(reader, cursor);
 }
@@ -41,7 +41,7 @@ Failure use_read_group(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // The choice message where a use tree cannot go on; `::` is named only at
@@ -68,7 +68,7 @@ Failure use_read_tree(Reader& reader, Cursor& cursor) {
     }
     if (cursor.peek_punct('*')) {
         reader.punct(cursor.bump().as_punct());
-        return std::nullopt;
+        return none;
     }
     if (cursor.peek_group(Delimiter::Brace)) return use_read_group(reader, cursor);
     return use_tree_error(cursor, after_colons);

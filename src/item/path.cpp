@@ -11,7 +11,7 @@ namespace corresponds {
 namespace {
 
 bool peek_segment(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
@@ -41,12 +41,12 @@ bool path_peek_try_macro(const Cursor& cursor) {
 Failure path_read_segment_name(Reader& reader, Cursor& cursor) {
     if (peek_identifier(cursor)) {
         reader.copy(cursor.bump());
-        return std::nullopt;
+        return none;
     }
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS)) {
         reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
+        return none;
     }
     return std::move(expect_identifier(cursor).error());
 }
@@ -62,7 +62,7 @@ Failure path_read_parenthesized(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    if (!eat_punctuation(reader, cursor, "->")) return std::nullopt;
+    if (!eat_punctuation(reader, cursor, "->")) return none;
     return read_type(reader, cursor, TypeBounds::NotAllowed);
 }
 
@@ -120,7 +120,7 @@ Failure path_read_const_fragment(Reader& reader, Cursor& cursor) {
         if (contents.at_end()) {
             reader.end();
             cursor.bump_tree();
-            return std::nullopt;
+            return none;
         }
         reader.reset(mark);
     }
@@ -131,7 +131,7 @@ Failure path_read_const_fragment(Reader& reader, Cursor& cursor) {
 
 Result<Path> read_simple_path(Cursor& cursor) {
     Path path;
-    std::optional<Punctuation> colons;
+    Opt<Punctuation> colons;
     if (peek_punctuation(cursor, "::")) colons = *expect_punctuation(cursor, "::");
     while (peek_segment(cursor)) {
         path.segments.push_back(Path::Segment{colons, cursor.bump().as_ident()});
@@ -164,8 +164,8 @@ bool can_begin_path(const Cursor& cursor) {
 }
 
 bool peek_fragment(const Cursor& cursor) {
-    std::optional<TokenTree> tree = cursor.next_tree();
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> tree = cursor.next_tree();
+    Opt<TokenTree> next = cursor.peek();
     return tree && next && tree->is_group(Delimiter::None) && next->index() < tree->next_index();
 }
 
@@ -174,11 +174,11 @@ bool peek_lone_colon(const Cursor& cursor) {
 }
 
 bool peek_const_argument(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return false;
     if (next->is_literal() || next->is_group(Delimiter::Brace)) return true;
     if (next->is_ident("true") || next->is_ident("false")) return true;
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return next->is_punct('-') && second && second->is_literal();
 }
 
@@ -192,13 +192,13 @@ Failure read_const_argument(Reader& reader, Cursor& cursor) {
     } else {
         reader.copy(value);
     }
-    return std::nullopt;
+    return none;
 }
 
 Failure read_segment_arguments(Reader& reader, Cursor& cursor, PathStyle style, PathShape& shape) {
     bool colons = path_peek_colons_then_arguments(cursor, style);
     if (!colons && (style == PathStyle::Expression || !(path_peek_angle(cursor) || cursor.peek_group(Delimiter::Parenthesis)))) {
-        return std::nullopt;
+        return none;
     }
     if (colons) reader.punctuation(*expect_punctuation(cursor, "::"));
     if (cursor.peek_group(Delimiter::Parenthesis)) {
@@ -216,7 +216,7 @@ Failure read_path_rest(Reader& reader, Cursor& cursor, PathStyle style, PathShap
         ++shape.segments;
         if (Failure failure = read_segment_arguments(reader, cursor, style, shape)) return failure;
     }
-    return std::nullopt;
+    return none;
 }
 
 Failure read_path_shaped(Reader& reader, Cursor& cursor, PathStyle style, PathShape& shape) {
@@ -239,7 +239,7 @@ Failure read_path_shaped(Reader& reader, Cursor& cursor, PathStyle style, PathSh
     if (style == PathStyle::Expression && path_peek_try_macro(cursor)) {
         reader.copy(cursor.bump());
         shape.segments = 1;
-        return std::nullopt;
+        return none;
     }
     if (eat_punctuation(reader, cursor, "::")) shape.leading_colons = true;
     if (Failure failure = path_read_segment_name(reader, cursor)) return failure;
@@ -263,15 +263,15 @@ Failure read_generic_arguments(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, cursor, ",")) return failure;
     }
     reader.punct(cursor.bump().as_punct());
-    return std::nullopt;
+    return none;
 }
 
 Failure read_macro_arguments(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_punctuation(reader, cursor, "!")) return failure;
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_visible_group()) return cursor.error_here(messages::expected_delimiter);
     reader.verbatim(cursor.bump().as_group());
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

@@ -36,19 +36,19 @@ Failure pattern_read_alternatives(Reader& reader, Cursor& cursor, PatternShape* 
 
 bool pattern_is_number(const TokenTree& tree) {
     if (!tree.is_literal()) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
 // A literal token, `true` or `false`.
 bool pattern_peek_literal(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (next->is_literal() || next->is_ident("true") || next->is_ident("false"));
 }
 
 // `-` and a number, which the grammar takes as one literal.
 bool pattern_peek_negative(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return cursor.peek_punct('-') && second && pattern_is_number(*second);
 }
 
@@ -73,12 +73,12 @@ bool pattern_is_digit(char c, bool hexadecimal) {
 // suffix such as `u8` after its digits sets `suffixed`.
 bool pattern_is_integer(const TokenTree& tree, bool& suffixed) {
     if (!pattern_is_number(tree)) return false;
-    std::string_view text = tree.as_literal().text();
+    Str text = tree.as_literal().text();
     bool hexadecimal = text.starts_with("0x");
     bool prefixed = hexadecimal || text.starts_with("0o") || text.starts_with("0b");
     size_t end = prefixed ? 2 : 0;
     while (end < text.size() && (pattern_is_digit(text[end], hexadecimal) || text[end] == '_')) ++end;
-    std::string_view rest = text.substr(end);
+    Str rest = text.substr(end);
     if (!prefixed && (rest.starts_with('.') || rest.starts_with('e') || rest.starts_with('E'))) return false;
     if (!prefixed && (rest == "f32" || rest == "f64")) return false;
     suffixed = !rest.empty();
@@ -88,7 +88,7 @@ bool pattern_is_integer(const TokenTree& tree, bool& suffixed) {
 // Paths
 
 bool pattern_peek_segment(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
@@ -124,7 +124,7 @@ Failure pattern_read_path(Reader& reader, Cursor& cursor) {
             reader.copy(segment.name);
         }
     }
-    return std::nullopt;
+    return none;
 }
 
 // Did the path written since `begin` take generic arguments or a qualified
@@ -144,7 +144,7 @@ bool pattern_path_has_angles(const Reader& reader, uint32_t begin) {
 // `::`, `<`, a path keyword or `const`; anything else (`in`, `if`, `=>`, `|`,
 // `)` …) ends the range, and what follows is the next rule's to judge.
 bool pattern_bound_absent(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return true;
     if (pattern_peek_literal(cursor) || next->is_punct('-') || next->is_punct('<')) return false;
     if (peek_identifier(cursor) || peek_punctuation(cursor, "::")) return false;
@@ -157,7 +157,7 @@ Failure pattern_read_bound(Reader& reader, Cursor& cursor) {
     Expected expected;
     if (expected.test(pattern_peek_literal(cursor) || pattern_peek_negative(cursor), messages::names::literal)) {
         pattern_take_literal(reader, cursor);
-        return std::nullopt;
+        return none;
     }
     // Every test names its alternative, so all run before the outcome is used.
     bool path = expected.test(peek_identifier(cursor), messages::names::identifier);
@@ -205,7 +205,7 @@ Failure pattern_read_range_rest(Reader& reader, Cursor& cursor, PatternShape& sh
     if (!pattern_bound_absent(cursor)) return pattern_read_bound(reader, cursor);
     if (closed) return cursor.error_here(messages::expected_range_end);
     shape.open_end = true;
-    return std::nullopt;
+    return none;
 }
 
 // `..` or `..=` first: a range without a lower bound, or `..` alone, which
@@ -215,13 +215,13 @@ Failure pattern_read_range_to(Reader& reader, Cursor& cursor, PatternShape& shap
     if (!pattern_bound_absent(cursor)) return pattern_read_bound(reader, cursor);
     if (closed) return cursor.error_here(messages::expected_range_end);
     shape.range = false;
-    return std::nullopt;
+    return none;
 }
 
 // A literal pattern, or the range that it begins.
 Failure pattern_read_literal_or_range(Reader& reader, Cursor& cursor, PatternShape& shape) {
     if (Failure failure = pattern_read_bound(reader, cursor)) return failure;
-    if (!peek_punctuation(cursor, "..")) return std::nullopt;
+    if (!peek_punctuation(cursor, "..")) return none;
     return pattern_read_range_rest(reader, cursor, shape);
 }
 
@@ -237,7 +237,7 @@ Failure pattern_read_parenthesized(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // `[` patterns with commas `]`, where a range without an upper bound must
@@ -255,7 +255,7 @@ Failure pattern_read_slice(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // A struct pattern's field: `box`? `ref`? `mut`? and a name alone, or a name
@@ -265,11 +265,11 @@ Failure pattern_read_field(Reader& reader, Cursor& cursor) {
     bool by_ref = eat_keyword(reader, cursor, "ref");
     bool mutable_binding = eat_keyword(reader, cursor, "mut");
     if (boxed || by_ref || mutable_binding) return take_identifier(reader, cursor);
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     bool suffixed = false;
     if (peek_identifier(cursor)) {
         reader.copy(cursor.bump());
-        if (!cursor.peek_punct(':')) return std::nullopt;
+        if (!cursor.peek_punct(':')) return none;
     } else if (next && pattern_is_integer(*next, suffixed)) {
         if (suffixed) return Diagnostic::at_span(next->span(), messages::suffixed_tuple_index);
         reader.copy(cursor.bump());
@@ -292,7 +292,7 @@ Failure pattern_read_struct(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // The pattern forms
@@ -308,7 +308,7 @@ Failure pattern_read_path_pattern(Reader& reader, Cursor& cursor, PatternShape& 
     if (cursor.peek_group(Delimiter::Brace)) return pattern_read_struct(reader, cursor);
     if (cursor.peek_group(Delimiter::Parenthesis)) return pattern_read_parenthesized(reader, cursor);
     if (peek_punctuation(cursor, "..")) return pattern_read_range_rest(reader, cursor, shape);
-    return std::nullopt;
+    return none;
 }
 
 // Is the identifier ahead the start of a path pattern: is it followed by
@@ -316,7 +316,7 @@ Failure pattern_read_path_pattern(Reader& reader, Cursor& cursor, PatternShape& 
 bool pattern_identifier_heads_path(const Cursor& cursor) {
     Cursor after = cursor;
     after.bump();
-    std::optional<TokenTree> next = after.peek();
+    Opt<TokenTree> next = after.peek();
     return next && (peek_punctuation(after, "::") || next->is_punct('!') || next->is_group(Delimiter::Brace) ||
                     next->is_group(Delimiter::Parenthesis) || peek_punctuation(after, ".."));
 }
@@ -326,7 +326,7 @@ Failure pattern_read_identifier(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "ref");
     eat_keyword(reader, cursor, "mut");
     if (Failure failure = take_identifier(reader, cursor)) return failure;
-    if (!cursor.peek_punct('@')) return std::nullopt;
+    if (!cursor.peek_punct('@')) return none;
     reader.punct(cursor.bump().as_punct());
     PatternShape subpattern;
     return pattern_read_single(reader, cursor, subpattern);
@@ -341,7 +341,7 @@ Failure pattern_read_referenced(Reader& reader, Cursor& cursor) {
     referenced.after_reference = true;
     if (Failure failure = pattern_read_single(reader, cursor, referenced)) return failure;
     if (referenced.range) return start.error_here(messages::ambiguous_range_pattern);
-    return std::nullopt;
+    return none;
 }
 
 // `&` or `&&`, then `mut`?
@@ -363,7 +363,7 @@ enum class PatternStart { Path, Wildcard, Box, Literal, Binding, Reference, Pare
     bool path = identifier && pattern_identifier_heads_path(cursor);
     path = expected.test(peek_punctuation(cursor, "::"), pattern_names::path_separator) || path;
     path = expected.test(cursor.peek_punct('<'), pattern_names::less_than) || path;
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (path || (next && is_ident_in(*next, PATH_SEGMENT_KEYWORDS))) return PatternStart::Path;
     if (expected.test(cursor.peek_ident("_"), pattern_names::underscore)) return PatternStart::Wildcard;
     if (cursor.peek_ident("box")) return PatternStart::Box;
@@ -398,7 +398,7 @@ Failure pattern_read_single(Reader& reader, Cursor& cursor, PatternShape& shape)
     Failure failure;
     switch (pattern_choose(cursor, failure)) {
         case PatternStart::Path: return pattern_read_path_pattern(reader, cursor, shape);
-        case PatternStart::Wildcard: reader.keyword(cursor.bump().as_ident()); return std::nullopt;
+        case PatternStart::Wildcard: reader.keyword(cursor.bump().as_ident()); return none;
         case PatternStart::Box: reader.keyword(cursor.bump().as_ident()); return pattern_read_referenced(reader, cursor);
         case PatternStart::Literal: return pattern_read_literal_or_range(reader, cursor, shape);
         case PatternStart::Binding: return pattern_read_identifier(reader, cursor);
@@ -430,13 +430,13 @@ Failure pattern_read_alternatives(Reader& reader, Cursor& cursor, PatternShape* 
         if (Failure failure = pattern_read_single(reader, cursor, next)) return failure;
     }
     if (shape && !alternatives) *shape = first;
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
 
 bool can_begin_pattern(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return false;
     if (next->is_literal() || next->is_group(Delimiter::Parenthesis) || next->is_group(Delimiter::Bracket)) {
         return true;

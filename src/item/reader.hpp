@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -51,7 +49,7 @@ public:
     // Normalised tokens of what has been read, in output order.
     OutputStream tape;
     // The first token left unread in a finished visible group.
-    std::optional<Span> leftover;
+    Opt<Span> leftover;
     uint32_t depth = 0;
     // Whether a whole expression fragment is written in parentheses (see
     // expression_take_invisible); not inside an attribute's value.
@@ -72,7 +70,7 @@ public:
 
     struct Mark {
         size_t tape_size;
-        std::optional<Span> leftover;
+        Opt<Span> leftover;
         bool chain_ended;
     };
     Mark mark() const { return Mark{tape.size(), leftover, chain_ended}; }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "host/tokens.hpp"
 #include "item/rules.hpp"
@@ -13,7 +12,7 @@ namespace corresponds {
 // An optional leading `::` and segments joined by `::`; no generic arguments.
 struct Path {
     struct Segment {
-        std::optional<Punctuation> colons;  // the `::` before it, if any
+        Opt<Punctuation> colons;  // the `::` before it, if any
         Ident name;                         // an identifier or super/self/Self/crate
     };
     Vec<Segment> segments;
@@ -29,10 +28,10 @@ struct AttributeValue {
 struct Attribute {
     enum class Content { Path, Arguments, Value };
     Punct pound;
-    std::optional<Punct> bang;  // set for an inner attribute
+    Opt<Punct> bang;  // set for an inner attribute
     Group brackets;
     // `unsafe(…)` around the path and its arguments or value, if written.
-    std::optional<Ident> unsafe_keyword;
+    Opt<Ident> unsafe_keyword;
     Group unsafe_parentheses;
     Path path;
     Content content = Content::Path;
@@ -53,11 +52,11 @@ struct Visibility {
 };
 
 struct Signature {
-    std::optional<Ident> const_keyword;
-    std::optional<Ident> async_keyword;
-    std::optional<Ident> unsafe_keyword;
-    std::optional<Ident> extern_keyword;
-    std::optional<Literal> abi;
+    Opt<Ident> const_keyword;
+    Opt<Ident> async_keyword;
+    Opt<Ident> unsafe_keyword;
+    Opt<Ident> extern_keyword;
+    Opt<Literal> abi;
     Ident fn_keyword;
     Ident name;
     // Generic parameters, the parameter list, the return type and the where

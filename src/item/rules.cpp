@@ -8,10 +8,10 @@ namespace corresponds {
 
 void finish_group(Reader& reader, const Cursor& contents) {
     if (reader.leftover) return;
-    if (std::optional<TokenTree> next = contents.peek()) reader.leftover = next->span();
+    if (Opt<TokenTree> next = contents.peek()) reader.leftover = next->span();
 }
 
-Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
+Result<Ident> expect_keyword(Cursor& cursor, Str word) {
     if (!cursor.peek_ident(word)) return cursor.error_here(messages::expected(messages::quoted(word)));
     return cursor.bump().as_ident();
 }
@@ -19,21 +19,21 @@ Result<Ident> expect_keyword(Cursor& cursor, std::string_view word) {
 namespace {
 
 // A reserved word stands as an identifier only as edition 2015 allows.
-bool is_identifier_word(const Cursor& cursor, std::string_view text) {
+bool is_identifier_word(const Cursor& cursor, Str text) {
     return !is_rejected_word(text) || (cursor.edition_2015() && is_word_among(text, EDITION_2015_IDENTIFIERS.data(), EDITION_2015_IDENTIFIERS.size()));
 }
 
 }  // namespace
 
 bool peek_identifier(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && next->is_ident() && is_identifier_word(cursor, next->as_ident().text());
 }
 
 Result<Ident> expect_identifier(Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return cursor.error_here(messages::expected_identifier);
-    std::string_view text = next->as_ident().text();
+    Str text = next->as_ident().text();
     if (!is_identifier_word(cursor, text)) return cursor.error_here(messages::found_keyword(text));
     return cursor.bump().as_ident();
 }
@@ -42,10 +42,10 @@ namespace {
 
 // Reads the characters of `chars` from a copy of the cursor; on a mismatch
 // `found` is the first Punct seen there, if any.
-bool match_punctuation(Cursor& cursor, std::string_view chars, Punctuation& out,
-                       std::optional<TokenTree>& found) {
+bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
+                       Opt<TokenTree>& found) {
     for (size_t i = 0; i < chars.size(); ++i) {
-        std::optional<TokenTree> next = cursor.peek();
+        Opt<TokenTree> next = cursor.peek();
         if (!next || !next->is_punct()) return false;
         if (i == 0) found = next;
         Punct punct = next->as_punct();
@@ -61,17 +61,17 @@ bool match_punctuation(Cursor& cursor, std::string_view chars, Punctuation& out,
 
 }  // namespace
 
-bool peek_punctuation(const Cursor& cursor, std::string_view chars) {
+bool peek_punctuation(const Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation ignored;
-    std::optional<TokenTree> found;
+    Opt<TokenTree> found;
     return match_punctuation(copy, chars, ignored, found);
 }
 
-Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars) {
+Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation punctuation;
-    std::optional<TokenTree> found;
+    Opt<TokenTree> found;
     if (match_punctuation(copy, chars, punctuation, found)) {
         cursor = copy;
         return punctuation;
@@ -84,7 +84,7 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars) {
 
 namespace {
 
-std::string_view delimiter_name(Delimiter delimiter) {
+Str delimiter_name(Delimiter delimiter) {
     switch (delimiter) {
         case Delimiter::Parenthesis: return messages::names::parentheses;
         case Delimiter::Brace: return messages::names::curly_braces;
@@ -101,54 +101,54 @@ Result<Group> expect_group(Cursor& cursor, Delimiter delimiter) {
     return cursor.bump().as_group();
 }
 
-bool is_string_literal(const std::optional<TokenTree>& tree) {
+bool is_string_literal(const Opt<TokenTree>& tree) {
     if (!tree || !tree->is_literal()) return false;
-    std::string_view text = tree->as_literal().text();
+    Str text = tree->as_literal().text();
     return text.starts_with('"') || text.starts_with("r\"") || text.starts_with("r#");
 }
 
 bool peek_lifetime(const Cursor& cursor) {
-    std::optional<TokenTree> quote = cursor.peek();
+    Opt<TokenTree> quote = cursor.peek();
     if (!quote || !quote->is_punct('\'') || quote->as_punct().spacing() != Spacing::Joint) return false;
-    std::optional<TokenTree> name = cursor.peek_second();
+    Opt<TokenTree> name = cursor.peek_second();
     return name && name->is_ident();
 }
 
-Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+Failure take_keyword(Reader& reader, Cursor& cursor, Str word) {
     Result<Ident> keyword = expect_keyword(cursor, word);
     if (!keyword) return std::move(keyword.error());
     reader.keyword(*keyword);
-    return std::nullopt;
+    return none;
 }
 
 Failure take_identifier(Reader& reader, Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
     if (!name) return std::move(name.error());
     reader.copy(*name);
-    return std::nullopt;
+    return none;
 }
 
-Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
     if (!punctuation) return std::move(punctuation.error());
     reader.punctuation(*punctuation);
-    return std::nullopt;
+    return none;
 }
 
 Failure take_lifetime(Reader& reader, Cursor& cursor) {
     if (!peek_lifetime(cursor)) return cursor.error_here(messages::expected(messages::names::lifetime));
     Punct quote = cursor.bump().as_punct();
     reader.lifetime(quote, cursor.bump().as_ident());
-    return std::nullopt;
+    return none;
 }
 
-bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word) {
+bool eat_keyword(Reader& reader, Cursor& cursor, Str word) {
     if (!cursor.peek_ident(word)) return false;
     reader.keyword(cursor.bump().as_ident());
     return true;
 }
 
-bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars) {
+bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     if (!peek_punctuation(cursor, chars)) return false;
     reader.punctuation(*expect_punctuation(cursor, chars));
     return true;
@@ -175,7 +175,7 @@ void leave_group(Reader& reader, const Cursor& contents) {
 namespace {
 
 // Is the instruction exactly the input token, as rebuilt by the writers?
-bool writes_token_as_read(const cr_instruction& op, std::string_view tape_text, const TokenBuffer& buffer,
+bool writes_token_as_read(const cr_instruction& op, Str tape_text, const TokenBuffer& buffer,
                           uint32_t index) {
     const cr_token& token = buffer.at(index);
     switch (op.op) {

@@ -2,10 +2,7 @@
 // punctuation, delimited groups, and the leftover mark of one read.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "diagnostic.hpp"
 #include "host/tokens.hpp"
@@ -16,7 +13,7 @@ namespace corresponds {
 
 // One to three punctuation characters read as one token, such as `::`.
 struct Punctuation {
-    std::array<Punct, 3> chars;
+    Array<Punct, 3> chars;
     uint8_t length = 0;
 };
 
@@ -25,34 +22,34 @@ struct Punctuation {
 void finish_group(Reader& reader, const Cursor& contents);
 
 // An identifier with exactly this text, looking through invisible groups.
-Result<Ident> expect_keyword(Cursor& cursor, std::string_view word);
+Result<Ident> expect_keyword(Cursor& cursor, Str word);
 
 // An identifier that is no reserved word.
 Result<Ident> expect_identifier(Cursor& cursor);
 bool peek_identifier(const Cursor& cursor);
 
 // Punct tokens spelling `chars`, each but the last with joint spacing.
-bool peek_punctuation(const Cursor& cursor, std::string_view chars);
-Result<Punctuation> expect_punctuation(Cursor& cursor, std::string_view chars);
+bool peek_punctuation(const Cursor& cursor, Str chars);
+Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars);
 
 // A group with this visible delimiter.
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);
 
 // A string literal of any form, raw ones included (an ABI such as "C").
-bool is_string_literal(const std::optional<TokenTree>& tree);
+bool is_string_literal(const Opt<TokenTree>& tree);
 
 // A lifetime: `'` joint with an identifier, as the host hands `'a` over.
 bool peek_lifetime(const Cursor& cursor);
 
 // The rules above, writing what they consume to the reader's tape.
-Failure take_keyword(Reader& reader, Cursor& cursor, std::string_view word);
+Failure take_keyword(Reader& reader, Cursor& cursor, Str word);
 Failure take_identifier(Reader& reader, Cursor& cursor);
-Failure take_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars);
 // "expected lifetime" when there is none.
 Failure take_lifetime(Reader& reader, Cursor& cursor);
 // Consume and write only when present.
-bool eat_keyword(Reader& reader, Cursor& cursor, std::string_view word);
-bool eat_punctuation(Reader& reader, Cursor& cursor, std::string_view chars);
+bool eat_keyword(Reader& reader, Cursor& cursor, Str word);
+bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars);
 
 // Consumes a visible group and writes its opening; its contents are read
 // with the returned cursor, and `leave_group` closes it.

@@ -11,8 +11,8 @@ namespace corresponds {
 
 namespace {
 
-std::optional<Ident> opt_keyword(Cursor& cursor, std::string_view word) {
-    if (!cursor.peek_ident(word)) return std::nullopt;
+Opt<Ident> opt_keyword(Cursor& cursor, Str word) {
+    if (!cursor.peek_ident(word)) return none;
     return cursor.bump().as_ident();
 }
 
@@ -40,14 +40,14 @@ bool read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
 // After `...`: nothing, or a comma; whatever follows the comma is left over.
 Failure read_variadic_rest(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_punctuation(reader, cursor, "...")) return failure;
-    if (cursor.at_end()) return std::nullopt;
+    if (cursor.at_end()) return none;
     return take_punctuation(reader, cursor, ",");
 }
 
 // `Vec<u8>` without a name reads as `_: Vec<u8>`, both new tokens at the
 // span of the type's first token.
 bool peek_unnamed(const Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     return peek_identifier(cursor) && second && second->is_punct('<');
 }
 
@@ -60,7 +60,7 @@ bool peek_unnamed_2015(const Cursor& cursor) {
     Cursor scan = cursor;
     uint32_t angles = 0;
     bool arrow = false;  // after a joint `-`, whose `>` is no closing angle
-    while (std::optional<TokenTree> next = scan.peek()) {
+    while (Opt<TokenTree> next = scan.peek()) {
         char32_t ch = next->is_punct() ? next->as_punct().as_char() : 0;
         if (ch == ',' && angles == 0) break;
         if (peek_punctuation(scan, "::")) {
@@ -120,7 +120,7 @@ Failure check_receiver(bool& receiver_seen, bool first, Span self_span) {
     if (receiver_seen) return Diagnostic::at_span(self_span, messages::second_receiver);
     if (!first) return Diagnostic::at_span(self_span, messages::receiver_not_first);
     receiver_seen = true;
-    return std::nullopt;
+    return none;
 }
 
 Failure read_parameter_list(Reader& reader, Cursor& cursor) {
@@ -143,7 +143,7 @@ Failure read_parameter_list(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // Generic parameters through the where clause, written to the tape.
@@ -157,7 +157,7 @@ Failure read_signature_tail(Reader& reader, Cursor& cursor) {
         if (Failure failure = read_type(reader, cursor)) return failure;
     }
     if (cursor.peek_ident("where")) return read_where_clause(reader, cursor);
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ Result<Signature> read_signature(Reader& reader, Cursor& cursor) {
     signature.unsafe_keyword = opt_keyword(cursor, "unsafe");
     signature.extern_keyword = opt_keyword(cursor, "extern");
     if (signature.extern_keyword) {
-        std::optional<TokenTree> next = cursor.peek();
+        Opt<TokenTree> next = cursor.peek();
         if (is_string_literal(next)) signature.abi = cursor.bump().as_literal();
     }
     Result<Ident> fn_keyword = expect_keyword(cursor, "fn");

@@ -46,13 +46,13 @@ Failure statement_read_let(Reader& reader, Cursor& cursor, bool in_fragment, Sta
     }
     if (in_fragment && cursor.at_end()) {
         shape.end = StatementEnd::MissingSemicolon;
-        return std::nullopt;
+        return none;
     }
     return take_punctuation(reader, cursor, ";");
 }
 
 bool statement_peek_segment(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS));
 }
 
@@ -100,7 +100,7 @@ bool statement_peek_macro(Cursor cursor) {
     if (!statement_macro_path(nullptr, cursor)) return false;
     if (!cursor.peek_punct('!') || peek_punctuation(cursor, "!=")) return false;
     cursor.bump();
-    std::optional<TokenTree> arguments = cursor.peek();
+    Opt<TokenTree> arguments = cursor.peek();
     if (!arguments || !arguments->is_visible_group()) return false;
     cursor.bump();
     if (arguments->is_group(Delimiter::Brace)) {
@@ -127,7 +127,7 @@ Failure statement_read_one(Reader& reader, Cursor& cursor, StatementShape& shape
         return failure;
     }
     if (!shape.block_like) shape.end = StatementEnd::NeedsSemicolon;
-    return std::nullopt;
+    return none;
 }
 
 // Whether the statement read out of a fragment is whole where it stands.
@@ -139,7 +139,7 @@ Failure statement_read_one(Reader& reader, Cursor& cursor, StatementShape& shape
 // invisible group goes on with none.
 bool statement_whole_before(const StatementShape& shape, const Cursor& after) {
     if (!shape.expression) return true;
-    std::optional<TokenTree> next = after.next_tree();
+    Opt<TokenTree> next = after.next_tree();
     if (next && next->is_group(Delimiter::None)) return true;
     return !expression_goes_on(after, shape.block_like);
 }
@@ -151,7 +151,7 @@ bool statement_whole_before(const StatementShape& shape, const Cursor& after) {
 // group that a macro returns as if it were not there. False, with nothing
 // read, for any other group; that is read through.
 bool statement_take_fragment(Reader& reader, Cursor& contents) {
-    std::optional<TokenTree> tree = contents.next_tree();
+    Opt<TokenTree> tree = contents.next_tree();
     if (!tree || !tree->is_group(Delimiter::None) || reader.not_statements.contains(tree->index())) return false;
     Group group = tree->as_group();
     Cursor inside = contents.within(group);
@@ -179,7 +179,7 @@ bool statement_take_fragment(Reader& reader, Cursor& contents) {
 Failure statement_read_all(Reader& reader, Cursor& contents) {
     for (;;) {
         while (contents.peek_punct(';')) reader.punct(contents.bump().as_punct());
-        if (contents.at_end()) return std::nullopt;
+        if (contents.at_end()) return none;
         if (statement_take_fragment(reader, contents)) continue;
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;
         const uint32_t start = contents.index();
@@ -188,7 +188,7 @@ Failure statement_read_all(Reader& reader, Cursor& contents) {
         // A read that took nothing would loop forever: nothing here began
         // a statement.
         if (contents.index() == start) return contents.error_here(messages::expected_expression);
-        if (contents.at_end()) return std::nullopt;
+        if (contents.at_end()) return none;
         if (shape.end == StatementEnd::NeedsSemicolon && !contents.peek_punct(';')) {
             return contents.error_here(messages::expected_semicolon);
         }
@@ -211,7 +211,7 @@ Failure statement_read_block(Reader& reader, Cursor& cursor, bool inner_attribut
     if (!contents) return std::move(contents.error());
     if (Failure failure = statement_read_contents(reader, *contents, inner_attributes)) return failure;
     leave_group(reader, *contents);
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace

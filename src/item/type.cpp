@@ -18,7 +18,7 @@ namespace type_names = messages::names;
 
 // A path's first segment or `::`, a `dyn` of edition 2015 included.
 bool type_peek_path_word(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     return next && (peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) ||
                     peek_punctuation(cursor, "::"));
 }
@@ -36,7 +36,7 @@ bool type_peek_path_start(const Cursor& cursor) {
 // What a list of bounds held, for the "at least one trait" rule.
 struct BoundsSeen {
     bool trait = false;
-    std::optional<Span> last_lifetime;  // the identifier of the last lifetime
+    Opt<Span> last_lifetime;  // the identifier of the last lifetime
 };
 
 // `?`, `for<…>` or nothing, then a path that is no qualified one.
@@ -73,7 +73,7 @@ Failure type_read_use_bound(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, cursor, ",")) return failure;
     }
     reader.punct(cursor.bump().as_punct());
-    return std::nullopt;
+    return none;
 }
 
 // One bound, where `type_peek_bound_start` holds.
@@ -90,7 +90,7 @@ Failure type_read_bound(Reader& reader, Cursor& cursor, BoundsSeen& seen) {
         Cursor contents = enter_next_group(reader, cursor);
         if (Failure failure = type_read_trait_bound(reader, contents)) return failure;
         leave_group(reader, contents);
-        return std::nullopt;
+        return none;
     }
     // The caller saw a bound begin: `?`, `for` or a path.
     seen.trait = true;
@@ -105,17 +105,17 @@ Failure type_read_bound_list(Reader& reader, Cursor& cursor, TypeBounds plus, Bo
         if (plus == TypeBounds::NotAllowed || !cursor.peek_punct('+')) break;
         reader.punct(cursor.bump().as_punct());
     }
-    return std::nullopt;
+    return none;
 }
 
 // `impl`, `dyn` or an object type without `dyn`: a trait among its bounds.
-Failure type_check_trait(const BoundsSeen& seen, Span start, std::string_view message) {
-    if (seen.trait) return std::nullopt;
+Failure type_check_trait(const BoundsSeen& seen, Span start, Str message) {
+    if (seen.trait) return none;
     return Diagnostic::at_range(start, seen.last_lifetime.value_or(start), message);
 }
 
 // `impl Bounds` or `dyn Bounds`.
-Failure type_read_keyword_bounds(Reader& reader, Cursor& cursor, TypeBounds bounds, std::string_view message) {
+Failure type_read_keyword_bounds(Reader& reader, Cursor& cursor, TypeBounds bounds, Str message) {
     Ident keyword = cursor.bump().as_ident();
     reader.keyword(keyword);
     BoundsSeen seen;
@@ -133,7 +133,7 @@ Failure type_read_lifetime_object(Reader& reader, Cursor& cursor, TypeBounds bou
 
 // After a first bound: `+` and the others.
 Failure type_read_more_bounds(Reader& reader, Cursor& cursor, TypeBounds bounds) {
-    if (bounds == TypeBounds::NotAllowed || !cursor.peek_punct('+')) return std::nullopt;
+    if (bounds == TypeBounds::NotAllowed || !cursor.peek_punct('+')) return none;
     reader.punct(cursor.bump().as_punct());
     BoundsSeen seen;
     return type_read_bound_list(reader, cursor, bounds, seen);
@@ -144,7 +144,7 @@ Failure type_read_parenthesized(Reader& reader, Cursor& cursor, TypeBounds bound
     Cursor contents = enter_next_group(reader, cursor);
     if (contents.at_end()) {
         leave_group(reader, contents);
-        return std::nullopt;
+        return none;
     }
     if (contents.peek_punct('?')) {
         if (Failure failure = type_read_trait_bound(reader, contents)) return failure;
@@ -156,7 +156,7 @@ Failure type_read_parenthesized(Reader& reader, Cursor& cursor, TypeBounds bound
     if (Failure failure = read_type(reader, contents)) return failure;
     if (!contents.peek_punct(',')) {
         leave_group(reader, contents);
-        return bound ? type_read_more_bounds(reader, cursor, bounds) : std::nullopt;
+        return bound ? type_read_more_bounds(reader, cursor, bounds) : none;
     }
     while (!contents.at_end()) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
@@ -164,7 +164,7 @@ Failure type_read_parenthesized(Reader& reader, Cursor& cursor, TypeBounds bound
         if (Failure failure = read_type(reader, contents)) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 // `[T]` or `[T; N]`.
@@ -175,7 +175,7 @@ Failure type_read_bracketed(Reader& reader, Cursor& cursor) {
         if (Failure failure = read_expression(reader, contents)) return failure;
     }
     leave_group(reader, contents);
-    return std::nullopt;
+    return none;
 }
 
 Failure type_read_pointer(Reader& reader, Cursor& cursor) {
@@ -200,7 +200,7 @@ Failure type_read_reference(Reader& reader, Cursor& cursor) {
 
 // One parameter of a function pointer: `name: T`, `_: T` or `T`.
 Failure type_read_fn_parameter(Reader& reader, Cursor& cursor) {
-    std::optional<TokenTree> second = cursor.peek_second();
+    Opt<TokenTree> second = cursor.peek_second();
     bool named = (peek_identifier(cursor) || cursor.peek_ident("_")) && second && second->is_punct(':');
     if (named) {
         Cursor after = cursor;
@@ -223,7 +223,7 @@ Failure type_read_fn_parameter(Reader& reader, Cursor& cursor) {
 Failure type_read_fn_pointer(Reader& reader, Cursor& cursor) {
     eat_keyword(reader, cursor, "unsafe");
     if (eat_keyword(reader, cursor, "extern")) {
-        std::optional<TokenTree> abi = cursor.peek();
+        Opt<TokenTree> abi = cursor.peek();
         if (is_string_literal(abi)) reader.copy(cursor.bump());
     }
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
@@ -243,7 +243,7 @@ Failure type_read_fn_pointer(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
     }
     leave_group(reader, contents);
-    if (!eat_punctuation(reader, cursor, "->")) return std::nullopt;
+    if (!eat_punctuation(reader, cursor, "->")) return none;
     return read_type(reader, cursor, TypeBounds::NotAllowed);
 }
 
@@ -294,14 +294,14 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_punct('&')) return type_read_reference(reader, cursor);
     if (cursor.peek_punct('!')) {
         reader.punct(cursor.bump().as_punct());
-        return std::nullopt;
+        return none;
     }
     if (cursor.peek_ident("impl")) {
         return type_read_keyword_bounds(reader, cursor, bounds, messages::impl_needs_trait);
     }
     if (cursor.peek_ident("_")) {
         reader.keyword(cursor.bump().as_ident());
-        return std::nullopt;
+        return none;
     }
     if (peek_lifetime(cursor)) return type_read_lifetime_object(reader, cursor, bounds);
     return type_choice_error(cursor);
@@ -318,18 +318,18 @@ Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
     if (contents.at_end()) {
         reader.end();
         cursor.bump_tree();
-        return std::nullopt;
+        return none;
     }
     Instructions& tape = reader.tape.raw_instructions();
     tape.erase(tape.begin() + begin);
     cursor.move_to(contents.index());
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
 
 bool can_begin_type(const Cursor& cursor) {
-    std::optional<TokenTree> next = cursor.peek();
+    Opt<TokenTree> next = cursor.peek();
     if (!next) return false;
     if (next->is_group()) return next->is_group(Delimiter::Parenthesis) || next->is_group(Delimiter::Bracket);
     if (next->is_punct()) {
@@ -338,7 +338,7 @@ bool can_begin_type(const Cursor& cursor) {
                peek_lifetime(cursor);
     }
     if (!next->is_ident()) return false;
-    static constexpr std::array<std::string_view, 7> type_keywords = {"for", "fn", "unsafe", "extern",
+    static constexpr Array<Str, 7> type_keywords = {"for", "fn", "unsafe", "extern",
                                                                       "dyn", "impl", "_"};
     return peek_identifier(cursor) || is_ident_in(*next, PATH_SEGMENT_KEYWORDS) || is_ident_in(*next, type_keywords);
 }
@@ -360,7 +360,7 @@ Failure read_type(Reader& reader, Cursor& cursor, TypeBounds bounds) {
 }
 
 Failure read_type_after_path(Reader& reader, Cursor& cursor, TypeBounds bounds, const PathShape& shape) {
-    if (shape.qualified) return std::nullopt;
+    if (shape.qualified) return none;
     if (!shape.arguments && !shape.parenthesized && cursor.peek_punct('!') && !peek_punctuation(cursor, "!=")) {
         return read_macro_arguments(reader, cursor);
     }
@@ -390,7 +390,7 @@ Failure read_for_lifetimes(Reader& reader, Cursor& cursor) {
         if (Failure failure = take_punctuation(reader, cursor, ",")) return failure;
     }
     reader.punct(cursor.bump().as_punct());
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

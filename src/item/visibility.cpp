@@ -10,7 +10,7 @@ namespace {
 
 // An invisible group with nothing in it, as a macro's empty `vis` fragment.
 bool next_is_empty_invisible_group(const Cursor& cursor) {
-    std::optional<TokenTree> tree = cursor.next_tree();
+    Opt<TokenTree> tree = cursor.next_tree();
     if (!tree || !tree->is_group(Delimiter::None)) return false;
     Group group = tree->as_group();
     return cursor.within(group).at_end();
@@ -21,11 +21,11 @@ bool next_is_empty_invisible_group(const Cursor& cursor) {
 Failure read_restriction(Reader& reader, Cursor& cursor, Visibility& visibility) {
     Group parentheses = cursor.peek()->as_group();
     Cursor inside = cursor.inside(parentheses);
-    std::optional<TokenTree> first = inside.peek();
-    if (!first) return std::nullopt;
+    Opt<TokenTree> first = inside.peek();
+    if (!first) return none;
     if (is_ident_in(*first, VISIBILITY_RESTRICTIONS)) {
         inside.bump();
-        if (!inside.at_end()) return std::nullopt;
+        if (!inside.at_end()) return none;
         visibility.kind = Visibility::Kind::Restricted;
     } else if (first->is_ident("in")) {
         inside.bump();
@@ -35,12 +35,12 @@ Failure read_restriction(Reader& reader, Cursor& cursor, Visibility& visibility)
         visibility.path = std::move(*path);
         finish_group(reader, inside);
     } else {
-        return std::nullopt;
+        return none;
     }
     visibility.restriction = first->as_ident();
     visibility.parentheses = parentheses;
     cursor.bump();
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ Failure read_visibility_to_tape(Reader& reader, Cursor& cursor) {
     Result<Visibility> visibility = read_visibility(reader, cursor);
     if (!visibility) return std::move(visibility.error());
     emit_visibility(reader.tape, *visibility);
-    return std::nullopt;
+    return none;
 }
 
 }  // namespace corresponds

@@ -1,4 +1,5 @@
 #include "standalone/crate.hpp"
+#include "standalone/view.hpp"
 
 #include "messages.hpp"
 
@@ -43,22 +44,22 @@ ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& decl
 
     if (declaration.path) {
         const fs::path file = directory / *declaration.path;
-        if (!is_file(file)) return {std::nullopt, std::string(text::cannot_read) + quoted_path(file)};
+        if (!is_file(file)) return {std::nullopt, std::string(view(text::cannot_read)) + quoted_path(file)};
         return {ModuleFile{file, module_path, file.parent_path(), std::nullopt}, ""};
     }
-    if (declaration.in_block) return {std::nullopt, std::string(text::module_in_block)};
+    if (declaration.in_block) return {std::nullopt, std::string(view(text::module_in_block))};
     const fs::path base = relative ? directory / *relative : directory;
     const fs::path plain = base / (declaration.name + ".rs");
     const fs::path mod_rs = base / declaration.name / "mod.rs";
     const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
     if (has_plain && has_mod_rs) {
-        return {std::nullopt, std::string(text::module_found_twice) + backquoted(declaration.name) + " found at both " +
+        return {std::nullopt, std::string(view(text::module_found_twice)) + backquoted(declaration.name) + " found at both " +
                                   quoted_path(plain) + " and " + quoted_path(mod_rs)};
     }
     if (has_plain) return {ModuleFile{plain, module_path, plain.parent_path(), declaration.name}, ""};
     if (has_mod_rs) return {ModuleFile{mod_rs, module_path, mod_rs.parent_path(), std::nullopt}, ""};
-    return {std::nullopt, std::string(text::module_not_found) + backquoted(declaration.name) +
-                              std::string(text::module_create) + quoted_path(plain) + " or " + quoted_path(mod_rs)};
+    return {std::nullopt, std::string(view(text::module_not_found)) + backquoted(declaration.name) +
+                              std::string(view(text::module_create)) + quoted_path(plain) + " or " + quoted_path(mod_rs)};
 }
 
 }  // namespace corresponds::standalone

@@ -1,4 +1,5 @@
 #include "standalone/expansion.hpp"
+#include "standalone/view.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -75,7 +76,7 @@ public:
 
     void run(const OutputStream& stream, RecordVisitor& visit) {
         for (const cr_instruction& op : stream.instructions()) {
-            step(op, std::string_view(stream.text()).substr(op.text_offset, op.text_len), visit);
+            step(op, view(stream.text()).substr(op.text_offset, op.text_len), visit);
         }
     }
 
@@ -116,7 +117,7 @@ private:
         for (uint32_t index = begin; index < end; ++index) {
             for (; !ends_.empty() && ends_.back() == index; ends_.pop_back()) visit.close();
             const cr_token& record = input_.at(index);
-            visit.token(record, input_.text(record));
+            visit.token(record, view(input_.text(record)));
             if (record.kind == CR_GROUP) ends_.push_back(record.end);
         }
         for (; !ends_.empty(); ends_.pop_back()) visit.close();
@@ -200,12 +201,12 @@ std::vector<ErrorMessage> error_messages(const OutputStream& out, const Expansio
     for (size_t at = 0; at < ops.size(); at += per_message) {
         const cr_instruction& name = ops[at + 5];
         const cr_instruction& literal = ops[at + 8];
-        std::string_view name_text = std::string_view(out.text()).substr(name.text_offset, name.text_len);
+        std::string_view name_text = view(out.text()).substr(name.text_offset, name.text_len);
         if (ops[at].op != CR_OP_PUNCT || name.op != CR_OP_IDENT || name_text != "compile_error" ||
             literal.op != CR_OP_STRING) {
             return {};
         }
-        std::string text(std::string_view(out.text()).substr(literal.text_offset, literal.text_len));
+        std::string text(view(out.text()).substr(literal.text_offset, literal.text_len));
         messages.push_back(ErrorMessage{std::move(text), spans[ops[at].span], spans[ops[at + 7].span]});
     }
     return messages;
@@ -236,7 +237,7 @@ Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionS
     if (call.argument_end != call.argument_begin + 1) return binding;
     TokenTree name(buffer, call.argument_begin);
     if (!name.is_ident()) return binding;
-    std::string_view text = name.as_ident().text();
+    std::string_view text = view(name.as_ident().text());
     if (text.starts_with("r#")) text.remove_prefix(2);
     binding.c_name = std::string(text);
     binding.argument = spans[name.span().index];

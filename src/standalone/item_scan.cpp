@@ -1,4 +1,5 @@
 #include "standalone/item_scan.hpp"
+#include "standalone/view.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -247,7 +248,7 @@ private:
         size_t at = keyword + 1;
         if (ident_at(at, "mut")) ++at;  // static mut
         if (!any_ident_at(at) || ident_at(at, "_") || punct_at(keyword + 1, '!')) return "";
-        return std::string(tree_at(at).as_ident().text());
+        return std::string(view(tree_at(at).as_ident().text()));
     }
 
     // `Type` for an inherent impl of a path type (its generic arguments left
@@ -301,7 +302,7 @@ private:
             if (punct_at(i, '<')) {
                 i = past_angle_brackets(i, end) - 1;
             } else if (any_ident_at(i)) {
-                path = joined_path(path, tree_at(i).as_ident().text());
+                path = joined_path(path, view(tree_at(i).as_ident().text()));
             }
         }
         return path;
@@ -325,8 +326,8 @@ private:
             if ((is_word && word) || (lifetime && (is_word || tree.is_group()))) out.push_back(' ');
             lifetime = tree.is_ident() && index > 0 && TokenTree(buffer_, index - 1).is_punct('\'');
             word = is_word;
-            if (tree.is_ident()) out.append(tree.as_ident().text());
-            if (tree.is_literal()) out.append(tree.as_literal().text());
+            if (tree.is_ident()) out.append(view(tree.as_ident().text()));
+            if (tree.is_literal()) out.append(view(tree.as_literal().text()));
             if (tree.is_group()) {
                 const auto [opening, closing] = delimiter_chars(tree.as_group().delimiter());
                 if (opening) out.push_back(opening);
@@ -404,7 +405,7 @@ private:
             const uint32_t end = buffer_.at(brackets).end;
             if (brackets + 4 == end && TokenTree(buffer_, brackets + 1).is_ident("path") &&
                 TokenTree(buffer_, brackets + 2).is_punct('=') && TokenTree(buffer_, brackets + 3).is_literal()) {
-                return string_value(TokenTree(buffer_, brackets + 3).as_literal().text());
+                return string_value(view(TokenTree(buffer_, brackets + 3).as_literal().text()));
             }
         }
         return std::nullopt;
@@ -500,7 +501,7 @@ std::string function_name(const LexedSource& source, const std::vector<uint32_t>
     const TokenBuffer buffer = source.buffer();
     for (size_t at = 0; at + 1 < trees.size(); ++at) {
         TokenTree keyword(buffer, trees[at]), name(buffer, trees[at + 1]);
-        if (keyword.is_ident("fn") && name.is_ident()) return std::string(name.as_ident().text());
+        if (keyword.is_ident("fn") && name.is_ident()) return std::string(view(name.as_ident().text()));
     }
     return "";
 }

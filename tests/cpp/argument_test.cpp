@@ -141,11 +141,11 @@ TEST_P(ArgumentTest, ReadsOrRejects) {
     TokenBuffer buffer = tape.buffer();
     Result<Ident> result = read_argument(TokenStream(buffer, 0, tape.argument_len()));
     if (c.accepted) {
-        ASSERT_TRUE(result) << result.error().messages()[0].text;
+        ASSERT_TRUE(result) << view(result.error().messages()[0].text);
         EXPECT_EQ(result->text(), c.expected);
         return;
     }
-    ASSERT_FALSE(result) << "accepted " << result->text();
+    ASSERT_FALSE(result) << "accepted " << view(result->text());
     const auto& messages = result.error().messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.expected);
@@ -162,10 +162,12 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Arguments, ArgumentTest, ::testing::ValuesIn(cases), case_name);
 
 TEST(RejectedWords, EveryEntryIsRefused) {
-    std::set<std::string_view> distinct(REJECTED_WORDS.begin(), REJECTED_WORDS.end());
+    std::set<std::string_view> distinct;
+    for (Str word : REJECTED_WORDS) distinct.insert(view(word));
     EXPECT_EQ(distinct.size(), REJECTED_WORDS.size());
     EXPECT_FALSE(distinct.contains(""));
-    for (std::string_view word : REJECTED_WORDS) {
+    for (Str entry : REJECTED_WORDS) {
+        std::string_view word = view(entry);
         TapeBuilder tape;
         tape.ident(word);
         tape.end_argument();

@@ -92,7 +92,7 @@ TEST(Placement, AtPositionFollowsTheNextTree) {
         EXPECT_EQ(at_group.messages()[0].end.index, tape.at(group).span_open);
     }
 
-    Diagnostic at_end = Diagnostic::at_position(Span{9}, std::nullopt, "expected `fn`");
+    Diagnostic at_end = Diagnostic::at_position(Span{9}, none, "expected `fn`");
     EXPECT_EQ(at_end.messages()[0].text, "unexpected end of input, expected `fn`");
     EXPECT_EQ(at_end.messages()[0].start.index, 9u);
     EXPECT_EQ(at_end.messages()[0].end.index, 9u);

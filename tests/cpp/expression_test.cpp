@@ -28,13 +28,13 @@ Outcome read(const TokenBuffer& buffer, ExpressionMode mode) {
     Reader reader(buffer.span_count());
     Outcome outcome;
     if (Failure failure = read_expression(reader, cursor, mode, &outcome.block_like)) {
-        outcome.error = failure->messages().front().text;
+        outcome.error = view(failure->messages().front().text);
     }
     outcome.tape = describe(reader.tape, buffer);
-    if (std::optional<TokenTree> next = cursor.peek()) {
-        if (next->is_ident()) outcome.rest = next->as_ident().text();
+    if (Opt<TokenTree> next = cursor.peek()) {
+        if (next->is_ident()) outcome.rest = view(next->as_ident().text());
         else if (next->is_punct()) outcome.rest = std::string(1, static_cast<char>(next->as_punct().as_char()));
-        else if (next->is_literal()) outcome.rest = next->as_literal().text();
+        else if (next->is_literal()) outcome.rest = view(next->as_literal().text());
         else outcome.rest = "group";
     }
     return outcome;

@@ -22,7 +22,7 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
     std::string text;
     for (const cr_instruction& op : out.instructions()) {
         if (!text.empty()) text.push_back(' ');
-        std::string_view op_text = std::string_view(out.text()).substr(op.text_offset, op.text_len);
+        std::string_view op_text = view(out.text()).substr(op.text_offset, op.text_len);
         switch (op.op) {
             case CR_OP_PUNCT: text.push_back(static_cast<char>(op.ch)); if (op.spacing) text.push_back('~'); break;
             case CR_OP_IDENT: text.append(op_text); break;
@@ -31,7 +31,7 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
             case CR_OP_LITERAL: text.append(op_text); break;
             case CR_OP_COPY: {
                 TokenTree tree(input, op.other);
-                text.append("=").append(tree.is_ident() ? tree.as_ident().text() : tree.is_literal() ? tree.as_literal().text() : "tree");
+                text.append("=").append(view(tree.is_ident() ? tree.as_ident().text() : tree.is_literal() ? tree.as_literal().text() : "tree"));
                 break;
             }
             case CR_OP_CONTENTS: {
@@ -44,8 +44,8 @@ std::string describe(const OutputStream& out, const TokenBuffer& input, bool spa
                         text.push_back(static_cast<char>(tree.as_punct().as_char()));
                         if (tree.as_punct().spacing() == Spacing::Joint) text.push_back('~');
                     } else {
-                        text.append("=").append(tree.is_ident() ? tree.as_ident().text()
-                                                : tree.is_literal() ? tree.as_literal().text() : "tree");
+                        text.append("=").append(view(tree.is_ident() ? tree.as_ident().text()
+                                                     : tree.is_literal() ? tree.as_literal().text() : "tree"));
                     }
                     if (spans) text.append("@" + std::to_string(tree.span().index));
                 }
@@ -199,7 +199,7 @@ TEST(UnsafeAttributes, InnerFormWithAValue) {
     Reader reader(buffer.span_count());
     Cursor cursor(buffer, 0, buffer.size(), Span::call_site());
     Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
-    ASSERT_TRUE(attribute) << attribute.error().messages()[0].text;
+    ASSERT_TRUE(attribute) << view(attribute.error().messages()[0].text);
     EXPECT_TRUE(cursor.at_end());
     EXPECT_FALSE(reader.leftover);
     EXPECT_EQ(describe(reader.tape, buffer), "# ! [ unsafe ( =export_name = =\"probe\" ) ]");

@@ -58,9 +58,9 @@ void render_input(std::string& out, bool& joint, const TokenBuffer& input, uint3
             append_token(out, joint, std::string(1, static_cast<char>(tree.as_punct().as_char())));
             joint = !copied && tree.as_punct().spacing() == Spacing::Joint;
         } else if (tree.is_ident()) {
-            append_token(out, joint, "=" + std::string(tree.as_ident().text()));
+            append_token(out, joint, "=" + std::string(view(tree.as_ident().text())));
         } else {
-            append_token(out, joint, tree.as_literal().text());
+            append_token(out, joint, view(tree.as_literal().text()));
         }
         index = tree.next_index();
     }
@@ -76,7 +76,7 @@ std::string render_tape(const OutputStream& tape, const TokenBuffer& input) {
     bool joint = false;
     std::vector<uint8_t> groups;
     for (const cr_instruction& op : tape.instructions()) {
-        std::string_view text = std::string_view(tape.text()).substr(op.text_offset, op.text_len);
+        std::string_view text = view(tape.text()).substr(op.text_offset, op.text_len);
         switch (op.op) {
             case CR_OP_PUNCT:
                 append_token(out, joint, std::string(1, static_cast<char>(op.ch)));
@@ -111,7 +111,7 @@ std::string describe_error(const LexedSource& source, const Diagnostic& diagnost
     const DiagnosticMessage& message = diagnostic.messages().front();
     std::string where = position(source, message.start);
     if (!(message.end == message.start)) where += ".." + position(source, message.end);
-    return "error " + where + ": " + std::string(message.text);
+    return "error " + where + ": " + std::string(view(message.text));
 }
 
 // Reads one item of `context` from `text` (one line; error columns count
@@ -127,7 +127,7 @@ std::string read_item(std::string_view text, ItemContext context = ItemContext::
     if (!failure) failure = read_nested_item(reader, cursor, context);
     if (failure) return describe_error(source, *failure);
     if (reader.leftover) return "leftover " + position(source, *reader.leftover);
-    if (std::optional<TokenTree> next = cursor.peek()) return "rest at " + position(source, next->span());
+    if (Opt<TokenTree> next = cursor.peek()) return "rest at " + position(source, next->span());
     return render_tape(reader.tape, buffer);
 }
 

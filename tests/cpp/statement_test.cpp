@@ -24,7 +24,7 @@ Cursor whole(const TokenBuffer& buffer) { return Cursor::over(TokenStream(buffer
 std::string message(const Failure& failure) {
     if (!failure) return "no failure";
     const DiagnosticMessage& first = failure->messages().front();
-    return std::string(first.text) + " @" + std::to_string(first.start.index);
+    return std::string(view(first.text)) + " @" + std::to_string(first.start.index);
 }
 
 std::string at(const std::string& text, uint32_t span) { return text + " @" + std::to_string(span); }
@@ -54,7 +54,7 @@ TEST(Blocks, InnerAttributesOnlyWhereTheBlockTakesThem) {
     Reader reader(buffer.span_count());
     Cursor cursor = whole(buffer);
     EXPECT_EQ(message(read_block_without_inner_attributes(reader, cursor)),
-              at(std::string(messages::expected(messages::names::square_brackets)), tape.at(bang).span));
+              at(std::string(view(messages::expected(messages::names::square_brackets))), tape.at(bang).span));
 }
 
 TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
@@ -73,7 +73,7 @@ TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
         Reader reader(buffer.span_count());
         reader.depth = MAX_NESTING_DEPTH;
         Cursor cursor = whole(buffer);
-        EXPECT_EQ(message(read(reader, cursor)), at(std::string(messages::nesting_too_deep), tape.at(braces).span_open));
+        EXPECT_EQ(message(read(reader, cursor)), at(std::string(view(messages::nesting_too_deep)), tape.at(braces).span_open));
     }
 }
 
@@ -90,7 +90,7 @@ TEST(Statements, MissingSemicolonIsReportedAtTheNextTreesAnchor) {
     TokenBuffer buffer = tape.buffer();
     Reader reader(buffer.span_count());
     Cursor cursor = whole(buffer);
-    EXPECT_EQ(message(read_block(reader, cursor)), at(std::string(messages::expected_semicolon), tape.at(group).span_open));
+    EXPECT_EQ(message(read_block(reader, cursor)), at(std::string(view(messages::expected_semicolon)), tape.at(group).span_open));
 }
 
 // A macro statement's path, `!` and `;` are found through invisible groups.
@@ -180,7 +180,7 @@ TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
         Reader reader(buffer.span_count());
         Cursor cursor = whole(buffer);
         Failure failure = read_block(reader, cursor);
-        std::string text(failure ? failure->messages().front().text : std::string_view());
+        std::string text(failure ? view(failure->messages().front().text) : std::string_view());
         EXPECT_EQ(text, c.failure) << c.name;
         if (!failure) {
             EXPECT_EQ(shape_of(reader.tape), c.shape) << c.name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/tokens.hpp"
+#include "standalone/view.hpp"
 
 namespace corresponds::testing {
 
@@ -114,10 +115,10 @@ inline std::string describe(const OutputStream& out, const TokenBuffer& input) {
                 text.push_back(static_cast<char>(op.ch));
                 if (op.spacing == CR_JOINT) text.push_back('~');
                 break;
-            case CR_OP_IDENT: text.append(std::string_view(out.text()).substr(op.text_offset, op.text_len)); break;
+            case CR_OP_IDENT: text.append(view(out.text()).substr(op.text_offset, op.text_len)); break;
             case CR_OP_COPY: {
                 TokenTree tree(input, op.other);
-                text.append(tree.is_ident() ? tree.as_ident().text() : tree.as_literal().text());
+                text.append(view(tree.is_ident() ? tree.as_ident().text() : tree.as_literal().text()));
                 break;
             }
             case CR_OP_GROUP_BEGIN: groups.push_back(op.delimiter); text.append(open[op.delimiter]); break;
@@ -132,7 +133,7 @@ inline std::string describe(const OutputStream& out, const TokenBuffer& input) {
                         text.push_back(static_cast<char>(token.as_punct().as_char()));
                         if (token.as_punct().spacing() == Spacing::Joint) text.push_back('~');
                     } else {
-                        text.append(token.is_ident() ? token.as_ident().text() : token.as_literal().text());
+                        text.append(view(token.is_ident() ? token.as_ident().text() : token.as_literal().text()));
                     }
                 }
                 break;

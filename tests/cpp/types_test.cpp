@@ -26,14 +26,14 @@ std::string describe_signature(const OutputStream& out, const TokenBuffer& input
     std::string text;
     bool started = false;
     for (const cr_instruction& op : out.instructions()) {
-        std::string_view op_text = std::string_view(out.text()).substr(op.text_offset, op.text_len);
+        std::string_view op_text = view(out.text()).substr(op.text_offset, op.text_len);
         if (!started && !(op.op == CR_OP_IDENT && op_text == "fn")) continue;
         started = true;
         if (!text.empty()) text.push_back(' ');
         switch (op.op) {
             case CR_OP_PUNCT: text.push_back(static_cast<char>(op.ch)); break;
             case CR_OP_IDENT: text.append(op_text); break;
-            case CR_OP_COPY: text.append("=").append(TokenTree(input, op.other).as_ident().text()); break;
+            case CR_OP_COPY: text.append("=").append(view(TokenTree(input, op.other).as_ident().text())); break;
             case CR_OP_GROUP_BEGIN:
                 groups.push_back(op.delimiter);
                 if (op.delimiter == CR_NONE) text.append("«"); else text.push_back(open[op.delimiter]);
@@ -264,12 +264,12 @@ TEST(Paths, EachStyleEndsWhereItsGrammarDoes) {
         Reader reader(buffer.span_count());
         Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
         Failure failure = read_path(reader, cursor, c.style);
-        ASSERT_FALSE(failure) << c.source << ": " << failure->messages()[0].text;
+        ASSERT_FALSE(failure) << c.source << ": " << view(failure->messages()[0].text);
         std::string rest;
-        if (std::optional<TokenTree> next = cursor.peek()) {
+        if (Opt<TokenTree> next = cursor.peek()) {
             if (next->is_punct()) rest.push_back(static_cast<char>(next->as_punct().as_char()));
             if (next->is_group()) rest = "(";
-            if (next->is_ident()) rest = next->as_ident().text();
+            if (next->is_ident()) rest = view(next->as_ident().text());
         }
         EXPECT_EQ(rest, c.rest) << c.source;
     }
