@@ -201,7 +201,15 @@ public:
         return *new (data_ + size_++) T(std::move(value));
     }
     void push_back(T value) { emplace_back(std::move(value)); }
+    // The range may lie in this vector itself: growing would free it first,
+    // so it is then copied out before the block grows.
     void append(const T* first, const T* last) {
+        if (first != last && first >= data_ && first < data_ + size_ && size_t(last - first) > capacity_ - size_) {
+            Vec copy;
+            copy.append(first, last);
+            append(copy.begin(), copy.end());
+            return;
+        }
         make_room(last - first);
         for (; first != last; ++first) new (data_ + size_++) T(*first);
     }

@@ -7,6 +7,9 @@
 
 namespace corresponds::messages {
 
+// A fault of the core itself, reported as the failed expansion it causes.
+inline constexpr Str internal_error = "corresponds: internal error";
+inline constexpr Str out_of_memory = "corresponds: out of memory";
 inline constexpr Str unexpected_end_prefix = "unexpected end of input, ";
 inline constexpr Str unexpected_token = "unexpected token";
 inline constexpr Str expected_identifier = "expected identifier";

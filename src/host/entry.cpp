@@ -1,18 +1,18 @@
 // The C entry points the Rust bridge calls. Nothing thrown inside the core
 // crosses them: every failure becomes a text in the output.
-#include <cstring>
 #include <new>
 
 #include "expand.hpp"
 #include "host/abi.h"
 #include "host/tokens.hpp"
+#include "messages.hpp"
 
 namespace {
 
-void fail(cr_output* output, const char* text) {
+void fail(cr_output* output, corresponds::Str text) {
     *output = cr_output{};
-    output->failure = text;  // static: failing may mean nothing can be allocated
-    output->failure_len = std::strlen(text);
+    output->failure = text.data();  // static: failing may mean nothing can be allocated
+    output->failure_len = text.size();
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ extern "C" void corresponds_expand(const cr_input* input, cr_output* output) {
         output->text = stream->text().data();
         output->text_len = stream->text().size();
     } catch (const std::bad_alloc&) {
-        fail(output, "corresponds: out of memory");
+        fail(output, corresponds::messages::out_of_memory);
     } catch (...) {
-        fail(output, "corresponds: internal error");
+        fail(output, corresponds::messages::internal_error);
     }
 }
 

@@ -2,9 +2,12 @@
 #include "standalone/view.hpp"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
+#include "diagnostic.hpp"
 #include "expand.hpp"
+#include "messages.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/literal_string.hpp"
 
@@ -268,8 +271,8 @@ public:
             // The call site once more, for the tokens it gives once the next attribute's is at 0.
             const uint32_t call_site = spans.add(spans.range(0));
             const TokenBuffer buffer = input ? input->buffer(spans.size()) : buffer_of_source(spans.size());
-            out = corresponds::corresponds(TokenStream(buffer, call.argument_begin, call.argument_end),
-                                           TokenStream(buffer, call.item_begin, call.item_end), options_);
+            out = expand_guarded(TokenStream(buffer, call.argument_begin, call.argument_end),
+                                 TokenStream(buffer, call.item_begin, call.item_end), spans.size());
             expansion.errors = error_messages(*out, spans);
             if (!expansion.ok()) break;
             expansion.bindings.push_back(binding_of(buffer, call, spans));
@@ -296,6 +299,20 @@ public:
     }
 
 private:
+    // As the entry point does inside rustc: a fault of the core fails this
+    // expansion with its text at the call site, and the run goes on.
+    OutputStream expand_guarded(const TokenStream& argument, const TokenStream& item, uint32_t span_count) const {
+        try {
+            return corresponds::corresponds(argument, item, options_);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            OutputStream failed(span_count);
+            Diagnostic::at_span(Span::call_site(), messages::internal_error).to_error_tokens(failed);
+            return failed;
+        }
+    }
+
     TokenBuffer buffer_of_source(uint32_t span_count) const {
         return TokenBuffer(source_.tokens.data(), static_cast<uint32_t>(source_.tokens.size()), source_.text,
                            span_count);
