@@ -40,7 +40,8 @@ Diagnostic Diagnostic::at_position(Span scope, const Opt<TokenTree>& next,
 }
 
 Diagnostic::Diagnostic(const Diagnostic& other)
-    : message_(new_message(other.message_->start, other.message_->end, other.message_->text)) {}
+    : message_(other.message_ ? new_message(other.message_->start, other.message_->end, other.message_->text)
+                              : nullptr) {}
 
 void Diagnostic::release(DiagnosticMessage* message) {
     ::operator delete(message);

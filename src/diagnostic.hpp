@@ -30,6 +30,11 @@ private:
     const DiagnosticMessage* message_;
 };
 
+// Thrown where a result or a diagnostic is taken as what it is not: a fault of the core,
+// which the entry point turns into a failed expansion, never a read of the
+// wrong member.
+[[noreturn]] void result_misread();
+
 class Diagnostic {
 public:
     static Diagnostic at_span(Span span, Str text);
@@ -49,7 +54,11 @@ public:
         if (message_) release(message_);
     }
 
-    DiagnosticMessages messages() const { return DiagnosticMessages(*message_); }
+    // A diagnostic moved from holds no message: reading it is a fault.
+    DiagnosticMessages messages() const {
+        if (!message_) result_misread();
+        return DiagnosticMessages(*message_);
+    }
     // Appends `::core::compile_error! { "text" }` for every message; its
     // `::core` resolves at the mixed site.
     void to_error_tokens(OutputStream& out) const;
@@ -60,11 +69,6 @@ private:
     // One allocation: the message, then its text.
     DiagnosticMessage* message_;
 };
-
-// Thrown where a result is taken as what it is not: a fault of the core,
-// which the entry point turns into a failed expansion, never a read of the
-// wrong member.
-[[noreturn]] void result_misread();
 
 // A reading step's result: the value read, or the one diagnostic it failed with.
 template <class T>

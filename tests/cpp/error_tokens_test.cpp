@@ -108,6 +108,11 @@ TEST(Results, MisreadThrowsInsteadOfReadingTheOtherMember) {
     Result<int> read(7);
     EXPECT_ANY_THROW(read.error());
     EXPECT_EQ(*read, 7);
+    Diagnostic moved = std::move(failed.error());
+    EXPECT_ANY_THROW(failed.error().messages());
+    Diagnostic copy(failed.error());
+    EXPECT_ANY_THROW(copy.messages());
+    EXPECT_EQ(moved.messages().front().text, "x");
 }
 
 }  // namespace
