@@ -16,8 +16,10 @@ Text documentation_line(Str name);
 // already refused what its edition does not allow, so the host reads every
 // edition's words; the stand-alone host reads the edition it is told.
 struct ReadOptions {
-    // `async`, `await`, `dyn` and `try` may stand as identifiers wherever
-    // their keyword cannot, as on edition 2015.
+    // Edition 2015's reading: `async`, `await`, `dyn` and `try` may stand as
+    // identifiers wherever their keyword cannot, and a trait method's
+    // parameter may be a type without a name. Every rule it turns on gives
+    // the same tokens as the later editions' reading where both accept.
     bool edition_2015_words = false;
 };
 
