@@ -255,6 +255,18 @@ fn op_text<'a>(text: &'a str, op: &Instruction) -> &'a str {
 
 /// Replays the core's instructions into one stream; each group's stream is
 /// built when the group closes.
+/// The span of a new token: where it is located, resolved where the
+/// instruction says (the error tokens' `::core` at the mixed site).
+#[inline(always)]
+fn new_token_span(tape: &Tape, op: &Instruction) -> Span {
+    let span = tape.spans[op.span as usize];
+    if op.resolution == RESOLVE_MIXED_SITE {
+        span.resolved_at(Span::mixed_site())
+    } else {
+        span
+    }
+}
+
 fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
     let ops: &[Instruction] = if output.op_count == 0 {
         &[]
@@ -283,18 +295,12 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
                 let ch = char::from_u32(op.ch).expect("corresponds: bad punctuation");
                 let spacing = if op.spacing != 0 { Spacing::Joint } else { Spacing::Alone };
                 let mut punct = Punct::new(ch, spacing);
-                let mut span = tape.spans[op.span as usize];
-                if op.resolution == RESOLVE_MIXED_SITE {
-                    span = span.resolved_at(Span::mixed_site());
-                }
+                let span = new_token_span(tape, op);
                 punct.set_span(span);
                 stacks.trees.push(TokenTree::Punct(punct));
             }
             OP_IDENT => {
-                let mut span = tape.spans[op.span as usize];
-                if op.resolution == RESOLVE_MIXED_SITE {
-                    span = span.resolved_at(Span::mixed_site());
-                }
+                let span = new_token_span(tape, op);
                 let text = op_text(text, op);
                 let ident = if op.raw != 0 { Ident::new_raw(text, span) } else { Ident::new(text, span) };
                 stacks.trees.push(TokenTree::Ident(ident));
@@ -317,10 +323,7 @@ fn replay(tape: &mut Tape, output: &Output) -> TokenStream {
             OP_GROUP_BEGIN => {
                 // A group of nothing but an input group's contents, the
                 // common case, takes them without the stacks.
-                let mut span = tape.spans[op.span as usize];
-                if op.resolution == RESOLVE_MIXED_SITE {
-                    span = span.resolved_at(Span::mixed_site());
-                }
+                let span = new_token_span(tape, op);
                 let delimiter = delimiter_from(op.delimiter);
                 if at + 1 < ops.len() && ops[at].op == OP_CONTENTS && ops[at + 1].op == OP_GROUP_END {
                     let stream = contents_of(tape, &ops[at]);
