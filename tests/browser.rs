@@ -114,9 +114,16 @@ fn search_results(dom: &str) -> Vec<(String, String)> {
 /// The results of rustdoc's search for `name`; none when the page shows
 /// neither results nor their absence (the search has not finished: tried
 /// again, as a loaded machine may need).
+const SEARCH_TRIES: usize = 6;
+
 fn search(browser: &Path, docs: &Path, name: &str, profile: &Path) -> Option<Vec<(String, String)>> {
     let url = file_url(&docs.join("index.html"), &format!("?search={}", name));
-    for _ in 0..3 {
+    for attempt in 0..SEARCH_TRIES {
+        if attempt > 0 {
+            // A loaded machine, or a browser that is still setting up its
+            // fresh profile, may dump the page before the search has run.
+            std::thread::sleep(Duration::from_millis(500 * attempt as u64));
+        }
         let dom = rendered(browser, &url, profile);
         if dom.contains("class=\"search-results active\"") {
             return Some(search_results(&dom));
@@ -139,7 +146,7 @@ fn check_binding(browser: &Path, docs: &Path, binding: (&str, &str, &str, &str),
             "searching `{}`: no result leads to `{}` by the alias `{}`; the results were {:?}",
             name, target, name, results
         )),
-        None => failures.push(format!("searching `{}`: the search did not finish in three tries", name)),
+        None => failures.push(format!("searching `{}`: the search did not finish in {} tries", name, SEARCH_TRIES)),
     }
     let dom = rendered(browser, &file_url(&docs.join(page), ""), profile);
     let line = format!(
