@@ -211,10 +211,23 @@ public:
             return;
         }
         make_room(last - first);
-        for (; first != last; ++first) new (data_ + size_++) T(*first);
+        if constexpr (__is_trivially_copyable(T)) {
+            // Texts and instruction runs: one copy, not a loop that -Og keeps.
+            if (first != last) __builtin_memcpy(data_ + size_, first, (last - first) * sizeof(T));
+            size_ += last - first;
+        } else {
+            for (; first != last; ++first) new (data_ + size_++) T(*first);
+        }
     }
     // Shrinks to `size`, or grows with value-initialised values.
     void resize(size_t size) {
+        if constexpr (__is_trivially_copyable(T) && __is_trivially_constructible(T)) {
+            // Value-initialised is all zero bytes for these.
+            reserve(size);
+            if (size > size_) __builtin_memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+            size_ = size;
+            return;
+        }
         while (size_ > size) data_[--size_].~T();
         reserve(size);
         while (size_ < size) new (data_ + size_++) T();
@@ -234,9 +247,13 @@ private:
     }
     void reallocate(size_t capacity) {
         T* fresh = static_cast<T*>(::operator new(capacity * sizeof(T)));
-        for (size_t i = 0; i < size_; ++i) {
-            new (fresh + i) T(std::move(data_[i]));
-            data_[i].~T();
+        if constexpr (__is_trivially_copyable(T)) {
+            if (size_ > 0) __builtin_memcpy(fresh, data_, size_ * sizeof(T));
+        } else {
+            for (size_t i = 0; i < size_; ++i) {
+                new (fresh + i) T(std::move(data_[i]));
+                data_[i].~T();
+            }
         }
         ::operator delete(data_);
         data_ = fresh;

@@ -42,9 +42,11 @@ const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
     if (!next) return nullptr;
     if (next->is_ident("as")) return &BINARY_OPERATORS.back();
     if (!next->is_punct()) return nullptr;
-    for (const BinaryOperator& op : BINARY_OPERATORS) {
-        if (op.chars == "as") break;
-        if (static_cast<unsigned char>(op.chars[0]) != next->as_punct().as_char()) continue;
+    const char32_t first = next->as_punct().as_char();
+    // Every entry but the last (`as`) is punctuation.
+    for (size_t i = 0; i + 1 < BINARY_OPERATORS.size(); ++i) {
+        const BinaryOperator& op = BINARY_OPERATORS[i];
+        if (static_cast<unsigned char>(op.chars[0]) != first) continue;
         if (peek_punctuation(cursor, op.chars)) return op.strength == STRENGTH_ANY ? nullptr : &op;
     }
     return nullptr;
