@@ -18,31 +18,39 @@ uint32_t skip_invisible(const TokenBuffer& buffer, uint32_t index, uint32_t end)
 
 constexpr size_t LONGEST_REJECTED_WORD = 8;
 
-// For each length, the first characters of the rejected words of that
-// length, as a 128-bit set: most identifiers are told apart without
-// comparing their text with any word.
-struct RejectedWordFilter {
-    uint64_t first[LONGEST_REJECTED_WORD + 1][2] = {};
+// The rejected words grouped by length and first character: an identifier
+// is compared only with the words of its own group, most often none.
+struct RejectedWordIndex {
+    Str words[REJECTED_WORDS.size()] = {};
+    uint8_t begin[LONGEST_REJECTED_WORD + 1][128] = {};  // into `words`
+    uint8_t count[LONGEST_REJECTED_WORD + 1][128] = {};
 };
 
-constexpr RejectedWordFilter rejected_word_filter() {
-    RejectedWordFilter filter;
-    for (Str word : REJECTED_WORDS) {
-        const unsigned char first = static_cast<unsigned char>(word[0]);
-        filter.first[word.size()][first >> 6] |= uint64_t{1} << (first & 63);
+constexpr RejectedWordIndex rejected_word_index() {
+    RejectedWordIndex index;
+    uint8_t next = 0;
+    for (size_t size = 1; size <= LONGEST_REJECTED_WORD; ++size) {
+        for (size_t first = 0; first < 128; ++first) {
+            index.begin[size][first] = next;
+            for (Str word : REJECTED_WORDS) {
+                if (word.size() != size || static_cast<unsigned char>(word[0]) != first) continue;
+                index.words[next++] = word;
+                ++index.count[size][first];
+            }
+        }
     }
-    return filter;
+    return index;
 }
 
-constexpr RejectedWordFilter REJECTED_WORD_FILTER = rejected_word_filter();
+constexpr RejectedWordIndex REJECTED_WORD_INDEX = rejected_word_index();
 
-constexpr bool filter_holds_every_word() {
+constexpr bool index_holds_every_word() {
     for (Str word : REJECTED_WORDS) {
         if (word.empty() || word.size() > LONGEST_REJECTED_WORD || static_cast<unsigned char>(word[0]) >= 128) return false;
     }
     return true;
 }
-static_assert(filter_holds_every_word());
+static_assert(index_holds_every_word());
 
 }  // namespace
 
@@ -53,9 +61,10 @@ bool is_rejected_word(Str text_form) {
     const char* text = text_form.data();
     if (size == 0 || size > LONGEST_REJECTED_WORD) return false;
     const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first >= 128 || ((REJECTED_WORD_FILTER.first[size][first >> 6] >> (first & 63)) & 1) == 0) return false;
-    for (const Str& word : REJECTED_WORDS) {
-        if (word.size() == size && std::memcmp(word.data(), text, size) == 0) return true;
+    if (first >= 128) return false;
+    const Str* word = REJECTED_WORD_INDEX.words + REJECTED_WORD_INDEX.begin[size][first];
+    for (uint8_t left = REJECTED_WORD_INDEX.count[size][first]; left > 0; --left, ++word) {
+        if (std::memcmp(word->data(), text, size) == 0) return true;
     }
     return false;
 }

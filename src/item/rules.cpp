@@ -62,6 +62,11 @@ bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
 }  // namespace
 
 bool peek_punctuation(const Cursor& cursor, Str chars) {
+    // Most tests fail at the first character: decided without a copy.
+    if (chars.empty()) return true;
+    Opt<TokenTree> next = cursor.peek();
+    if (!next || !next->is_punct(static_cast<unsigned char>(chars[0]))) return false;
+    if (chars.size() == 1) return true;
     Cursor copy = cursor;
     Punctuation ignored;
     Opt<TokenTree> found;
