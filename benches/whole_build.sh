@@ -4,11 +4,14 @@
 #     binding crates of N documented functions each, one of short bodies and
 #     one of bodies like real bindings', for the three documentation
 #     attributes written by hand, the do-nothing attribute (benches/identity),
-#     the two floors (benches/walk reads every token, benches/rebuild also
-#     builds them again), the floor of our bridge (benches/bridge_floor: the
-#     bridge around a core that reads nothing) and ours; the cost per function that an attribute
-#     adds is its time less the hand-written one's. The same builds give
-#     rustc's peak memory, ours against the hand-written crate's;
+#     the three floors (benches/walk reads every token, benches/rebuild also
+#     builds them again, benches/rebuild_documented also writes the three
+#     documentation attributes that our output holds), the floor of our
+#     bridge (benches/bridge_floor: the bridge around a core that reads
+#     nothing) and ours; the cost per function that an attribute adds is its
+#     time less the hand-written one's. The same builds give rustc's peak
+#     memory, ours and the documented floor's against the hand-written
+#     crate's;
 #  2. a clean release build of each macro crate as a dependency, CPU and wall.
 # Prints the ratios of ours to each yardstick.
 # Usage: benches/whole_build.sh [N] [ROUNDS], pinned with taskset as wanted.
@@ -39,7 +42,7 @@ manifest() {
     echo '[workspace]'
     case $variant in
         ours) echo '[dependencies]'; echo "corresponds = { path = \"$root\" }" ;;
-        identity | walk | rebuild | bridge_floor)
+        identity | walk | rebuild | rebuild_documented | bridge_floor)
             echo '[dependencies]'; echo "corresponds = { package = \"$variant\", path = \"$root/benches/$variant\" }" ;;
     esac
 }
@@ -259,7 +262,7 @@ clean_build() {
 # variants, so that the machine's load falls on all alike; each variant's
 # best round counts, for time and memory apart.
 shapes="plain real"
-variants="hand identity walk rebuild bridge_floor ours"
+variants="hand identity walk rebuild rebuild_documented bridge_floor ours"
 declare -A time memory
 for shape in $shapes; do
     for variant in $variants; do
@@ -279,17 +282,19 @@ for ((r = 0; r < rounds; r++)); do
 done
 for shape in $shapes; do
     awk -v s="$shape" -v n="$functions" -v h="${time[$shape-hand]}" -v i="${time[$shape-identity]}" \
-        -v w="${time[$shape-walk]}" -v b="${time[$shape-rebuild]}" -v f="${time[$shape-bridge_floor]}" \
-        -v o="${time[$shape-ours]}" \
-        -v hm="${memory[$shape-hand]}" -v om="${memory[$shape-ours]}" 'BEGIN {
-        printf "expansion pass, %s crate, %d functions: hand-written %.3f s, do-nothing %.3f s, walk %.3f s, rebuild %.3f s, bridge floor %.3f s, ours %.3f s\n",
-            s, n, h, i, w, b, f, o
-        printf "  added per function: do-nothing %.1f us, walk %.1f us, rebuild %.1f us, bridge floor %.1f us, ours %.1f us\n",
-            (i - h) / n * 1e6, (w - h) / n * 1e6, (b - h) / n * 1e6, (f - h) / n * 1e6, (o - h) / n * 1e6
-        printf "  ours / do-nothing = %.2f, ours / walk = %.2f, ours / rebuild = %.2f, ours / bridge floor = %.2f; bridge floor / do-nothing = %.2f\n",
-            (o - h) / (i - h), (o - h) / (w - h), (o - h) / (b - h), (o - h) / (f - h), (f - h) / (i - h)
-        printf "  rustc peak memory: hand-written %.0f MiB, ours %.0f MiB; ours / hand-written = %.3f\n",
-            hm / 1024, om / 1024, om / hm
+        -v w="${time[$shape-walk]}" -v b="${time[$shape-rebuild]}" -v d="${time[$shape-rebuild_documented]}" \
+        -v f="${time[$shape-bridge_floor]}" -v o="${time[$shape-ours]}" \
+        -v hm="${memory[$shape-hand]}" -v dm="${memory[$shape-rebuild_documented]}" -v om="${memory[$shape-ours]}" 'BEGIN {
+        printf "expansion pass, %s crate, %d functions: hand-written %.3f s, do-nothing %.3f s, walk %.3f s, rebuild %.3f s, documented rebuild %.3f s, bridge floor %.3f s, ours %.3f s\n",
+            s, n, h, i, w, b, d, f, o
+        printf "  added per function: do-nothing %.1f us, walk %.1f us, rebuild %.1f us, documented rebuild %.1f us, bridge floor %.1f us, ours %.1f us\n",
+            (i - h) / n * 1e6, (w - h) / n * 1e6, (b - h) / n * 1e6, (d - h) / n * 1e6, (f - h) / n * 1e6, (o - h) / n * 1e6
+        printf "  ours / do-nothing = %.2f, ours / walk = %.2f, ours / rebuild = %.2f, ours / documented rebuild = %.2f, ours / bridge floor = %.2f\n",
+            (o - h) / (i - h), (o - h) / (w - h), (o - h) / (b - h), (o - h) / (d - h), (o - h) / (f - h)
+        printf "  floors / do-nothing: rebuild = %.2f, documented rebuild = %.2f, bridge floor = %.2f\n",
+            (b - h) / (i - h), (d - h) / (i - h), (f - h) / (i - h)
+        printf "  rustc peak memory: hand-written %.0f MiB, documented rebuild %.0f MiB, ours %.0f MiB; documented rebuild / hand-written = %.3f, ours / hand-written = %.3f\n",
+            hm / 1024, dm / 1024, om / 1024, dm / hm, om / hm
     }'
 done
 
