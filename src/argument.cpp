@@ -26,18 +26,23 @@ struct RejectedWordIndex {
     uint8_t count[LONGEST_REJECTED_WORD + 1][128] = {};
 };
 
+// Counted, then placed: two passes over the words, which the compiler
+// evaluates far faster than a pass per group.
 constexpr RejectedWordIndex rejected_word_index() {
     RejectedWordIndex index;
+    for (Str word : REJECTED_WORDS) ++index.count[word.size()][static_cast<unsigned char>(word[0])];
     uint8_t next = 0;
-    for (size_t size = 1; size <= LONGEST_REJECTED_WORD; ++size) {
+    for (size_t size = 0; size <= LONGEST_REJECTED_WORD; ++size) {
         for (size_t first = 0; first < 128; ++first) {
             index.begin[size][first] = next;
-            for (Str word : REJECTED_WORDS) {
-                if (word.size() != size || static_cast<unsigned char>(word[0]) != first) continue;
-                index.words[next++] = word;
-                ++index.count[size][first];
-            }
+            next += index.count[size][first];
         }
+    }
+    uint8_t placed[LONGEST_REJECTED_WORD + 1][128] = {};
+    for (Str word : REJECTED_WORDS) {
+        const size_t size = word.size();
+        const unsigned char first = static_cast<unsigned char>(word[0]);
+        index.words[index.begin[size][first] + placed[size][first]++] = word;
     }
     return index;
 }
