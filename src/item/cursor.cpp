@@ -1,5 +1,7 @@
 #include "item/cursor.hpp"
 
+#include <cstring>
+
 namespace corresponds {
 
 Opt<TokenTree> Cursor::peek_second() const {
@@ -8,7 +10,7 @@ Opt<TokenTree> Cursor::peek_second() const {
     return peek_at(first->next_index());
 }
 
-bool Cursor::at_end() const { return !peek(); }
+bool Cursor::at_end() const { return peek_record() == nullptr; }
 
 TokenTree Cursor::bump() {
     TokenTree tree = *peek();
@@ -16,19 +18,28 @@ TokenTree Cursor::bump() {
     return tree;
 }
 
+const cr_token* Cursor::peek_record() const {
+    for (uint32_t index = index_; index < end_; ++index) {
+        const cr_token& record = buffer_->at(index);
+        if (record.kind != CR_GROUP || record.delimiter != CR_NONE) return &record;
+    }
+    return nullptr;
+}
+
 bool Cursor::peek_ident(Str word) const {
-    Opt<TokenTree> next = peek();
-    return next && next->is_ident(word);
+    const cr_token* next = peek_record();
+    return next && next->kind == CR_IDENT && next->text_len == word.size() &&
+           std::memcmp(buffer_->text(*next).data(), word.data(), word.size()) == 0;
 }
 
 bool Cursor::peek_punct(char32_t ch) const {
-    Opt<TokenTree> next = peek();
-    return next && next->is_punct(ch);
+    const cr_token* next = peek_record();
+    return next && next->kind == CR_PUNCT && next->ch == ch;
 }
 
 bool Cursor::peek_group(Delimiter delimiter) const {
-    Opt<TokenTree> next = peek();
-    return next && next->is_group(delimiter);
+    const cr_token* next = peek_record();
+    return next && next->kind == CR_GROUP && next->delimiter == static_cast<uint8_t>(delimiter);
 }
 
 Diagnostic Cursor::error_here(Str text) const {

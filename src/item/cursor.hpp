@@ -76,6 +76,10 @@ public:
     bool peek_punct(char32_t ch) const;
     bool peek_group(Delimiter delimiter) const;
 
+    // The record of the next token, looking through invisible groups, or
+    // null at the end: for the tests made most often, which need no tree.
+    const cr_token* peek_record() const;
+
     // A diagnostic at this position: at the anchor span, or at the end
     // prefixed "unexpected end of input, " at the scope span.
     Diagnostic error_here(Str text) const;

@@ -38,11 +38,11 @@ constexpr Array<BinaryOperator, 36> BINARY_OPERATORS = {{
 
 // The binary operator at the cursor, if any.
 const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
-    Opt<TokenTree> next = cursor.peek();
+    const cr_token* next = cursor.peek_record();
     if (!next) return nullptr;
-    if (next->is_ident("as")) return &BINARY_OPERATORS.back();
-    if (!next->is_punct()) return nullptr;
-    const char32_t first = next->as_punct().as_char();
+    if (cursor.peek_ident("as")) return &BINARY_OPERATORS.back();
+    if (next->kind != CR_PUNCT) return nullptr;
+    const char32_t first = next->ch;
     // Every entry but the last (`as`) is punctuation.
     for (size_t i = 0; i + 1 < BINARY_OPERATORS.size(); ++i) {
         const BinaryOperator& op = BINARY_OPERATORS[i];

@@ -26,8 +26,8 @@ bool is_identifier_word(const Cursor& cursor, Str text) {
 }  // namespace
 
 bool peek_identifier(const Cursor& cursor) {
-    Opt<TokenTree> next = cursor.peek();
-    return next && next->is_ident() && is_identifier_word(cursor, next->as_ident().text());
+    const cr_token* next = cursor.peek_record();
+    return next && next->kind == CR_IDENT && is_identifier_word(cursor, cursor.buffer().text(*next));
 }
 
 Result<Ident> expect_identifier(Cursor& cursor) {
@@ -64,8 +64,7 @@ bool match_punctuation(Cursor& cursor, Str chars, Punctuation& out,
 bool peek_punctuation(const Cursor& cursor, Str chars) {
     // Most tests fail at the first character: decided without a copy.
     if (chars.empty()) return true;
-    Opt<TokenTree> next = cursor.peek();
-    if (!next || !next->is_punct(static_cast<unsigned char>(chars[0]))) return false;
+    if (!cursor.peek_punct(static_cast<unsigned char>(chars[0]))) return false;
     if (chars.size() == 1) return true;
     Cursor copy = cursor;
     Punctuation ignored;
