@@ -1,6 +1,7 @@
 // Blocks and control flow in expressions: labels, `if` chains, `match`,
 // loops, `unsafe`/`const`/`async`/`try` blocks, `let` in conditions, and the
 // jumps `return`, `break`, `continue`, `yield`.
+#include "argument.hpp"
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
 #include "item/keywords.hpp"
@@ -164,10 +165,32 @@ bool expression_peek_block_after(const Cursor& cursor, Str skip, const Expressio
 
 }  // namespace
 
+namespace {
+
+constexpr bool is_in_rejected_words(Str word) {
+    for (Str rejected : REJECTED_WORDS) {
+        if (rejected == word) return true;
+    }
+    return false;
+}
+
+// expression_peek_control passes over the words that are not rejected.
+constexpr bool control_words_are_rejected() {
+    for (Str word : EXPRESSION_CONTROL_KEYWORDS) {
+        if (!is_in_rejected_words(word)) return false;
+    }
+    return is_in_rejected_words("try") && is_in_rejected_words("async");
+}
+static_assert(control_words_are_rejected());
+
+}  // namespace
+
 bool expression_peek_control(const Cursor& cursor, const ExpressionContext& context) {
     if (peek_lifetime(cursor)) return true;
     Opt<TokenTree> next = cursor.peek();
     if (!next || !next->is_ident()) return false;
+    // Every word tested below is a rejected word; most identifiers are not.
+    if (!is_rejected_word(next->as_ident().text())) return false;
     if (is_ident_in(*next, EXPRESSION_CONTROL_KEYWORDS)) return true;
     if (next->is_ident("try")) return expression_peek_block_after(cursor, "", context);
     if (next->is_ident("async")) return expression_peek_block_after(cursor, "move", context);

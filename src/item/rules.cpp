@@ -153,8 +153,14 @@ bool eat_keyword(Reader& reader, Cursor& cursor, Str word) {
 }
 
 bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars) {
-    if (!peek_punctuation(cursor, chars)) return false;
-    reader.punctuation(*expect_punctuation(cursor, chars));
+    if (chars.empty()) return true;
+    if (!cursor.peek_punct(static_cast<unsigned char>(chars[0]))) return false;
+    Cursor copy = cursor;
+    Punctuation punctuation;
+    Opt<TokenTree> found;
+    if (!match_punctuation(copy, chars, punctuation, found)) return false;
+    cursor = copy;
+    reader.punctuation(punctuation);
     return true;
 }
 
