@@ -273,6 +273,7 @@ public:
 
     void append(Str text);
     void push_back(char ch) { chars_.push_back(ch); }
+    void reserve(size_t size) { chars_.reserve(size); }
     size_t size() const { return chars_.size(); }
     bool empty() const { return chars_.empty(); }
     const char* data() const { return chars_.data(); }

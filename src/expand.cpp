@@ -71,6 +71,8 @@ OutputStream corresponds(const TokenStream& argument, const TokenStream& item, c
         function.error().to_error_tokens(out);
         return out;
     }
+    // The record's tape and the three added attributes, in one step.
+    out.reserve(function->tape.size() + 32, function->tape.text().size() + 256);
     for (const Attribute& attribute : function->attributes) emit_attribute(out, *function, attribute);
     emit_added_attributes(out, c_name(*name), function->signature.name);
     emit_visibility(out, function->visibility);

@@ -199,6 +199,13 @@ public:
     // before their spans are numbered; `append` turns it into a join.
     void joined_literal(Str text, Span first, Span second);
 
+    // Room for this many instructions and bytes of text, so that a stream
+    // whose size is known about grows in one step.
+    void reserve(size_t instructions, size_t text) {
+        instructions_.reserve(instructions);
+        text_.reserve(text);
+    }
+
     // Drops everything after the first `size` instructions (a dropped
     // speculative read).
     void truncate(size_t size);

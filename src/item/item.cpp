@@ -43,6 +43,9 @@ Failure check_rest(const Reader& reader, const Cursor& cursor) {
 
 Result<FunctionItem> read_function_item(const TokenStream& item, const ReadOptions& options) {
     Reader reader(item.buffer().span_count());
+    // The item is written back about token for token; the text is that of
+    // the keywords and punctuation written anew.
+    reader.tape.reserve(item.end_index() - item.begin_index() + 16, 256);
     Cursor cursor = Cursor::over(item, options.edition_2015_words);
     FunctionItem function(item.buffer().span_count());
     if (Failure failure = read_attribute_list(reader, cursor, function.attributes)) {
