@@ -17,23 +17,9 @@ trap 'rm -rf "$work"' EXIT
 # and generate SHAPE VARIANT.
 . "$root/benches/generate.sh"
 
-# Cargo runs every rustc through this wrapper: the binding crate's, when
-# COUNT_INTO names a file, under callgrind, the others as they are.
-wrapper="$work/rustc-wrapper"
-cat > "$wrapper" <<'WRAPPER'
-#!/usr/bin/env bash
-case " $* " in
-    *" --crate-name bindings_"*)
-        if [ -n "${COUNT_INTO:-}" ]; then
-            exec valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
-                "--toggle-collect=<rustc_expand::expand::MacroExpander>::expand_crate" \
-                --log-file="$COUNT_INTO" "$@"
-        fi ;;
-esac
-exec "$@"
-WRAPPER
-chmod +x "$wrapper"
-export RUSTC_WRAPPER="$wrapper"
+# Cargo runs every rustc through the counting wrapper, which counts the
+# binding crates' expansion pass when COUNT_INTO is set.
+export RUSTC_WRAPPER="$root/benches/count-expansion.sh" COUNT_CRATE="bindings_*"
 
 # Instructions of the crate's expansion pass: a first build makes its
 # dependencies, the counted one rebuilds only the crate.

@@ -23,15 +23,8 @@ if [ "${1:-}" = "-t" ]; then run_tests=1; shift; fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/.cargo"
-cat > "$work/.cargo/config.toml" <<EOF
-[source.crates-io]
-replace-with = "local-packages"
-[source.local-packages]
-directory = "$registry"
-[net]
-offline = true
-EOF
+. "$root/tools/offline-cargo.sh"
+offline_cargo_config "$work" "$registry"
 # Lints a crate denies for itself may fire on a newer compiler: warnings only.
 export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
 
