@@ -179,5 +179,18 @@ TEST(RejectedWords, EveryEntryIsRefused) {
     }
 }
 
+// The words are looked up by length and first character: words that share
+// both with an entry, or one of them, and words longer than any entry are no
+// rejected words.
+TEST(RejectedWords, NeighboursAreNoEntries) {
+    for (Str word : REJECTED_WORDS) EXPECT_TRUE(is_rejected_word(word)) << view(word);
+    for (const char* word : {"sel", "selg", "Selg", "selF", "structs", "struc", "unsafe_", "typf", "Type", "u",
+                             "_x", "__", "yieldz", "mux", "fm", "a", "as_", "virtuals", "overrid", "continues",
+                             "abstracts", "zzzzzzzzz", "é", "\xc3\xa9t\xc3\xa9"}) {
+        EXPECT_FALSE(is_rejected_word(word)) << word;
+    }
+    EXPECT_FALSE(is_rejected_word(""));
+}
+
 }  // namespace
 }  // namespace corresponds
