@@ -53,6 +53,13 @@ public:
     Str text(const cr_token& token) const {
         return Str(text_.data() + token.text_offset, token.text_len);
     }
+    // Called for every keyword a read looks for: a length check and a byte
+    // comparison, cheap however little the core is optimised. Inlined by
+    // force, since -Og would keep it a call in both of its callers.
+    [[gnu::always_inline]] bool is_word(const cr_token& token, Str word) const {
+        return token.kind == CR_IDENT && token.text_len == word.size() &&
+               std::memcmp(text_.data() + token.text_offset, word.data(), word.size()) == 0;
+    }
 
 private:
     const cr_token* tokens_;
@@ -156,13 +163,7 @@ private:
 inline bool TokenTree::is_group(Delimiter delimiter) const {
     return is_group() && record().delimiter == static_cast<uint8_t>(delimiter);
 }
-// Called for every keyword a read looks for: a length check and a byte
-// comparison, cheap however little the core is optimised.
-inline bool TokenTree::is_ident(Str word) const {
-    const cr_token& token = record();
-    return token.kind == CR_IDENT && token.text_len == word.size() &&
-           std::memcmp(buffer_->text(token).data(), word.data(), word.size()) == 0;
-}
+inline bool TokenTree::is_ident(Str word) const { return buffer_->is_word(record(), word); }
 inline Group TokenTree::as_group() const { return Group(*buffer_, index_); }
 inline Ident TokenTree::as_ident() const { return Ident(*buffer_, index_); }
 inline Punct TokenTree::as_punct() const { return Punct(*buffer_, index_); }

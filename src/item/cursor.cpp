@@ -1,7 +1,5 @@
 #include "item/cursor.hpp"
 
-#include <cstring>
-
 namespace corresponds {
 
 Opt<TokenTree> Cursor::peek_second() const {
@@ -28,8 +26,7 @@ const cr_token* Cursor::peek_record() const {
 
 bool Cursor::peek_ident(Str word) const {
     const cr_token* next = peek_record();
-    return next && next->kind == CR_IDENT && next->text_len == word.size() &&
-           std::memcmp(buffer_->text(*next).data(), word.data(), word.size()) == 0;
+    return next && buffer_->is_word(*next, word);
 }
 
 bool Cursor::peek_punct(char32_t ch) const {

@@ -40,7 +40,7 @@ constexpr Array<BinaryOperator, 36> BINARY_OPERATORS = {{
 const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
     const cr_token* next = cursor.peek_record();
     if (!next) return nullptr;
-    if (cursor.peek_ident("as")) return &BINARY_OPERATORS.back();
+    if (cursor.buffer().is_word(*next, "as")) return &BINARY_OPERATORS.back();
     if (next->kind != CR_PUNCT) return nullptr;
     const char32_t first = next->ch;
     // Every entry but the last (`as`) is punctuation.

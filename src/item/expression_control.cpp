@@ -163,10 +163,6 @@ bool expression_peek_block_after(const Cursor& cursor, Str skip, const Expressio
     return !expression_braces_hold_fields(after);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr bool is_in_rejected_words(Str word) {
     for (Str rejected : REJECTED_WORDS) {
         if (rejected == word) return true;
