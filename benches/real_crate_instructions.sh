@@ -22,13 +22,13 @@ export PATH="$PATH:${CARGO_HOME:-$HOME/.cargo}/bin" RUSTC_BOOTSTRAP=1 RUSTFLAGS=
 export RUSTC_WRAPPER="$root/benches/count-expansion.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$root/tools/offline-cargo.sh"
+. "$root/tools/crate-setup.sh"
 offline_cargo_config "$work" "$registry"
 
 # The crate in DIR for the variant: `plain` as it is, the others annotated
 # and with `corresponds` as a dependency; without dev-dependencies.
 prepare() {
-    local source=$1 dir=$2 variant=$3 file
+    local source=$1 dir=$2 variant=$3
     cp -r "$source" "$dir"
     rm -f "$dir/.cargo-checksum.json" "$dir/Cargo.lock"
     awk '/^\[/ { skip = ($0 ~ /dev-dependencies/) } !skip' "$source/Cargo.toml" > "$dir/Cargo.toml"
@@ -37,17 +37,7 @@ prepare() {
         ours) printf '\n[dependencies.corresponds]\npath = "%s"\n' "$root" ;;
         *) printf '\n[dependencies.corresponds]\npackage = "%s"\npath = "%s"\n' "$variant" "$root/benches/$variant" ;;
     esac >> "$dir/Cargo.toml"
-    # On edition 2015 the crate root also names the crate: `extern crate`.
-    local root_file=""
-    if grep -q '^edition *= *"2015"' "$dir/Cargo.toml" || ! grep -q '^edition' "$dir/Cargo.toml"; then
-        root_file="$dir/src/lib.rs"
-    fi
-    while IFS= read -r -d '' file; do
-        local flags=()
-        [ "$file" = "$root_file" ] && flags=(--extern-crate)
-        "$annotate" "${flags[@]}" "$file" > "$file.annotated" 2> /dev/null && mv "$file.annotated" "$file"
-    done < <(find "$dir" \( -path "$dir/tests" -o -path "$dir/benches" -o -path "$dir/examples" \) -prune \
-                 -o -name '*.rs' ! -name build.rs -print0)
+    annotate_tree "$annotate" "$dir" > /dev/null 2>&1
 }
 
 # Instructions of the library's expansion pass: a first build makes the

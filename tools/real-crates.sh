@@ -23,7 +23,7 @@ if [ "${1:-}" = "-t" ]; then run_tests=1; shift; fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$root/tools/offline-cargo.sh"
+. "$root/tools/crate-setup.sh"
 offline_cargo_config "$work" "$registry"
 # Lints a crate denies for itself may fire on a newer compiler: warnings only.
 export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
@@ -40,25 +40,6 @@ prepare() {
     printf '\n[dependencies.corresponds]\npath = "%s"\n' "$root" >> "$dest/Cargo.toml"
 }
 
-# On edition 2015 the crate root also names the crate: `extern crate`.
-annotate_tree() {
-    local count=0 file n root_file="" flags
-    if grep -q '^edition *= *"2015"' "$1/Cargo.toml" || ! grep -q '^edition' "$1/Cargo.toml"; then
-        root_file="$1/src/lib.rs"
-        [ -f "$root_file" ] || root_file="$1/lib.rs"
-    fi
-    while IFS= read -r -d '' file; do
-        flags=()
-        [ "$file" = "$root_file" ] && flags=(--extern-crate)
-        n=$("$annotate" "${flags[@]}" "$file" 2>"$work/count" >"$file.annotated" && cat "$work/count") || {
-            echo "  $(cat "$work/count")" >&2; n=0; }
-        mv "$file.annotated" "$file"
-        count=$((count + n))
-    done < <(find "$1" \( -path "$1/tests" -o -path "$1/benches" -o -path "$1/examples" -o -path "$1/target" \) -prune \
-                 -o -name '*.rs' ! -name build.rs -print0)
-    echo "$count"
-}
-
 expanded() {
     (cd "$1" && cargo rustc --lib --quiet -- -Zunpretty=expanded)
 }
@@ -68,7 +49,7 @@ for crate in "$@"; do
     name=$(basename "$crate")
     prepare "$crate" "$work/plain-$name" 0
     prepare "$crate" "$work/annotated-$name" 0
-    count=$(annotate_tree "$work/annotated-$name")
+    count=$(annotate_tree "$annotate" "$work/annotated-$name")
     if ! expanded "$work/plain-$name" > "$work/$name.plain" 2>"$work/$name.err"; then
         echo "$name: does not build without the attribute:"; head -5 "$work/$name.err"; continue
     fi
@@ -85,7 +66,7 @@ for crate in "$@"; do
     line="$name: $count functions, same expansion, builds"
     if [ "$run_tests" = 1 ]; then
         prepare "$crate" "$work/tested-$name" 1
-        annotate_tree "$work/tested-$name" >/dev/null
+        annotate_tree "$annotate" "$work/tested-$name" >/dev/null
         if (cd "$work/tested-$name" && cargo test --lib --quiet >"$work/$name.test" 2>&1); then
             line="$line, unit tests pass"
         elif grep -q -e 'no matching package' -e 'failed to select a version' -e 'failed to load source' "$work/$name.test"; then
