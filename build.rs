@@ -507,12 +507,13 @@ impl Compiler {
         asked || (target.system_libcxx() && self.family == Family::Clang)
     }
 
-    /// The path of a static library where the compiler has one.
+    /// The path of a static library where the compiler has one, links
+    /// resolved: a library's companion may stand beside its real file only.
     fn static_library(&self, name: &str) -> Option<PathBuf> {
         let query = self.tool.command().args(&self.user_flags).arg(format!("-print-file-name={}", name)).output();
         let path = PathBuf::from(String::from_utf8_lossy(&query.ok()?.stdout).trim().to_owned());
-        if path.is_absolute() && path.exists() {
-            Some(path)
+        if path.is_absolute() {
+            path.canonicalize().ok()
         } else {
             None
         }
@@ -528,10 +529,14 @@ impl Compiler {
             return;
         }
         if self.uses_libcxx(target) {
-            let library = if target.system_libcxx() { None } else { self.static_library("libc++.a") };
-            match library {
-                Some(path) => {
-                    println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
+            let mut libraries = None;
+            if !target.system_libcxx() {
+                libraries = self.static_library("libc++.a").zip(self.static_library("libc++abi.a"));
+            }
+            match libraries {
+                Some((cxx, abi)) => {
+                    println!("cargo:rustc-link-search=native={}", cxx.parent().unwrap().display());
+                    println!("cargo:rustc-link-search=native={}", abi.parent().unwrap().display());
                     println!("cargo:rustc-link-lib=static=c++");
                     println!("cargo:rustc-link-lib=static=c++abi");
                 }
