@@ -160,14 +160,19 @@ impl Family {
     }
 
     /// By the program's name where it tells, the last one first (a wrapper
-    /// such as ccache comes before it); else by what `--version` prints.
-    /// A compiler that cannot run is taken as GCC: compiling then reports it.
-    fn of(compiler: &Tool) -> Family {
-        for word in compiler.words.iter().rev() {
+    /// such as ccache comes before it); else by what `--version` prints,
+    /// where GCC and Clang differ: on Apple and the BSDs. Elsewhere they
+    /// take the same flags and runtime, and GCC stands for both. A compiler
+    /// that cannot run is taken as GCC: compiling then reports it.
+    fn of(compiler: &Tool, target: &Target) -> Family {
+        let mut i = compiler.words.len();
+        while i > 0 {
+            i -= 1;
+            let word = &compiler.words[i];
             if word.starts_with('-') {
                 continue;
             }
-            let stem = Path::new(word).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase();
+            let stem = program_stem(word);
             if stem.contains("clang-cl") {
                 return Family::ClangCl;
             } else if stem == "cl" {
@@ -177,6 +182,9 @@ impl Family {
             } else if stem.contains("g++") || stem.contains("gcc") {
                 return Family::Gcc;
             }
+        }
+        if !target.system_libcxx() {
+            return Family::Gcc;
         }
         let output = match compiler.command().arg("--version").output() {
             Ok(output) => output,
@@ -192,6 +200,11 @@ impl Family {
             Family::Gcc
         }
     }
+}
+
+/// A program's name as it tells its kind: `clang++-14`, `cl`.
+fn program_stem(word: &str) -> String {
+    Path::new(word).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
 }
 
 /// A tool setting as the ecosystem's C build helper reads it for a build
@@ -231,6 +244,8 @@ struct Tool {
     /// Studio installation.
     env: Vec<(OsString, OsString)>,
     help: &'static Help,
+    /// What to install on this host.
+    install: &'static str,
     /// The variable it came from, or the plain name (`CXX`) when none is set.
     variable: String,
     from_default: bool,
@@ -262,18 +277,29 @@ const ARCHIVER: Help = Help {
 
 impl Tool {
     fn from_setting(name: &str, default: &str, target: &Target, help: &'static Help) -> Tool {
+        let install = if target.msvc() {
+            help.install_msvc
+        } else if target.apple() {
+            help.install_apple
+        } else {
+            help.install
+        };
+        let mut tool = Tool { words: Vec::new(), env: Vec::new(), help, install, variable: name.to_owned(), from_default: true };
         match tool_setting(name, &target.triple) {
-            Some((variable, words)) => Tool { words, env: Vec::new(), help, variable, from_default: false },
-            None => {
-                let found = visual_studio_tool(target, default);
-                let mut tool = Tool { words: vec![default.to_owned()], env: Vec::new(), help, variable: name.to_owned(), from_default: true };
-                if let Some((path, env)) = found {
-                    tool.words[0] = path;
+            Some((variable, words)) => {
+                tool.words = words;
+                tool.variable = variable;
+                tool.from_default = false;
+            }
+            None => match visual_studio_tool(target, default) {
+                Some((path, env)) => {
+                    tool.words.push(path);
                     tool.env = env;
                 }
-                tool
-            }
+                None => tool.words.push(default.to_owned()),
+            },
         }
+        tool
     }
 
     fn command(&self) -> Command {
@@ -301,18 +327,10 @@ impl Tool {
         } else {
             format!("from the variable {}", self.variable)
         };
-        let target = Target::from_cargo();
-        let install = if target.msvc() {
-            self.help.install_msvc
-        } else if target.apple() {
-            self.help.install_apple
-        } else {
-            self.help.install
-        };
         eprintln!("error: {}", problem);
         eprintln!("  command: {}", command_line);
         eprintln!("  the {} `{}` is {}", self.help.what, self.words.join(" "), origin);
-        eprintln!("  to build the core, {}, or set {} to {}", install, self.variable, self.help.instead);
+        eprintln!("  to build the core, {}, or set {} to {}", self.install, self.variable, self.help.instead);
         std::process::exit(1)
     }
 }
@@ -426,7 +444,7 @@ impl Compiler {
             Some(setting) => setting,
             None => (String::new(), Vec::new()),
         };
-        let family = Family::of(&tool);
+        let family = Family::of(&tool, target);
         let row = family.flags();
         let mut flags: Vec<String> = Vec::new();
         for flag in row.flags {
@@ -466,16 +484,14 @@ impl Compiler {
     /// words, would follow ours and win: say so before anything runs.
     fn refuse_old_standard(&self, words: &[String], variable: &str) {
         const OLD: [&str; 8] = ["98", "03", "0x", "11", "1y", "14", "1z", "17"];
+        const PREFIXES: [&str; 4] = ["-std=c++", "-std=gnu++", "/std:c++", "-std:c++"];
         for word in words {
-            let version = word
-                .strip_prefix("-std=c++")
-                .or_else(|| word.strip_prefix("-std=gnu++"))
-                .or_else(|| word.strip_prefix("/std:c++"))
-                .or_else(|| word.strip_prefix("-std:c++"));
-            let old = match version {
-                Some(version) => OLD.contains(&version),
-                None => false,
-            };
+            let mut old = false;
+            for prefix in PREFIXES {
+                if let Some(version) = word.strip_prefix(prefix) {
+                    old = old || OLD.contains(&version);
+                }
+            }
             if old {
                 eprintln!("error: `{}` asks for a C++ standard older than C++20, which the core needs", word);
                 eprintln!("  the flag is in the variable {}: `{}`", variable, words.join(" "));
@@ -500,8 +516,8 @@ impl Compiler {
 
     /// Whether the compiler links libc++ rather than libstdc++.
     fn uses_libcxx(&self, target: &Target) -> bool {
-        let mut asked = false;
-        for word in self.tool.words.iter().chain(self.user_flags.iter()) {
+        let mut asked = self.user_flags.contains(&"-stdlib=libc++".to_owned());
+        for word in &self.tool.words {
             asked = asked || word == "-stdlib=libc++";
         }
         asked || (target.system_libcxx() && self.family == Family::Clang)
@@ -529,18 +545,18 @@ impl Compiler {
             return;
         }
         if self.uses_libcxx(target) {
-            let mut libraries = None;
+            let mut libraries = (None, None);
             if !target.system_libcxx() {
-                libraries = self.static_library("libc++.a").zip(self.static_library("libc++abi.a"));
+                libraries = (self.static_library("libc++.a"), self.static_library("libc++abi.a"));
             }
             match libraries {
-                Some((cxx, abi)) => {
+                (Some(cxx), Some(abi)) => {
                     println!("cargo:rustc-link-search=native={}", cxx.parent().unwrap().display());
                     println!("cargo:rustc-link-search=native={}", abi.parent().unwrap().display());
                     println!("cargo:rustc-link-lib=static=c++");
                     println!("cargo:rustc-link-lib=static=c++abi");
                 }
-                None => println!("cargo:rustc-link-lib=dylib=c++"),
+                _ => println!("cargo:rustc-link-lib=dylib=c++"),
             }
             return;
         }
@@ -569,12 +585,12 @@ fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
     let path = out_dir.join(file);
     let _ = std::fs::remove_file(&path);
     let mut command = archiver.command();
+    // lib.exe and llvm-lib, by the name of the last program in the setting.
     let mut msvc_style = false;
-    for word in archiver.words.iter().rev() {
-        if !word.starts_with('-') && !msvc_style {
-            let stem = Path::new(word).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase();
+    for word in &archiver.words {
+        if !word.starts_with('-') {
+            let stem = program_stem(word);
             msvc_style = stem == "lib" || stem == "llvm-lib";
-            break;
         }
     }
     if msvc_style {
@@ -638,12 +654,13 @@ fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> 
     }
     let mut objects = Vec::new();
     let mut children = Vec::new();
-    for (i, source) in cli.iter().enumerate() {
+    for i in 0..cli.len() {
         let object = out_dir.join(format!("cli-{}.{}", i, compiler.family.flags().object));
-        children.push(compiler.compile(&src.join(&source.name), &object));
+        children.push(compiler.compile(&src.join(&cli[i].name), &object));
         objects.push(object);
         if children.len() == jobs() {
-            Running::wait_all(std::mem::take(&mut children));
+            Running::wait_all(children);
+            children = Vec::new();
         }
     }
     Running::wait_all(children);
