@@ -256,3 +256,27 @@ fn packaged_crate_builds_from_its_crate_file() {
         .expect("cannot run cargo test");
     assert!(tests.status.success(), "the packaged tests do not compile:\n{}", String::from_utf8_lossy(&tests.stderr));
 }
+
+/// The build dependency that finds cl.exe is for Windows hosts only: on
+/// this host the package pulls in no crate of any kind.
+#[test]
+fn no_crate_comes_along_on_this_host() {
+    let output = cargo()
+        .current_dir(manifest_dir())
+        .args(["tree", "--edges", "all", "--prefix", "none", "--color=never"])
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo tree");
+    assert!(output.status.success(), "cargo tree failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    let crates: Vec<&str> = stdout.lines().filter(|line| !line.starts_with("corresponds ")).collect();
+    assert!(crates.is_empty(), "a build on this host pulls in {:?}", crates);
+    let all_targets = cargo()
+        .current_dir(manifest_dir())
+        .args(["tree", "--edges", "all", "--prefix", "none", "--color=never", "--target", "all"])
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo tree");
+    let stdout = String::from_utf8_lossy(&all_targets.stdout);
+    assert!(stdout.lines().any(|line| line.starts_with("cc v1.")), "no Windows build dependency:\n{}", stdout);
+}
