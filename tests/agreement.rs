@@ -5,11 +5,14 @@
 
 mod support;
 
-use std::collections::BTreeMap;
+use std::collections::{BTreeMap, BTreeSet};
 use std::fmt::Write;
 
 use support::json::Value;
-use support::{compile, compile_with_dump, expand_with_tool, fixture, parser_errors, Error, Position};
+use support::{
+    compile, compile_with_dump, expand, expand_with_cfgs, expand_with_tool, fixture, list_with_tool, manifest_dir,
+    parser_errors, Error, Position,
+};
 
 /// A `#[corresponds…]` attribute in a fixture: its span from `#` to `]`
 /// (first line, first column, last line, column after `]`), and whether it
@@ -141,6 +144,13 @@ fn sites(source: &str) -> Vec<Site> {
                     let in_macro = macro_input.iter().any(|&inside| inside);
                     found.push(Site { span: [line, i - line_start + 1, 0, 0], in_macro });
                     unclosed.push((found.len() - 1, macro_input.len()));
+                } else if chars.get(open) == Some(&'[') && word_at(path) == "cfg_attr" {
+                    // rustc locates the attribute it makes from cfg_attr at its own
+                    // text, `corresponds(…)`, which is then the site.
+                    let in_macro = macro_input.iter().any(|&inside| inside);
+                    if let Some(span) = cfg_attr_site(&chars, path, line, line_start) {
+                        found.push(Site { span, in_macro });
+                    }
                 }
             }
             '(' | '[' | '{' => macro_input.push(opens_macro_input(i)),
@@ -156,6 +166,35 @@ fn sites(source: &str) -> Vec<Site> {
     }
     assert!(unclosed.is_empty(), "an attribute is not closed");
     found
+}
+
+/// The span of `corresponds(…)` inside the `cfg_attr(…)` whose name starts
+/// at `at` (on line `line`, which starts at `line_start`): from the word to
+/// the end of its argument's group.
+fn cfg_attr_site(chars: &[char], at: usize, line: usize, line_start: usize) -> Option<[usize; 4]> {
+    let text: String = chars[at..].iter().collect();
+    let start = at + text.find("corresponds")?;
+    let (mut depth, mut end) = (0usize, start);
+    for (offset, &c) in chars[start..].iter().enumerate() {
+        match c {
+            '(' | '[' | '{' => depth += 1,
+            ')' | ']' | '}' => {
+                depth = depth.checked_sub(1)?;
+                if depth == 0 {
+                    end = start + offset + 1;
+                    break;
+                }
+            }
+            _ => {}
+        }
+    }
+    let position = |offset: usize| {
+        let breaks = chars[line_start..offset].iter().filter(|&&c| c == '\n').count();
+        let from = chars[..offset].iter().rposition(|&c| c == '\n').map_or(0, |n| n + 1).max(line_start);
+        (line + breaks, offset - from + 1)
+    };
+    let ((first_line, first_column), (last_line, last_column)) = (position(start), position(end));
+    Some([first_line, first_column, last_line, last_column])
 }
 
 fn number(value: &Value, at: usize) -> usize {
@@ -466,4 +505,94 @@ fn expressions_in_bodies() {
 #[test]
 fn nested_items() {
     check_tokens("agreement/nested_items.rs");
+}
+
+/// The attribute under cfg_attr, with other attributes made from the same
+/// cfg_attr and others left as written.
+#[test]
+fn cfg_attr_tokens() {
+    check_tokens("agreement/cfg_attr.rs");
+}
+
+/// The C names of the bindings in rustc's expansion, in order.
+fn expanded_bindings(expanded: &str) -> Vec<String> {
+    let marker = "This corresponds to [`";
+    expanded.split(marker).skip(1).map(|rest| rest.split('`').next().unwrap_or_default().to_owned()).collect()
+}
+
+/// The C names of the tool's listing lines (`FILE:LINE: PATH -> C_NAME`,
+/// perhaps with ` [cfg(…)]`), in order.
+fn listed_bindings(lines: &[String]) -> Vec<String> {
+    let name = |line: &String| {
+        let after = line.rsplit_once(" -> ").map_or("", |(_, after)| after);
+        after.split(' ').next().unwrap_or_default().to_owned()
+    };
+    lines.iter().filter(|line| line.contains(" -> ")).map(name).collect()
+}
+
+/// A crate whose module files, cfg_if! branches and cfg_attr attributes
+/// configuration chooses (tests/cli/crates/choices): the tool reads every
+/// choice at once, so its bindings must be those rustc expands in one
+/// configuration or another.
+#[test]
+fn every_configuration_at_once() {
+    let root = manifest_dir().join("tests").join("cli").join("crates").join("choices").join("src").join("lib.rs");
+    let configurations: [&[&str]; 5] = [
+        &[],
+        &["feature=\"one\""],
+        &["feature=\"two\""],
+        &["feature=\"one\"", "feature=\"two\""],
+        &["feature=\"three\""],
+    ];
+    let mut rustc = BTreeSet::new();
+    for cfgs in configurations {
+        rustc.extend(expanded_bindings(&expand_with_cfgs(&root, cfgs)));
+    }
+    let tool: Vec<String> = listed_bindings(&list_with_tool(&root));
+    let tool_set: BTreeSet<String> = tool.iter().cloned().collect();
+    assert_eq!(tool.len(), tool_set.len(), "the tool lists a binding twice: {:?}", tool);
+    assert_eq!(tool_set, rustc, "the tool's bindings, and rustc's over every configuration");
+}
+
+/// The errors of the tool's JSON objects, failed expansions' and rustc's own
+/// refusals of attributes alike, sorted.
+fn all_tool_errors(values: &[Value]) -> Vec<Error> {
+    let position = |start: &Value, end: &Value| Position {
+        line_start: number(start, 0),
+        column_start: number(start, 1),
+        line_end: number(end, 2),
+        column_end: number(end, 3),
+    };
+    let mut errors = Vec::new();
+    for value in values {
+        if let Some(message) = value.get("attribute_error").and_then(Value::as_str) {
+            errors.push(Error { position: Some(position(&value["at"], &value["at"])), message: message.to_owned() });
+        }
+        for error in value.get("errors").map(Value::as_array).unwrap_or_default() {
+            let message = error["message"].as_str().expect("an error message").to_owned();
+            errors.push(Error { position: Some(position(&error["start"], &error["end"])), message });
+        }
+    }
+    errors.sort();
+    errors
+}
+
+/// The attribute under cfg_attr (several in one, nested, stacked on a plain
+/// one) and in the key-value form, which rustc refuses and still expands:
+/// the same bindings in the same order, and the same errors at the same
+/// spans, rustc's own among them.
+#[test]
+fn attributes_as_rustc_applies_them() {
+    let file = fixture("agreement/attribute_forms.rs");
+    let mut rustc = compile(&file).errors;
+    rustc.sort();
+    let tool = all_tool_errors(&expand_with_tool(&file));
+    assert_eq!(tool, rustc, "the errors of corresponds-expand, and rustc's");
+    let output = std::process::Command::new(support::corresponds_expand())
+        .arg("--list")
+        .arg(&file)
+        .output()
+        .expect("corresponds-expand runs");
+    let lines: Vec<String> = String::from_utf8_lossy(&output.stdout).lines().map(str::to_owned).collect();
+    assert_eq!(listed_bindings(&lines), expanded_bindings(&expand(&file)), "the bindings listed, and rustc's");
 }

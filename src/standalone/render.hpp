@@ -72,12 +72,18 @@ private:
 // Writes each expansion as it is made, in `format`:
 // - text: the tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message;
 // - JSON: {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]};
-// - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding, then
+// - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding (with ` [cfg(PREDICATE)]`
+//   after it when `cfg_attr` holds the attribute), then
 //   `FILE:LINE:COLUMN: error: MESSAGE` per message.
+// The JSON objects carry "cfg": PREDICATE after the line and file when
+// `cfg_attr` holds the attribute.
+// Results go to `out`, a failed expansion's messages (in JSON, its whole
+// object) to `problems`.
 class ExpansionWriter : public ExpansionSink {
 public:
-    ExpansionWriter(Format format, Output& out, const Place& place)
-        : format_(format), out_(out), place_(place), text_(out), json_(out) {}
+    ExpansionWriter(Format format, Output& out, Output& problems, const Place& place)
+        : format_(format), out_(out), problems_(problems), place_(place), text_(out), json_(out) {}
+    ExpansionWriter(Format format, Output& out, const Place& place) : ExpansionWriter(format, out, out, place) {}
     TokenSink* begin(const Expansion& expansion) override;
     void end(const Expansion& expansion) override;
 
@@ -85,6 +91,7 @@ private:
     void write_errors(const Expansion& expansion);
     Format format_;
     Output& out_;
+    Output& problems_;
     Place place_;
     TextTokens text_;
     JsonTokens json_;
@@ -95,6 +102,9 @@ private:
 // message, or as {"line": N, "ok": false, KIND: MESSAGE, "at": SPAN}.
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
                    const SourceSpan& at);
+// A note, which fails nothing: `note: MESSAGE` with ` --> FILE:LINE:COLUMN`,
+// `FILE:LINE:COLUMN: note: MESSAGE`, or {"line": N, "note": MESSAGE, "at": SPAN}.
+void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at);
 
 // The forms above, for one expansion kept whole.
 std::string render_tokens(const std::vector<OutputToken>& tokens);

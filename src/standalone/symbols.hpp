@@ -13,9 +13,14 @@ class SymbolList {
 public:
     // One name a line, or the lines of `nm -D --defined-only` (`ADDRESS TYPE
     // NAME`, of which the code symbols count: types T, t, W, w, i). A version
-    // after `@` or `@@` is dropped; blank lines are skipped. Fails with the
-    // number of the first line of another shape.
+    // after `@` or `@@` is dropped; `#` starts a comment to the line's end;
+    // blank lines are skipped. Fails with the number of the first line of
+    // another shape.
     static std::optional<SymbolList> parse(std::string_view text, size_t& bad_line);
+    // Adds the names of one more such text (a second library, or names
+    // written by hand) to the list: how many it holds, or none, with
+    // `bad_line`, when a line has another shape (nothing is added then).
+    std::optional<size_t> add_text(std::string_view text, size_t& bad_line);
 
     bool contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
     void mark_bound(std::string_view name);
@@ -23,6 +28,11 @@ public:
     std::vector<std::string> unbound() const;
     size_t size() const { return names_.size(); }
     size_t bound_count() const { return bound_count_; }
+    // Names that start with `_`, the library's internals, which coverage
+    // leaves out unless asked for all names.
+    static bool is_internal(std::string_view name) { return name.starts_with('_'); }
+    size_t internal_count() const { return internal_count_; }
+    size_t internal_bound_count() const { return internal_bound_count_; }
 
 private:
     void add(std::string_view name);
@@ -30,6 +40,7 @@ private:
     std::vector<bool> bound_;
     std::unordered_map<std::string, size_t> index_;
     size_t bound_count_ = 0;
+    size_t internal_count_ = 0, internal_bound_count_ = 0;
 };
 
 }  // namespace corresponds::standalone
