@@ -335,7 +335,9 @@ TEST(ExpressionOperand, BeginsWithAWholeToken) {
     for (const Case& c : cases) {
         Outcome outcome = read_source(c.text);
         EXPECT_EQ(outcome.error, c.error) << c.text;
-        if (c.text == "a <- b") EXPECT_EQ(outcome.rest, "<");
+        if (c.text == "a <- b") {
+            EXPECT_EQ(outcome.rest, "<");
+        }
     }
 }
 
