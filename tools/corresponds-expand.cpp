@@ -16,6 +16,11 @@
 #include "standalone/symbols.hpp"
 #include "standalone/view.hpp"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef CORRESPONDS_VERSION
 #error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
 #endif
@@ -67,9 +72,30 @@ bool read_all(std::FILE* file, std::string& out) {
     return !std::ferror(file);
 }
 
+// Opens a file for reading by its native path: wide on Windows, so that
+// any name the file system holds opens.
+std::FILE* open_for_reading(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+// Windows opens the standard streams in text mode, which writes every
+// newline as \r\n and ends input at a 0x1A byte: bytes in and out are the
+// same on every host only in binary mode.
+void use_binary_streams() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 bool read_file(const fs::path& path, std::string& out) {
     if (path == "-") return read_all(stdin, out);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_for_reading(path);
     if (!file) return false;
     std::error_code error;
     if (const auto size = fs::file_size(path, error); !error) out.reserve(size);  // no copy as it grows
@@ -292,6 +318,7 @@ void print_uncovered(Output& out, Format format, const SymbolList& symbols) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    use_binary_streams();
     std::string error;
     bool done = false;
     std::optional<Options> options = parse_options(argc, argv, error, done);
