@@ -2,8 +2,22 @@
 # corresponds-expand as a user runs it: standard input or a file, text or
 # JSON output, a crate's module tree, editions, the C library's names, and
 # the exit status.
+#
+#   run.sh TOOL [RUNNER...]
+#
+# RUNNER, when given, is the command that runs a TOOL built for another
+# host, such as `wine` or `qemu-aarch64 -L SYSROOT`.
 set -u
 tool=$1
+shift
+if [ $# -gt 0 ]; then
+    # A wrapper stands for the tool, so that every check runs it alike.
+    wrapper=$(mktemp -d)
+    trap 'rm -rf "$wrapper"' EXIT
+    { echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@" "$tool"; echo ' "$@"'; } > "$wrapper/tool"
+    chmod +x "$wrapper/tool"
+    tool=$wrapper/tool
+fi
 failures=0
 
 check() {  # NAME EXPECTED ACTUAL
