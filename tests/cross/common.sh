@@ -48,3 +48,12 @@ use_wine_prefix() {
         fi
     ) 9>"$WINEPREFIX.lock" || fail "wine could not create its prefix $WINEPREFIX"
 }
+
+# Starts the prefix's wine server and its system processes apart from the
+# test's output, to stay 20 s after the last program. Started by a program
+# instead, they would hold its pipes open, and keep a $(...) or ctest
+# waiting, until they ended.
+keep_wineserver() {
+    wineserver -p20 </dev/null >/dev/null 2>&1 || true  # status 2: one runs already
+    wineboot </dev/null >/dev/null 2>&1 || fail "wine does not start in $WINEPREFIX"
+}

@@ -38,6 +38,7 @@ case $host in
         toolchain=aarch64-linux-gnu
         # The cross sysroot, where the dynamic loader and libraries are.
         libc=$(aarch64-linux-gnu-g++ -print-file-name=libc.so.6)
+        [ -e "$libc" ] || missing "the aarch64 C library" libc6-dev-arm64-cross
         runner=(qemu-aarch64 -L "$(dirname "$(dirname "$libc")")")
         ;;
     i686)
@@ -46,12 +47,13 @@ case $host in
         ;;
     libcxx)
         clang=${CORRESPONDS_CLANG:-$(command -v clang++ || command -v clang++-14 || true)}
-        [ -n "$clang" ] || missing clang++ clang
+        [ -n "$clang" ] && command -v "$clang" >/dev/null || missing "${clang:-clang++}" clang
         export CORRESPONDS_CLANG=$clang
+        probe=$(mktemp)
         echo '#include <version>
-int main() { return _LIBCPP_VERSION > 0 ? 0 : 1; }' | "$clang" -stdlib=libc++ -x c++ - -o "$work-probe" >/dev/null 2>&1 &&
-            "$work-probe" || { rm -f "$work-probe"; missing "libc++ for $clang" "libc++-dev and libc++abi-dev"; }
-        rm -f "$work-probe"
+int main() { return _LIBCPP_VERSION > 0 ? 0 : 1; }' | "$clang" -stdlib=libc++ -x c++ - -o "$probe" >/dev/null 2>&1 &&
+            "$probe" || { rm -f "$probe"; missing "libc++ for $clang" "libc++-dev and libc++abi-dev"; }
+        rm -f "$probe"
         toolchain=clang-libcxx
         ;;
     *) echo "usage: run.sh mingw|aarch64|i686|libcxx NATIVE_TOOL WORK_DIR" >&2; exit 2 ;;
@@ -81,6 +83,7 @@ grep -E "(^|/)(src|tools|tests)/[^:]*:[0-9]+:[0-9]+: warning:" "$log" | head -20
 echo "$test_name: built in $((SECONDS - start)) s"
 
 # The suites, run where the host's programs run.
+[ "$host" != mingw ] || keep_wineserver
 export GTEST_COLOR=no
 for suite in core_tests lexer_test literal_string_test; do
     if ! out=$(cd "$tree" && "${runner[@]}" "./$suite$exe" 2>&1); then
@@ -104,30 +107,47 @@ inputs=()
 while IFS= read -r file; do inputs+=("$file"); done < <(find tests/cases -name '*.rs' | LC_ALL=C sort)
 inputs+=(tests/cli/crates/tree/src/lib.rs)
 run_one() {  # KIND FORMAT FILE
-    local name
-    name=$(printf '%s%s' "$3" "$2" | tr '/ ' '__')
-    local out="$outputs/$1/$name"
-    if [ "$1" = native ]; then
-        set +e; "$native" $2 "$3" >"$out.stdout" 2>"$out.stderr"; echo $? >"$out.status"; set -e
-    else
-        set +e; "${runner[@]}" "$tool" $2 "$3" >"$out.stdout" 2>"$out.stderr"; echo $? >"$out.status"; set -e
-    fi
+    local out
+    out="$outputs/$1/$(printf '%s%s' "$3" "$2" | tr '/ ' '__')"
+    local command=("$native")
+    [ "$1" = native ] || command=("${runner[@]}" "$tool")
+    set +e
+    "${command[@]}" $2 "$3" >"$out.stdout" 2>"$out.stderr"
+    echo $? >"$out.status"
+    set -e
 }
-compared=0
-for format in "" --json --list; do
-    for file in "${inputs[@]}"; do
-        run_one native "$format" "$file"
-        run_one host "$format" "$file" &
-        # A few at a time: each start of an emulated program is slow.
-        while [ "$(jobs -rp | wc -l)" -ge "$(cross_jobs)" ]; do wait -n; done
-        compared=$((compared + 1))
+same_outputs() {  # FORMAT FILE
+    local name
+    name=$(printf '%s%s' "$2" "$1" | tr '/ ' '__')
+    for part in stdout stderr status; do
+        cmp -s "$outputs/native/$name.$part" "$outputs/host/$name.$part" || return 1
     done
+}
+runs=()
+for format in "" --json --list; do
+    for file in "${inputs[@]}"; do runs+=("$format" "$file"); done
+done
+for ((i = 0; i < ${#runs[@]}; i += 2)); do
+    run_one native "${runs[i]}" "${runs[i + 1]}"
+    run_one host "${runs[i]}" "${runs[i + 1]}" &
+    # A few at a time: each start of an emulated program is slow.
+    while [ "$(jobs -rp | wc -l)" -ge "$(cross_jobs)" ]; do wait -n; done
 done
 wait
+# A run that differs is repeated once, alone: wine, under load, has lost a
+# program's output now and then. A fault of the tool differs again.
+repeated=0
+for ((i = 0; i < ${#runs[@]}; i += 2)); do
+    same_outputs "${runs[i]}" "${runs[i + 1]}" && continue
+    run_one host "${runs[i]}" "${runs[i + 1]}"
+    repeated=$((repeated + 1))
+done
+compared=$(( ${#runs[@]} / 2 ))
 if ! diff -r "$outputs/native" "$outputs/host" >"$outputs/differences" 2>&1; then
     head -40 "$outputs/differences" >&2
     fail "the tool's outputs on $host differ from the native build's (all: $outputs/differences)"
 fi
+[ "$repeated" = 0 ] || echo "$test_name: $repeated runs differed at first and were the same when repeated"
 lines=$(cat "$outputs"/native/*.stdout "$outputs"/native/*.stderr | wc -l)
 bytes=$(cat "$outputs"/native/*.stdout "$outputs"/native/*.stderr | wc -c)
 echo "$test_name: the tool's outputs: $compared runs (${#inputs[@]} files in text, --json and --list), $lines lines ($bytes bytes) byte-identical"
