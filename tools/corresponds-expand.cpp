@@ -12,6 +12,7 @@
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/lexer.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 #include "standalone/symbols.hpp"
 #include "standalone/view.hpp"
@@ -183,7 +184,7 @@ private:
 
     // `ancestors`: the files of the modules that hold this one, and its own.
     std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<fs::path>& ancestors) {
-        const std::string name = module.file == "-" ? "<stdin>" : module.file.generic_string();
+        const std::string name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
         const Place place{name, ancestors.size() == 1 ? "" : std::string_view(name), module.module_path};
         LexedSource source;
         {
@@ -217,8 +218,8 @@ private:
             if (lookup.found && std::find(ancestors.begin(), ancestors.end(), canonical(lookup.found->file)) !=
                                     ancestors.end()) {
                 lookup.error = std::string(view(corresponds::messages::preview::circular_modules));
-                for (const fs::path& file : ancestors) lookup.error += file.filename().generic_string() + " -> ";
-                lookup.error += lookup.found->file.filename().generic_string();
+                for (const fs::path& file : ancestors) lookup.error += utf8_of(file.filename()) + " -> ";
+                lookup.error += utf8_of(lookup.found->file.filename());
                 lookup.found.reset();
             }
             if (lookup.found) {

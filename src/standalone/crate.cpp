@@ -1,4 +1,5 @@
 #include "standalone/crate.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/view.hpp"
 
 #include "messages.hpp"
@@ -10,7 +11,7 @@ namespace text = messages::preview;
 
 namespace {
 
-std::string quoted_path(const fs::path& path) { return "\"" + path.generic_string() + "\""; }
+std::string quoted_path(const fs::path& path) { return "\"" + utf8_of(path) + "\""; }
 std::string backquoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
 bool is_file(const fs::path& path) {
@@ -32,10 +33,10 @@ ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& decl
     std::optional<std::string> relative = declaration.in_block ? std::nullopt : parent.relative;
     for (const InlineModule& module : declaration.inline_modules) {
         if (module.path) {
-            directory /= *module.path;
+            directory /= path_from_utf8(*module.path);
         } else {
-            if (relative) directory /= *relative;
-            directory /= module.name;
+            if (relative) directory /= path_from_utf8(*relative);
+            directory /= path_from_utf8(module.name);
         }
         relative.reset();
     }
@@ -43,14 +44,14 @@ ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& decl
     module_path += declaration.scope.empty() ? declaration.name : declaration.scope + "::" + declaration.name;
 
     if (declaration.path) {
-        const fs::path file = directory / *declaration.path;
+        const fs::path file = directory / path_from_utf8(*declaration.path);
         if (!is_file(file)) return {std::nullopt, std::string(view(text::cannot_read)) + quoted_path(file)};
         return {ModuleFile{file, module_path, file.parent_path(), std::nullopt}, ""};
     }
     if (declaration.in_block) return {std::nullopt, std::string(view(text::module_in_block))};
-    const fs::path base = relative ? directory / *relative : directory;
-    const fs::path plain = base / (declaration.name + ".rs");
-    const fs::path mod_rs = base / declaration.name / "mod.rs";
+    const fs::path base = relative ? directory / path_from_utf8(*relative) : directory;
+    const fs::path plain = base / path_from_utf8(declaration.name + ".rs");
+    const fs::path mod_rs = base / path_from_utf8(declaration.name) / "mod.rs";
     const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
     if (has_plain && has_mod_rs) {
         return {std::nullopt, std::string(view(text::module_found_twice)) + backquoted(declaration.name) + " found at both " +

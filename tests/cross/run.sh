@@ -105,7 +105,7 @@ mkdir -p "$outputs/native" "$outputs/host"
 cd "$root"
 inputs=()
 while IFS= read -r file; do inputs+=("$file"); done < <(find tests/cases -name '*.rs' | LC_ALL=C sort)
-inputs+=(tests/cli/crates/tree/src/lib.rs)
+inputs+=(tests/cli/crates/tree/src/lib.rs tests/cross/crates/paths/src/lib.rs)
 run_one() {  # KIND FORMAT FILE
     local out
     out="$outputs/$1/$(printf '%s%s' "$3" "$2" | tr '/ ' '__')"
