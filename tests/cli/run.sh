@@ -195,6 +195,12 @@ printf 'two words here\n' > "$symbols"
 "$tool" --symbols "$symbols" - </dev/null >/dev/null 2>&1; check "unreadable symbol list" 2 "$?"
 rm -f "$symbols"
 
+# Bytes in and out as they are on every host: a 0x1A byte (the end of a
+# text-mode stream on Windows) does not end the input, and lines end in \n.
+out=$(printf '#[corresponds(x)] fn f() {} // \x1a\n#[corresponds(y)] fn g() {}\n' | "$tool" --list | od -An -c | tr -s ' \n' ' ')
+check "input after a 0x1A byte, lines ending in \\n" \
+    "$(printf '<stdin>:1: f -> x\n<stdin>:2: g -> y\n' | od -An -c | tr -s ' \n' ' ')" "$out"
+
 # --help and --version on standard output, status 0.
 out=$("$tool" --help); status=$?
 check "--help status" 0 "$status"
