@@ -32,12 +32,17 @@ cross_jobs() {
     echo "${CORRESPONDS_CROSS_JOBS:-$(( cores / 4 > 2 ? cores / 4 : 2 ))}"
 }
 
-# use_wine_prefix DIR: exports the settings that run Windows programs under
-# wine quietly in the prefix DIR, which the first test to get here creates
-# while the others wait on its lock. A prefix whose creation was cut short
-# has no mark and is made again.
+# use_wine_prefix WORK_DIR: exports the settings that run Windows programs
+# under wine quietly in the wine prefix of WORK_DIR, which the first test to
+# get here creates while the others wait on its lock. A prefix whose
+# creation was cut short has no mark and is made again. The prefix lies
+# outside the checkout: its drive Z: is a link to /, which cargo would
+# follow when it lists the package's files.
 use_wine_prefix() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+    local key
+    key=$(printf '%s' "$1" | cksum | cut -d' ' -f1)
+    local prefix=${CORRESPONDS_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/corresponds/wine-$key}
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
         flock 9

@@ -30,7 +30,7 @@ case $host in
         toolchain=mingw-w64
         runner=(wine)
         exe=.exe
-        use_wine_prefix "$work/wine-prefix"
+        use_wine_prefix "$work"
         ;;
     aarch64)
         need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu

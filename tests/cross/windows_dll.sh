@@ -25,7 +25,7 @@ need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
 need wine wine
 need flock util-linux
 cc=x86_64-w64-mingw32-gcc-posix
-use_wine_prefix "$work/wine-prefix"
+use_wine_prefix "$work"
 
 # The core as the build script compiles it: optimised at -Og, hidden
 # symbols, no RTTI.
