@@ -69,7 +69,7 @@ generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -e "$tree/CMakeCache.txt" ] && generator=()  # the tree keeps its generator
 start=$SECONDS
-if ! cmake -S "$root" -B "$tree" "${generator[@]}" --toolchain "$root/cmake/toolchains/$toolchain.cmake" \
+if ! cmake -S "$root" -B "$tree" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCORRESPONDS_FUZZER=OFF -DCORRESPONDS_BENCHMARKS=OFF -DCORRESPONDS_RUST_TESTS=OFF \
         -DCORRESPONDS_CROSS_TESTS=OFF -DCORRESPONDS_GTEST_SOURCE="$gtest" >"$log" 2>&1 ||

@@ -32,7 +32,7 @@ use_wine_prefix "$work"
 tree="$work/windows-dll"
 log="$work/windows-dll.log"
 start=$SECONDS
-if ! cmake -S "$root" -B "$tree" --toolchain "$root/cmake/toolchains/mingw-w64.cmake" \
+if ! cmake -S "$root" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Og -fvisibility=hidden -fno-rtti" \
         -DCORRESPONDS_FUZZER=OFF -DCORRESPONDS_BENCHMARKS=OFF -DCORRESPONDS_RUST_TESTS=OFF \
         -DCORRESPONDS_CROSS_TESTS=OFF >"$log" 2>&1 ||
