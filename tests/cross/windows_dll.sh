@@ -8,14 +8,16 @@
 #   windows_dll.sh NATIVE_TOOL WORK_DIR [RUNTIME_LINES]
 #
 # RUNTIME_LINES is a file of the build script's output lines for
-# x86_64-pc-windows-gnu (default: dll/windows-gnu-runtime.txt). A missing
-# tool skips the test (status 77), or fails it when CI=true.
+# x86_64-pc-windows-gnu; by default the build script is compiled and run
+# for that target with the mingw compiler, so that the core and the lines
+# are its own. A missing tool skips the test (status 77), or fails it when
+# CI=true.
 set -euo pipefail
 native=$(realpath "$1")
 work=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-lines=${3:-$here/dll/windows-gnu-runtime.txt}
+lines=${3:-}
 test_name=cross_windows_dll
 source "$here/common.sh"
 need cmake cmake
@@ -24,8 +26,28 @@ need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
 need wine wine
 need flock util-linux
+[ -n "$lines" ] || need rustc rustc
 cc=x86_64-w64-mingw32-gcc-posix
 use_wine_prefix "$work"
+
+# The build script, run as cargo runs it for x86_64-pc-windows-gnu: it
+# compiles the core with the mingw compiler and prints how to link it.
+if [ -z "$lines" ]; then
+    script="$work/windows-dll-build-script"
+    mkdir -p "$script/out"
+    rustc --edition 2021 --crate-name build_script_build -o "$script/build-script" "$root/build.rs" ||
+        fail "build.rs does not compile"
+    lines="$script/lines"
+    if ! env -i PATH="$PATH" CARGO_MANIFEST_DIR="$root" OUT_DIR="$script/out" NUM_JOBS="$(cross_jobs)" \
+            TARGET=x86_64-pc-windows-gnu HOST=x86_64-pc-windows-gnu CARGO_CFG_TARGET_ARCH=x86_64 \
+            CARGO_CFG_TARGET_VENDOR=pc CARGO_CFG_TARGET_OS=windows CARGO_CFG_TARGET_ENV=gnu \
+            CARGO_CFG_TARGET_FAMILY=windows CARGO_CFG_TARGET_FEATURE=fxsr,sse,sse2 \
+            CXX=x86_64-w64-mingw32-g++-posix AR=x86_64-w64-mingw32-ar \
+            "$script/build-script" >"$lines" 2>"$script/stderr"; then
+        cat "$script/stderr" >&2
+        fail "the build script failed for x86_64-pc-windows-gnu"
+    fi
+fi
 
 # The core as the build script compiles it: optimised at -Og, hidden
 # symbols, no RTTI.
@@ -47,7 +69,6 @@ fi
 # a search path, static libraries after -Bstatic (rustc switches back to
 # -Bdynamic for a dynamic one and at the end), verbatim names as -l:FILE,
 # and link arguments as they are.
-runtime_dir=$(dirname "$("$cc" -print-file-name=libstdc++.a)")
 flags=()
 names_core=false
 linking_static=false
@@ -57,7 +78,6 @@ link_mode() {  # static|dynamic
 }
 while IFS= read -r line; do
     line=${line%$'\r'}
-    line=${line//@LIBSTDCXX_DIR@/$runtime_dir}
     case $line in
         cargo:rustc-link-search=* | cargo::rustc-link-search=*)
             path=${line#*rustc-link-search=}
