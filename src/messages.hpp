@@ -151,3 +151,18 @@ inline constexpr Str not_in_library = "the C library has no function ";  // + `N
 inline constexpr Str dead_link = "; its manual link leads nowhere";
 
 }  // namespace corresponds::messages::preview
+
+// cargo corresponds: the workspace cargo describes and the command line.
+namespace corresponds::messages::cli {
+
+inline constexpr Str malformed_metadata = "`cargo metadata` printed no workspace that can be read";
+inline constexpr Str malformed_package = "`cargo metadata` describes a package without its name, id, manifest or targets";
+inline constexpr Str malformed_target = "`cargo metadata` describes a target without its name, kind or root in package ";
+inline constexpr Str unknown_edition_prefix = "unknown edition ";  // + `E` + " of target " + `T` + " in package " + `P`
+inline constexpr Str unknown_edition_of = " of target ";
+inline constexpr Str unknown_edition_in = " in package ";
+inline constexpr Str no_package_prefix = "package ";  // + `NAME`
+inline constexpr Str no_package_suffix = " is not a member of the workspace";
+inline constexpr Str no_target_prefix = "no package selected has the ";  // + KIND " target " `NAME`
+
+}  // namespace corresponds::messages::cli

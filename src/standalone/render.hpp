@@ -96,6 +96,9 @@ private:
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
                    const SourceSpan& at);
 
+// `text` as a JSON string, quotes included.
+void append_json_string(std::string& out, std::string_view text);
+
 // The forms above, for one expansion kept whole.
 std::string render_tokens(const std::vector<OutputToken>& tokens);
 

@@ -1,0 +1,203 @@
+#include "cli/snippet.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "standalone/utf8.hpp"
+
+namespace corresponds::cli {
+
+namespace {
+
+// A line's text, the line end and a leading byte order mark left out.
+std::string_view line_text(std::string_view source, uint32_t line) {
+    size_t start = 0;
+    for (uint32_t at = 1; at < line; ++at) {
+        const size_t end = source.find('\n', start);
+        if (end == std::string_view::npos) return {};
+        start = end + 1;
+    }
+    std::string_view text = source.substr(start, source.find('\n', start) - start);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (line == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+// The line as it is shown (tabs as four spaces) and the display column
+// before each character, with one more for the end.
+struct ShownLine {
+    std::string text;
+    std::vector<uint32_t> columns;
+
+    explicit ShownLine(std::string_view line) {
+        uint32_t column = 0;
+        for (size_t at = 0; at < line.size();) {
+            const standalone::Utf8Char c = standalone::decode_utf8(line, at);
+            columns.push_back(column);
+            if (c.value == '\t') {
+                text.append("    ");
+            } else {
+                text.append(line.substr(at, c.length));
+            }
+            column += display_width(c.value);
+            at += c.length;
+        }
+        columns.push_back(column);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    }
+
+    // The display column of character column `column` (from 1); columns past
+    // the end continue one a character.
+    uint32_t at(uint32_t column) const {
+        const size_t index = column == 0 ? 0 : column - 1;
+        if (index < columns.size()) return columns[index];
+        return columns.back() + static_cast<uint32_t>(index - (columns.size() - 1));
+    }
+};
+
+// Whether only white space stands before character column `column`.
+bool blank_before(std::string_view line, uint32_t column) {
+    size_t at = 0;
+    for (uint32_t seen = 1; seen < column && at < line.size(); ++seen) {
+        const standalone::Utf8Char c = standalone::decode_utf8(line, at);
+        if (c.value != ' ' && c.value != '\t') return false;
+        at += c.length;
+    }
+    return true;
+}
+
+uint32_t digits(uint32_t value) {
+    uint32_t count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+void trim_end(std::string& row) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+}
+
+class Renderer {
+public:
+    Renderer(std::string_view source, const SourceRegion& at) : source_(source), at_(at), width_(digits(at.end_line)) {}
+
+    std::string single_line() {
+        const ShownLine line(line_text(source_, at_.line));
+        code_row(at_.line, line, "");
+        const uint32_t start = line.at(at_.column);
+        const uint32_t end = std::max(line.at(at_.end_column), start + 1);
+        row(gutter() + std::string(start, ' ') + std::string(end - start, '^'));
+        return std::move(out_);
+    }
+
+    // The start line, up to three lines after it and the line before the
+    // end that hold more than white space, a comment or a lone delimiter,
+    // and the end line; a gap of one line is shown, a longer one elided.
+    std::string multi_line() {
+        const std::string_view first_text = line_text(source_, at_.line);
+        const ShownLine first(first_text);
+        const bool slash = blank_before(first_text, at_.column);
+        code_row(at_.line, first, slash ? "/ " : "  ");
+        if (!slash) row(gutter() + " " + std::string(first.at(at_.column) + 1, '_') + "^");
+        uint32_t previous = at_.line;
+        for (uint32_t line : middle_lines()) {
+            gap(previous, line);
+            code_row(line, ShownLine(line_text(source_, line)), "| ");
+            previous = line;
+        }
+        gap(previous, at_.end_line);
+        const ShownLine last(line_text(source_, at_.end_line));
+        code_row(at_.end_line, last, "| ");
+        const uint32_t caret = last.at(std::max<uint32_t>(at_.end_column, 2) - 1);
+        row(gutter() + "|" + std::string(caret + 1, '_') + "^");
+        return std::move(out_);
+    }
+
+private:
+    static bool worth_showing(std::string_view line) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos) return false;
+        line = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+        if (line.starts_with("//") && !line.starts_with("///") && !line.starts_with("//!")) return false;
+        return !(line.size() == 1 && std::string_view("{}()[]").find(line[0]) != std::string_view::npos);
+    }
+
+    std::vector<uint32_t> middle_lines() const {
+        std::vector<uint32_t> lines;
+        const uint32_t middle = std::min(at_.line + 4, at_.end_line);
+        uint32_t until = at_.line;
+        for (uint32_t line = middle; line-- > at_.line;) {
+            if (worth_showing(line_text(source_, line))) {
+                until = line + 1;
+                break;
+            }
+        }
+        for (uint32_t line = at_.line + 1; line < until; ++line) lines.push_back(line);
+        const uint32_t before_end = at_.end_line - 1;
+        if (middle < before_end && worth_showing(line_text(source_, before_end))) lines.push_back(before_end);
+        return lines;
+    }
+
+    // The lines between two shown ones: one is shown with the bar, more elided.
+    void gap(uint32_t from, uint32_t to) {
+        if (to == from + 2) {
+            code_row(from + 1, ShownLine(line_text(source_, from + 1)), "| ");
+        } else if (to > from + 2) {
+            row("..." + std::string(width_, ' ') + "|");
+        }
+    }
+
+    std::string gutter() const { return std::string(width_, ' ') + " | "; }
+
+    void code_row(uint32_t number, const ShownLine& line, std::string_view margin) {
+        std::string text = std::to_string(number);
+        row(std::string(width_ - text.size(), ' ') + text + " | " + std::string(margin) + line.text);
+    }
+
+    void row(std::string text) {
+        trim_end(text);
+        out_.append(text).push_back('\n');
+    }
+
+    std::string_view source_;
+    SourceRegion at_;
+    uint32_t width_;
+    std::string out_;
+};
+
+}  // namespace
+
+uint32_t display_width(char32_t c) {
+    if (c == '\t') return 4;
+    if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+        (c >= 0x20D0 && c <= 0x20FF)) {
+        return 0;
+    }
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+                      (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+std::string render_error(std::string_view message, std::string_view path, const std::optional<SourceRegion>& at,
+                         std::optional<std::string_view> source) {
+    std::string out = "error: ";
+    out.append(message).push_back('\n');
+    const uint32_t width = at && source ? digits(at->end_line) : 1;
+    out.append(std::string(width, ' ')).append("--> ").append(path);
+    if (at) out.append(":" + std::to_string(at->line) + ":" + std::to_string(at->column));
+    out.push_back('\n');
+    if (at && source) {
+        out.append(std::string(width, ' ')).append(" |\n");
+        Renderer renderer(*source, *at);
+        out.append(at->end_line > at->line ? renderer.multi_line() : renderer.single_line());
+    }
+    out.push_back('\n');
+    return out;
+}
+
+}  // namespace corresponds::cli

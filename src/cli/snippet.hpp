@@ -1,0 +1,36 @@
+// Errors rendered as rustc renders them: the message, the file and
+// position, and the source lines with the span underlined.
+//
+//     error: expected identifier, found keyword `type`
+//      --> src/lib.rs:3:15
+//       |
+//     3 | #[corresponds(type)]
+//       |               ^^^^
+//
+// A span over several lines is drawn as rustc draws it, joined by a bar in
+// the margin, with the lines past the fourth elided.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corresponds::cli {
+
+// Lines and columns from 1, columns in characters; the end column is the
+// one after the span's last character.
+struct SourceRegion {
+    uint32_t line = 1, column = 1, end_line = 1, end_column = 1;
+};
+
+// The block for one error, ending with an empty line. Without `source` (the
+// file could not be read again) or `at`, only the message and the place.
+std::string render_error(std::string_view message, std::string_view path, const std::optional<SourceRegion>& at,
+                         std::optional<std::string_view> source);
+
+// How many columns a character takes in a terminal, as rustc counts them:
+// a tab four, wide East Asian characters two, combining marks none.
+uint32_t display_width(char32_t c);
+
+}  // namespace corresponds::cli
