@@ -1,20 +1,14 @@
 // corresponds-expand: expands every item of a crate that carries
 // #[corresponds…], as the compiler would, and prints the results file by
 // file; see print_help for the options.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "messages.hpp"
-#include "standalone/crate.hpp"
-#include "standalone/expansion.hpp"
-#include "standalone/lexer.hpp"
-#include "standalone/render.hpp"
-#include "standalone/symbols.hpp"
-#include "standalone/view.hpp"
+#include "standalone/crate_check.hpp"
 
 #ifndef CORRESPONDS_VERSION
 #error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
@@ -60,159 +54,12 @@ int usage_error(const std::string& why) {
     return 2;
 }
 
-bool read_all(std::FILE* file, std::string& out) {
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, got);
-    return !std::ferror(file);
-}
-
-bool read_file(const fs::path& path, std::string& out) {
-    if (path == "-") return read_all(stdin, out);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::error_code error;
-    if (const auto size = fs::file_size(path, error); !error) out.reserve(size);  // no copy as it grows
-    const bool read = read_all(file, out);
-    std::fclose(file);
-    return read;
-}
-
 struct Options {
     Format format = Format::Text;
     Edition edition = Edition::Rust2021;
     const char* symbols = nullptr;
     bool uncovered = false;
     const char* root = "-";
-};
-
-// Checks each binding against the library's names as the expansions pass
-// through to the writer.
-class Checker final : public ExpansionSink {
-public:
-    Checker(ExpansionWriter& writer, Output& out, Format format, const Place& place, SymbolList* symbols)
-        : writer_(writer), out_(out), format_(format), place_(place), symbols_(symbols) {}
-
-    TokenSink* begin(const Expansion& expansion) override { return writer_.begin(expansion); }
-
-    void end(const Expansion& expansion) override {
-        writer_.end(expansion);
-        failed = failed || !expansion.ok();
-        if (!symbols_) return;
-        for (const Binding& binding : expansion.bindings) {
-            if (symbols_->contains(binding.c_name)) {
-                symbols_->mark_bound(binding.c_name);
-                continue;
-            }
-            namespace text = corresponds::messages::preview;
-            write_problem(out_, format_, place_, "symbol_error",
-                          std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" + std::string(view(text::dead_link)),
-                          binding.argument);
-            failed = true;
-        }
-    }
-
-    bool failed = false;
-
-private:
-    ExpansionWriter& writer_;
-    Output& out_;
-    Format format_;
-    const Place& place_;
-    SymbolList* symbols_;
-};
-
-class CrateRun {
-public:
-    CrateRun(const Options& options, SymbolList* symbols) : options_(options), symbols_(symbols), out_(stdout) {}
-
-    // Each file is read, expanded and dropped before the next.
-    bool run(const fs::path& root) {
-        struct Pending {
-            ModuleFile file;
-            std::vector<fs::path> ancestors;
-        };
-        std::vector<Pending> pending{{crate_root(root), {}}};
-        while (!pending.empty()) {
-            Pending next = std::move(pending.back());
-            pending.pop_back();
-            next.ancestors.push_back(canonical(next.file.file));
-            std::vector<ModuleFile> modules = expand_file(next.file, next.ancestors);
-            for (auto module = modules.rbegin(); module != modules.rend(); ++module) {
-                pending.push_back({std::move(*module), next.ancestors});
-            }
-        }
-        out_.flush();
-        return !failed_;
-    }
-
-    Output& out() { return out_; }
-
-private:
-    static fs::path canonical(const fs::path& path) {
-        std::error_code error;
-        fs::path full = fs::weakly_canonical(path, error);
-        return error ? path : full;
-    }
-
-    // `ancestors`: the files of the modules that hold this one, and its own.
-    std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<fs::path>& ancestors) {
-        const std::string name = module.file == "-" ? "<stdin>" : module.file.generic_string();
-        const Place place{name, ancestors.size() == 1 ? "" : std::string_view(name), module.module_path};
-        LexedSource source;
-        {
-            std::string text;
-            if (!read_file(module.file, text)) {
-                problem(place, "module_error",
-                        std::string(view(corresponds::messages::preview::cannot_read)) + "\"" + name + "\"", SourceSpan{});
-                return {};
-            }
-            if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
-                problem(place, "lex_error", error->message, error->span);
-                return {};
-            }
-        }  // the text is no longer needed: spans keep their own positions
-        ScanResult scan = scan_items(source);
-        corresponds::ReadOptions read;
-        read.edition_2015_words = options_.edition == Edition::Rust2015;
-        ExpansionWriter writer(options_.format, out_, place);
-        Checker checker(writer, out_, options_.format, place, symbols_);
-        expand_each(source, scan.items, read, checker);
-        failed_ = failed_ || checker.failed;
-        return modules_of(module, place, source, scan.modules, ancestors);
-    }
-
-    std::vector<ModuleFile> modules_of(const ModuleFile& module, const Place& place, const LexedSource& source,
-                                       const std::vector<ModuleDeclaration>& declarations,
-                                       const std::vector<fs::path>& ancestors) {
-        std::vector<ModuleFile> found;
-        for (const ModuleDeclaration& declaration : declarations) {
-            ModuleLookup lookup = find_module(module, declaration);
-            if (lookup.found && std::find(ancestors.begin(), ancestors.end(), canonical(lookup.found->file)) !=
-                                    ancestors.end()) {
-                lookup.error = std::string(view(corresponds::messages::preview::circular_modules));
-                for (const fs::path& file : ancestors) lookup.error += file.filename().generic_string() + " -> ";
-                lookup.error += lookup.found->file.filename().generic_string();
-                lookup.found.reset();
-            }
-            if (lookup.found) {
-                found.push_back(std::move(*lookup.found));
-            } else {
-                problem(place, "module_error", lookup.error, source.spans[source.tokens[declaration.item].span]);
-            }
-        }
-        return found;
-    }
-
-    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
-        write_problem(out_, options_.format, place, kind, message, at);
-        failed_ = true;
-    }
-
-    const Options& options_;
-    SymbolList* symbols_;
-    Output out_;
-    bool failed_ = false;
 };
 
 // Parses the command line; a usage error's text in `error`.
@@ -271,24 +118,6 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
     return options;
 }
 
-void print_uncovered(Output& out, Format format, const SymbolList& symbols) {
-    for (const std::string& name : symbols.unbound()) {
-        if (format == Format::Json) {
-            out.text().append("{\"uncovered\": \"").append(name).append("\"}\n");
-        } else {
-            out.text().append(name).push_back('\n');
-        }
-        out.flush_if_large();
-    }
-    const std::string bound = std::to_string(symbols.bound_count()), all = std::to_string(symbols.size());
-    if (format == Format::Json) {
-        out.text().append("{\"bound\": " + bound + ", \"functions\": " + all + "}\n");
-    } else {
-        out.text().append("bound: " + bound + " of the library's " + all + " functions\n");
-    }
-    out.flush();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,8 +130,8 @@ int main(int argc, char** argv) {
     std::optional<SymbolList> symbols;
     if (options->symbols) {
         std::string text;
-        if (!read_file(options->symbols, text)) {
-            return usage_error(std::string("cannot read ") + options->symbols + ": " + std::strerror(errno));
+        if (std::optional<std::string> why = read_text_file(options->symbols, text)) {
+            return usage_error(std::string("cannot read ") + options->symbols + ": " + *why);
         }
         size_t bad_line = 0;
         symbols = SymbolList::parse(text, bad_line);
@@ -314,8 +143,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(options->root, "-") != 0 && !fs::is_regular_file(options->root)) {
         return usage_error(std::string("cannot open ") + options->root + ": " + std::strerror(ENOENT));
     }
-    CrateRun run(*options, symbols ? &*symbols : nullptr);
-    const bool ok = run.run(options->root);
-    if (options->uncovered) print_uncovered(run.out(), options->format, *symbols);
-    return ok ? 0 : 1;
+    CrateCheckOptions check;
+    check.edition = options->edition;
+    check.format = options->format;
+    check.symbols = symbols ? &*symbols : nullptr;
+    Output out(stdout);
+    const CrateCheckResult result = check_crate(options->root, check, out, out);
+    if (result.root_error) {
+        return usage_error(std::string("cannot open ") + options->root + ": " + *result.root_error);
+    }
+    if (options->uncovered) write_coverage(out, options->format, *symbols, true);
+    return result.ok() ? 0 : 1;
 }

@@ -208,8 +208,11 @@ TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
             text_.restart();
             return &text_;
         case Format::Json:
+            if (!expansion.ok()) {
+                append_json_head(problems_.text(), expansion.line, place_);
+                return nullptr;
+            }
             append_json_head(out, expansion.line, place_);
-            if (!expansion.ok()) return nullptr;
             out.append(", \"ok\": true, \"tokens\": [");
             json_.restart();
             return &json_;
@@ -231,14 +234,15 @@ void ExpansionWriter::end(const Expansion& expansion) {
     if (expansion.ok()) {
         if (format_ == Format::Text) out.push_back('\n');
         if (format_ == Format::Json) out.append("]}\n");
+        out_.flush_if_large();
     } else {
         write_errors(expansion);
+        problems_.flush_if_large();
     }
-    out_.flush_if_large();
 }
 
 void ExpansionWriter::write_errors(const Expansion& expansion) {
-    std::string& out = out_.text();
+    std::string& out = problems_.text();
     if (format_ == Format::Json) {
         out.append(", \"ok\": false, \"errors\": [");
         for (size_t i = 0; i < expansion.errors.size(); ++i) {

@@ -74,10 +74,13 @@ private:
 // - JSON: {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]};
 // - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding, then
 //   `FILE:LINE:COLUMN: error: MESSAGE` per message.
+// Results go to `out`, a failed expansion's messages (in JSON, its whole
+// object) to `problems`.
 class ExpansionWriter : public ExpansionSink {
 public:
-    ExpansionWriter(Format format, Output& out, const Place& place)
-        : format_(format), out_(out), place_(place), text_(out), json_(out) {}
+    ExpansionWriter(Format format, Output& out, Output& problems, const Place& place)
+        : format_(format), out_(out), problems_(problems), place_(place), text_(out), json_(out) {}
+    ExpansionWriter(Format format, Output& out, const Place& place) : ExpansionWriter(format, out, out, place) {}
     TokenSink* begin(const Expansion& expansion) override;
     void end(const Expansion& expansion) override;
 
@@ -85,6 +88,7 @@ private:
     void write_errors(const Expansion& expansion);
     Format format_;
     Output& out_;
+    Output& problems_;
     Place place_;
     TextTokens text_;
     JsonTokens json_;

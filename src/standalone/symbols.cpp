@@ -54,6 +54,7 @@ void SymbolList::add(std::string_view name) {
     index_.emplace(std::string(name), names_.size());
     names_.emplace_back(name);
     bound_.push_back(false);
+    if (is_internal(name)) ++internal_count_;
 }
 
 void SymbolList::mark_bound(std::string_view name) {
@@ -61,6 +62,7 @@ void SymbolList::mark_bound(std::string_view name) {
     if (found == index_.end() || bound_[found->second]) return;
     bound_[found->second] = true;
     ++bound_count_;
+    if (is_internal(name)) ++internal_bound_count_;
 }
 
 std::vector<std::string> SymbolList::unbound() const {

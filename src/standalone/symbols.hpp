@@ -23,6 +23,11 @@ public:
     std::vector<std::string> unbound() const;
     size_t size() const { return names_.size(); }
     size_t bound_count() const { return bound_count_; }
+    // Names that start with `_`, the library's internals, which coverage
+    // leaves out unless asked for all names.
+    static bool is_internal(std::string_view name) { return name.starts_with('_'); }
+    size_t internal_count() const { return internal_count_; }
+    size_t internal_bound_count() const { return internal_bound_count_; }
 
 private:
     void add(std::string_view name);
@@ -30,6 +35,7 @@ private:
     std::vector<bool> bound_;
     std::unordered_map<std::string, size_t> index_;
     size_t bound_count_ = 0;
+    size_t internal_count_ = 0, internal_bound_count_ = 0;
 };
 
 }  // namespace corresponds::standalone

@@ -1,0 +1,218 @@
+#include "standalone/crate_check.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "messages.hpp"
+#include "standalone/crate.hpp"
+#include "standalone/expansion.hpp"
+#include "standalone/item_scan.hpp"
+#include "standalone/view.hpp"
+
+namespace corresponds::standalone {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool read_stream(std::FILE* file, std::string& out) {
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, got);
+    return !std::ferror(file);
+}
+
+// Counts what passes through to the writer, writes only the items asked for,
+// and checks each binding against the library's names.
+class CheckingSink final : public ExpansionSink {
+public:
+    CheckingSink(ExpansionWriter& writer, Output& problems, const CrateCheckOptions& options, const Place& place,
+                 CrateCheckResult& result)
+        : writer_(writer), problems_(problems), options_(options), place_(place), result_(result) {}
+
+    TokenSink* begin(const Expansion& expansion) override {
+        written_ = !options_.only_path || listed_path(expansion) == *options_.only_path;
+        // Failed expansions are written whatever is asked: they are errors.
+        return written_ || !expansion.ok() ? writer_.begin(expansion) : nullptr;
+    }
+
+    void end(const Expansion& expansion) override {
+        if (written_ || !expansion.ok()) writer_.end(expansion);
+        result_.bindings += expansion.bindings.size() + (expansion.ok() ? 0 : 1);
+        result_.errors += expansion.errors.size();
+        if (!options_.symbols) return;
+        for (const Binding& binding : expansion.bindings) {
+            if (options_.symbols->contains(binding.c_name)) {
+                options_.symbols->mark_bound(binding.c_name);
+                continue;
+            }
+            namespace text = messages::preview;
+            write_problem(problems_, options_.format, place_, "symbol_error",
+                          std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
+                              std::string(view(text::dead_link)),
+                          binding.argument);
+            ++result_.errors;
+        }
+    }
+
+private:
+    std::string listed_path(const Expansion& expansion) const {
+        if (place_.module_path.empty()) return expansion.rust_path;
+        if (expansion.rust_path.empty()) return std::string(place_.module_path);
+        return std::string(place_.module_path) + "::" + expansion.rust_path;
+    }
+
+    ExpansionWriter& writer_;
+    Output& problems_;
+    const CrateCheckOptions& options_;
+    const Place& place_;
+    CrateCheckResult& result_;
+    bool written_ = true;
+};
+
+class CrateWalk {
+public:
+    CrateWalk(const CrateCheckOptions& options, Output& out, Output& problems)
+        : options_(options), out_(out), problems_(problems) {}
+
+    CrateCheckResult run(const fs::path& root) {
+        struct Pending {
+            ModuleFile file;
+            std::vector<fs::path> ancestors;
+        };
+        std::vector<Pending> pending{{crate_root(root), {}}};
+        while (!pending.empty()) {
+            Pending next = std::move(pending.back());
+            pending.pop_back();
+            next.ancestors.push_back(canonical(next.file.file));
+            std::vector<ModuleFile> modules = expand_file(next.file, next.ancestors);
+            if (result_.root_error) break;
+            for (auto module = modules.rbegin(); module != modules.rend(); ++module) {
+                pending.push_back({std::move(*module), next.ancestors});
+            }
+        }
+        out_.flush();
+        problems_.flush();
+        return result_;
+    }
+
+private:
+    static fs::path canonical(const fs::path& path) {
+        std::error_code error;
+        fs::path full = fs::weakly_canonical(path, error);
+        return error ? path : full;
+    }
+
+    // `ancestors`: the files of the modules that hold this one, and its own.
+    std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<fs::path>& ancestors) {
+        const std::string name = module.file == "-" ? "<stdin>" : module.file.generic_string();
+        const bool is_root = ancestors.size() == 1;
+        const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
+        LexedSource source;
+        {
+            std::string text;
+            if (std::optional<std::string> why = read_text_file(module.file, text)) {
+                if (is_root) {
+                    result_.root_error = *why;
+                    return {};
+                }
+                problem(place, "module_error",
+                        std::string(view(messages::preview::cannot_read)) + "\"" + name + "\"", SourceSpan{});
+                return {};
+            }
+            ++result_.files;
+            if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
+                problem(place, "lex_error", error->message, error->span);
+                return {};
+            }
+        }  // the text is no longer needed: spans keep their own positions
+        ScanResult scan = scan_items(source);
+        ReadOptions read;
+        read.edition_2015_words = options_.edition == Edition::Rust2015;
+        ExpansionWriter writer(options_.format, out_, problems_, place);
+        CheckingSink checker(writer, problems_, options_, place, result_);
+        expand_each(source, scan.items, read, checker);
+        return modules_of(module, place, source, scan.modules, ancestors);
+    }
+
+    std::vector<ModuleFile> modules_of(const ModuleFile& module, const Place& place, const LexedSource& source,
+                                       const std::vector<ModuleDeclaration>& declarations,
+                                       const std::vector<fs::path>& ancestors) {
+        std::vector<ModuleFile> found;
+        for (const ModuleDeclaration& declaration : declarations) {
+            ModuleLookup lookup = find_module(module, declaration);
+            if (lookup.found && std::find(ancestors.begin(), ancestors.end(), canonical(lookup.found->file)) !=
+                                    ancestors.end()) {
+                lookup.error = std::string(view(messages::preview::circular_modules));
+                for (const fs::path& file : ancestors) lookup.error += file.filename().generic_string() + " -> ";
+                lookup.error += lookup.found->file.filename().generic_string();
+                lookup.found.reset();
+            }
+            if (lookup.found) {
+                found.push_back(std::move(*lookup.found));
+            } else {
+                problem(place, "module_error", lookup.error, source.spans[source.tokens[declaration.item].span]);
+            }
+        }
+        return found;
+    }
+
+    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
+        write_problem(problems_, options_.format, place, kind, message, at);
+        ++result_.errors;
+    }
+
+    const CrateCheckOptions& options_;
+    Output& out_;
+    Output& problems_;
+    CrateCheckResult result_;
+};
+
+}  // namespace
+
+CrateCheckResult check_crate(const fs::path& root, const CrateCheckOptions& options, Output& out, Output& problems) {
+    return CrateWalk(options, out, problems).run(root);
+}
+
+void write_coverage(Output& out, Format format, const SymbolList& symbols, bool all_names) {
+    for (const std::string& name : symbols.unbound()) {
+        if (!all_names && SymbolList::is_internal(name)) continue;
+        if (format == Format::Json) {
+            out.text().append("{\"uncovered\": \"").append(name).append("\"}\n");
+        } else {
+            out.text().append(name).push_back('\n');
+        }
+        out.flush_if_large();
+    }
+    const size_t bound = symbols.bound_count() - (all_names ? 0 : symbols.internal_bound_count());
+    const size_t functions = symbols.size() - (all_names ? 0 : symbols.internal_count());
+    if (format == Format::Json) {
+        out.text().append("{\"bound\": " + std::to_string(bound) + ", \"functions\": " + std::to_string(functions) +
+                          "}\n");
+    } else {
+        out.text().append("bound: " + std::to_string(bound) + " of the library's " + std::to_string(functions) +
+                          " functions\n");
+    }
+    out.flush();
+}
+
+std::optional<std::string> read_text_file(const fs::path& path, std::string& text) {
+    if (path == "-") {
+        if (read_stream(stdin, text)) return std::nullopt;
+        return std::string(std::strerror(errno));
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string(std::strerror(errno));
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error) text.reserve(size);  // no copy as it grows
+    const bool read = read_stream(file, text);
+    const int read_errno = errno;
+    std::fclose(file);
+    if (read) return std::nullopt;
+    return std::string(std::strerror(read_errno));
+}
+
+}  // namespace corresponds::standalone

@@ -1,0 +1,99 @@
+// The crate walk as a library: what goes to the results and what to the
+// problems, the counts, one item's results, and coverage.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "standalone/crate_check.hpp"
+
+namespace corresponds::standalone {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CrateCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("crate_check_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "src");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(root_ / "src" / name) << text; }
+
+    CrateCheckResult check(const CrateCheckOptions& options) {
+        results_ = Output();
+        problems_ = Output();
+        return check_crate(root_ / "src/lib.rs", options, results_, problems_);
+    }
+
+    fs::path root_;
+    Output results_, problems_;
+};
+
+TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
+    write("lib.rs",
+          "mod a;\nmod missing;\n#[corresponds(strlen)] fn f() {}\n"
+          "#[corresponds(type)] fn g() {}\n");
+    write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] #[corresponds(memmove)] fn copy() {} }\n");
+    CrateCheckOptions options;
+    options.format = Format::List;
+    const CrateCheckResult result = check(options);
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.root_error);
+    EXPECT_EQ(result.files, 2u);
+    EXPECT_EQ(result.bindings, 4u);  // strlen, type (failed), memcpy, memmove
+    EXPECT_EQ(result.errors, 2u);    // the keyword, the missing module
+    const std::string lib = (root_ / "src/lib.rs").generic_string(), a = (root_ / "src/a.rs").generic_string();
+    EXPECT_EQ(results_.text(), lib + ":3: f -> strlen\n" + a + ":2: a::S::copy -> memcpy\n" + a +
+                                   ":2: a::S::copy -> memmove\n");
+    EXPECT_NE(problems_.text().find(lib + ":4:15: error: expected identifier"), std::string::npos) << problems_.text();
+    EXPECT_NE(problems_.text().find("file not found for module `missing`"), std::string::npos) << problems_.text();
+    EXPECT_EQ(problems_.text().find(" -> "), std::string::npos) << problems_.text();
+}
+
+TEST_F(CrateCheck, OnlyTheItemAskedForIsWritten) {
+    write("lib.rs", "mod a;\n#[corresponds(strlen)] fn f() {}\n#[corresponds(type)] fn g() {}\n");
+    write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] fn copy() {} }\n");
+    CrateCheckOptions options;
+    options.only_path = "a::S::copy";
+    const CrateCheckResult result = check(options);
+    EXPECT_EQ(result.bindings, 3u);
+    EXPECT_NE(results_.text().find("memcpy"), std::string::npos);
+    EXPECT_EQ(results_.text().find("strlen"), std::string::npos);
+    EXPECT_EQ(results_.text().find('\n'), results_.text().size() - 1) << "one expansion: " << results_.text();
+    EXPECT_NE(problems_.text().find("keyword `type`"), std::string::npos) << "errors are written whatever is asked";
+}
+
+TEST_F(CrateCheck, SymbolsAndCoverage) {
+    write("lib.rs", "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
+    size_t bad_line = 0;
+    std::optional<SymbolList> symbols = SymbolList::parse("strlen\n_private\n_other\nfree\n", bad_line);
+    ASSERT_TRUE(symbols);
+    CrateCheckOptions options;
+    options.format = Format::Json;
+    options.symbols = &*symbols;
+    const CrateCheckResult result = check(options);
+    EXPECT_EQ(result.errors, 1u);
+    EXPECT_NE(problems_.text().find("\"symbol_error\""), std::string::npos);
+    Output all, public_only;
+    write_coverage(all, Format::Text, *symbols, true);
+    write_coverage(public_only, Format::Text, *symbols, false);
+    EXPECT_EQ(all.text(), "_other\nfree\nbound: 2 of the library's 4 functions\n");
+    EXPECT_EQ(public_only.text(), "free\nbound: 1 of the library's 2 functions\n");
+}
+
+TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
+    const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, results_, problems_);
+    ASSERT_TRUE(result.root_error);
+    EXPECT_EQ(*result.root_error, "No such file or directory");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.files, 0u);
+    EXPECT_TRUE(results_.text().empty() && problems_.text().empty());
+}
+
+}  // namespace
+}  // namespace corresponds::standalone
