@@ -23,7 +23,8 @@ struct Source {
     unit: usize,
 }
 
-/// The core's sources below `dir`: everything but the stand-alone host.
+/// The core's sources below `dir`: everything but the stand-alone host and
+/// the subcommand's sources.
 fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
     let mut entries: Vec<PathBuf> = Vec::new();
     for entry in std::fs::read_dir(dir).expect("cannot read src/") {
@@ -41,7 +42,7 @@ fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
         let extension = path.extension().unwrap_or_default();
         let cpp = extension == OsStr::new("cpp");
         if path.is_dir() {
-            if !path.ends_with("standalone") {
+            if !path.ends_with("standalone") && !path.ends_with("cli") {
                 core_sources(src, &path, out);
             }
         } else if cpp || extension == OsStr::new("hpp") || extension == OsStr::new("h") {
@@ -278,6 +279,60 @@ fn main() {
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=corresponds_core");
     link_cxx_runtime(&compiler);
+    compile_cli_archive(&compiler, &archiver, &src, &out_dir, &user_flags, &archive);
+}
+
+/// With the `cli` feature: the stand-alone host and the subcommand's C++
+/// (src/standalone/, src/cli/) in a second archive, which only the
+/// `cargo-corresponds` binary links, after it the core's and the C++ runtime.
+fn compile_cli_archive(compiler: &Tool, archiver: &Tool, src: &Path, out_dir: &Path, user_flags: &[String], core: &Path) {
+    if env::var_os("CARGO_FEATURE_CLI").is_none() {
+        return;
+    }
+    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<usize>().ok()).unwrap_or(2).max(1);
+    let version = format!("-DCORRESPONDS_VERSION=\"{}\"", env::var("CARGO_PKG_VERSION").unwrap_or_default());
+    let mut objects = Vec::new();
+    let mut children = Vec::new();
+    for dir in ["standalone", "cli"] {
+        let mut entries: Vec<PathBuf> = Vec::new();
+        for entry in std::fs::read_dir(src.join(dir)).expect("cannot read src/") {
+            entries.push(entry.expect("cannot read src/").path());
+        }
+        entries.sort();
+        for path in entries {
+            println!("cargo:rerun-if-changed={}", path.display());
+            if path.extension() != Some(OsStr::new("cpp")) {
+                continue;
+            }
+            let object = out_dir.join(format!("cli-{}-{}.o", dir, path.file_stem().unwrap().to_string_lossy()));
+            let mut command = compiler.command();
+            command.args(["-std=c++20", "-O2", "-I"]).arg(src).arg(&version);
+            command.args(user_flags).arg("-c").arg(&path).arg("-o").arg(&object);
+            // No more compilers at once than cargo's jobs.
+            if children.len() == jobs {
+                Running::wait_all(std::mem::take(&mut children));
+            }
+            children.push(compiler.spawn(&mut command));
+            objects.push(object);
+        }
+    }
+    Running::wait_all(children);
+    let archive = out_dir.join("libcorresponds_cli.a");
+    let _ = std::fs::remove_file(&archive);
+    let child = archiver.spawn(archiver.command().arg("crs").arg(&archive).args(&objects));
+    Running::wait_all(vec![child]);
+    // Link arguments for the binary alone: `rustc-link-lib` reaches only the
+    // library target.
+    println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", archive.display());
+    println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", core.display());
+    let query = compiler.command().arg("-print-file-name=libstdc++.a").output();
+    let runtime = query.map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim().to_owned()));
+    match runtime {
+        Ok(path) if path.is_absolute() && path.exists() => {
+            println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", path.display())
+        }
+        _ => println!("cargo:rustc-link-arg-bin=cargo-corresponds=-lstdc++"),
+    }
 }
 
 /// The C++ runtime goes into the macro statically where the compiler has a

@@ -27,7 +27,9 @@ public:
     bool as_bool() const { return flag_; }
     // A string's value, or a number's source text.
     const std::string& text() const { return text_; }
+    // An array's items, or an object's member values beside their names.
     const std::vector<JsonValue>& items() const { return items_; }
+    const std::vector<std::string>& keys() const { return keys_; }
     // An object's member, the last of that name; none when absent or no object.
     const JsonValue* find(std::string_view key) const;
     // The member `key` when it is a string.

@@ -183,10 +183,10 @@ uint32_t display_width(char32_t c) {
     return wide ? 2 : 1;
 }
 
-std::string render_error(std::string_view message, std::string_view path, const std::optional<SourceRegion>& at,
-                         std::optional<std::string_view> source) {
-    std::string out = "error: ";
-    out.append(message).push_back('\n');
+std::string render_message(std::string_view level, std::string_view message, std::string_view path,
+                           const std::optional<SourceRegion>& at, std::optional<std::string_view> source) {
+    std::string out(level);
+    out.append(": ").append(message).push_back('\n');
     const uint32_t width = at && source ? digits(at->end_line) : 1;
     out.append(std::string(width, ' ')).append("--> ").append(path);
     if (at) out.append(":" + std::to_string(at->line) + ":" + std::to_string(at->column));

@@ -24,10 +24,11 @@ struct SourceRegion {
     uint32_t line = 1, column = 1, end_line = 1, end_column = 1;
 };
 
-// The block for one error, ending with an empty line. Without `source` (the
-// file could not be read again) or `at`, only the message and the place.
-std::string render_error(std::string_view message, std::string_view path, const std::optional<SourceRegion>& at,
-                         std::optional<std::string_view> source);
+// The block for one message of `level` ("error", "warning", "note"), ending
+// with an empty line. Without `source` (the file could not be read again) or
+// `at`, only the message and the place.
+std::string render_message(std::string_view level, std::string_view message, std::string_view path,
+                           const std::optional<SourceRegion>& at, std::optional<std::string_view> source);
 
 // How many columns a character takes in a terminal, as rustc counts them:
 // a tab four, wide East Asian characters two, combining marks none.
