@@ -180,7 +180,7 @@ inline constexpr Str not_a_symbol_line = ": neither a name nor a line of nm outp
 inline constexpr Str lists_no_functions = " lists no functions";  // FILE + …
 inline constexpr Str no_binding_listed = "no binding is listed as ";  // + `PATH`
 inline constexpr Str list_hint = "; `cargo corresponds list` shows the bindings' paths";
-inline constexpr Str root_unreadable = "couldn't read ";  // + FILE + ": " + why
+inline constexpr Str root_unreadable = "couldn't read ";  // + `FILE` + ": " + why
 inline constexpr Str internal_error = "internal error in cargo corresponds: ";  // + what
 
 }  // namespace corresponds::messages::cli

@@ -103,7 +103,7 @@ private:
         const CrateCheckResult result = standalone::check_crate(context.root, walk, results, problems);
         std::string out;
         if (result.root_error) {
-            report_.add_message("error", std::string(view(text::root_unreadable)) + context.root + ": " + *result.root_error,
+            report_.add_message("error", std::string(view(text::root_unreadable)) + "`" + context.root + "`: " + *result.root_error,
                                 "", context, out);
             ++totals_.errors;
         }
