@@ -1,12 +1,17 @@
 //! Compiles the C++ core into one static archive and links it. The core is
 //! always optimised: cargo builds proc macros without optimisation.
 //!
+//! The compiler's family (GCC, Clang, MSVC's cl or clang-cl) is decided when
+//! the script runs, from the compiler's name or its `--version`, and the
+//! target from cargo's variables; so one machine can run the script for
+//! every host, with stand-in tools.
+//!
 //! Every clean build of a dependent compiles this script first, unoptimised,
 //! before the core can start: it keeps to plain loops over slices, so that
 //! rustc instantiates little of the standard library for it.
 
 use std::env;
-use std::ffi::OsStr;
+use std::ffi::{OsStr, OsString};
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
@@ -16,16 +21,19 @@ use std::process::{Child, Command};
 /// before and after the core, take most of it.
 const MAX_UNITS: usize = 3;
 
-/// A core source: its path relative to src/, its size and its unit.
+/// The directories under src/ that are no part of the macro's core: the
+/// stand-alone host and the cargo subcommand, built only with `cli`.
+const NOT_CORE: [&str; 2] = ["standalone", "cli"];
+
+/// A C++ source: its path relative to src/, its size and its unit.
 struct Source {
     name: PathBuf,
     size: u64,
     unit: usize,
 }
 
-/// The core's sources below `dir`: everything but the stand-alone host and
-/// the subcommand's sources.
-fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
+/// The sources below `dir`, by name, without the directories in `skip`.
+fn sources(src: &Path, dir: &Path, skip: &[&str], out: &mut Vec<Source>) {
     let mut entries: Vec<PathBuf> = Vec::new();
     for entry in std::fs::read_dir(dir).expect("cannot read src/") {
         entries.push(entry.expect("cannot read src/").path());
@@ -42,10 +50,14 @@ fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
         let extension = path.extension().unwrap_or_default();
         let cpp = extension == OsStr::new("cpp");
         if path.is_dir() {
-            if !path.ends_with("standalone") && !path.ends_with("cli") {
-                core_sources(src, &path, out);
+            let mut skipped = false;
+            for name in skip {
+                skipped = skipped || path.ends_with(name);
             }
-        } else if cpp || extension == OsStr::new("hpp") || extension == OsStr::new("h") {
+            if !skipped {
+                sources(src, &path, skip, out);
+            }
+        } else if cpp || extension == OsStr::new("hpp") || extension == OsStr::new("h") || extension == OsStr::new("inc") {
             println!("cargo:rerun-if-changed={}", path.display());
             if cpp {
                 let size = match std::fs::metadata(&path) {
@@ -59,13 +71,148 @@ fn core_sources(src: &Path, dir: &Path, out: &mut Vec<Source>) {
     }
 }
 
+/// What the script needs to know of the machine the macro is built for,
+/// which for a proc macro is the machine that builds.
+struct Target {
+    triple: String,
+    os: String,
+    env: String,
+    arch: String,
+    vendor: String,
+    crt_static: bool,
+}
+
+impl Target {
+    fn from_cargo() -> Target {
+        let cfg = |name: &str| env::var(format!("CARGO_CFG_TARGET_{}", name)).unwrap_or_default();
+        let mut crt_static = false;
+        for feature in cfg("FEATURE").split(',') {
+            crt_static = crt_static || feature == "crt-static";
+        }
+        Target {
+            triple: env::var("TARGET").unwrap_or_default(),
+            os: cfg("OS"),
+            env: cfg("ENV"),
+            arch: cfg("ARCH"),
+            vendor: cfg("VENDOR"),
+            crt_static,
+        }
+    }
+
+    fn msvc(&self) -> bool {
+        self.env == "msvc"
+    }
+
+    fn windows(&self) -> bool {
+        self.os == "windows"
+    }
+
+    fn apple(&self) -> bool {
+        self.vendor == "apple"
+    }
+
+    /// Whose system C++ library is libc++, with no static one to link.
+    fn system_libcxx(&self) -> bool {
+        self.apple() || self.os == "freebsd" || self.os == "openbsd"
+    }
+}
+
+/// The compiler families, each with the one table row below.
+#[derive(Clone, Copy, PartialEq)]
+enum Family {
+    Gcc,
+    Clang,
+    Msvc,
+    ClangCl,
+}
+
+/// How a family is told to compile the core.
+struct FamilyFlags {
+    /// Always given, first.
+    flags: &'static [&'static str],
+    optimise: &'static str,
+    object: &'static str,
+}
+
+const GNU_FLAGS: &[&str] = &["-std=c++20", "-fno-rtti"];
+// /EHsc: destructors run while an exception unwinds, which the entry
+// point's catch relies on; /utf-8: the sources are UTF-8 on every code page.
+const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-"];
+
+/// By family: GCC, Clang, cl, clang-cl. -Og: optimised, at a quarter less
+/// compile time than -O1 (clang reads it as -O1). -O0 compiles a quarter
+/// faster still, but doubles the cost of an expansion. cl has no such
+/// level: /O1 is its lightest optimising one, as -Os is clang's.
+const FAMILIES: [FamilyFlags; 4] = [
+    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", object: "o" },
+    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", object: "o" },
+    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
+    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
+];
+
+impl Family {
+    fn flags(self) -> &'static FamilyFlags {
+        &FAMILIES[self as usize]
+    }
+
+    fn msvc_style(self) -> bool {
+        self == Family::Msvc || self == Family::ClangCl
+    }
+
+    /// By the program's name where it tells, the last one first (a wrapper
+    /// such as ccache comes before it); else by what `--version` prints,
+    /// where GCC and Clang differ: on Apple and the BSDs. Elsewhere they
+    /// take the same flags and runtime, and GCC stands for both. A compiler
+    /// that cannot run is taken as GCC: compiling then reports it.
+    fn of(compiler: &Tool, target: &Target) -> Family {
+        let mut i = compiler.words.len();
+        while i > 0 {
+            i -= 1;
+            let word = &compiler.words[i];
+            if word.starts_with('-') {
+                continue;
+            }
+            let stem = program_stem(word);
+            if stem.contains("clang-cl") {
+                return Family::ClangCl;
+            } else if stem == "cl" {
+                return Family::Msvc;
+            } else if stem.contains("clang") {
+                return Family::Clang;
+            } else if stem.contains("g++") || stem.contains("gcc") {
+                return Family::Gcc;
+            }
+        }
+        if !target.system_libcxx() {
+            return Family::Gcc;
+        }
+        let output = match compiler.command().arg("--version").output() {
+            Ok(output) => output,
+            Err(_) => return Family::Gcc,
+        };
+        let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
+        text.push_str(&String::from_utf8_lossy(&output.stderr));
+        if text.contains("clang") {
+            Family::Clang
+        } else if text.contains("Microsoft") {
+            Family::Msvc
+        } else {
+            Family::Gcc
+        }
+    }
+}
+
+/// A program's name as it tells its kind: `clang++-14`, `cl`.
+fn program_stem(word: &str) -> String {
+    Path::new(word).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
+}
+
 /// A tool setting as the ecosystem's C build helper reads it for a build
 /// script host: `NAME_<target>` (the target's dashes, then underscores),
 /// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on white
 /// space, so that it may carry a wrapper or arguments (`ccache g++`); it
 /// comes with the variable's name.
-fn tool_setting(name: &str) -> Option<(String, Vec<String>)> {
-    let target = env::var("TARGET").unwrap_or_default();
+fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
     let candidates = [
         format!("{}_{}", name, target),
         format!("{}_{}", name, target.replace('-', "_")),
@@ -93,38 +240,74 @@ fn tool_setting(name: &str) -> Option<(String, Vec<String>)> {
 /// user when it does not work: where it came from and what to do.
 struct Tool {
     words: Vec<String>,
+    /// What the program needs set to run, when it was found in a Visual
+    /// Studio installation.
+    env: Vec<(OsString, OsString)>,
     help: &'static Help,
+    /// What to install on this host.
+    install: &'static str,
     /// The variable it came from, or the plain name (`CXX`) when none is set.
     variable: String,
     from_default: bool,
 }
 
-/// What a tool is and how to get one.
+/// What a tool is and, by host, how to get one.
 struct Help {
     what: &'static str,
     install: &'static str,
+    install_msvc: &'static str,
+    install_apple: &'static str,
     instead: &'static str,
 }
 
 const COMPILER: Help = Help {
     what: "C++ compiler",
     install: "install g++ or clang++ of a release that compiles C++20",
+    install_msvc: "install Visual Studio's C++ build tools (the workload \"Desktop development with C++\")",
+    install_apple: "install Xcode's command-line tools (`xcode-select --install`)",
     instead: "a C++20 compiler's command",
 };
-const ARCHIVER: Help =
-    Help { what: "archiver", install: "install binutils (for `ar`) or llvm (for `llvm-ar`)", instead: "an archiver's command" };
+const ARCHIVER: Help = Help {
+    what: "archiver",
+    install: "install binutils (for `ar`) or llvm (for `llvm-ar`)",
+    install_msvc: "install Visual Studio's C++ build tools (for `lib.exe`)",
+    install_apple: "install Xcode's command-line tools (`xcode-select --install`)",
+    instead: "an archiver's command",
+};
 
 impl Tool {
-    fn from_setting(name: &str, default: &str, help: &'static Help) -> Tool {
-        match tool_setting(name) {
-            Some((variable, words)) => Tool { words, help, variable, from_default: false },
-            None => Tool { words: vec![default.to_owned()], help, variable: name.to_owned(), from_default: true },
+    fn from_setting(name: &str, default: &str, target: &Target, help: &'static Help) -> Tool {
+        let install = if target.msvc() {
+            help.install_msvc
+        } else if target.apple() {
+            help.install_apple
+        } else {
+            help.install
+        };
+        let mut tool = Tool { words: Vec::new(), env: Vec::new(), help, install, variable: name.to_owned(), from_default: true };
+        match tool_setting(name, &target.triple) {
+            Some((variable, words)) => {
+                tool.words = words;
+                tool.variable = variable;
+                tool.from_default = false;
+            }
+            None => match visual_studio_tool(target, default) {
+                Some((path, env)) => {
+                    tool.words.push(path);
+                    tool.env = env;
+                }
+                None => tool.words.push(default.to_owned()),
+            },
         }
+        tool
     }
 
     fn command(&self) -> Command {
         let mut command = Command::new(&self.words[0]);
         command.args(&self.words[1..]);
+        for (name, value) in &self.env {
+            command.env(name, value);
+        }
         command
     }
 
@@ -147,9 +330,26 @@ impl Tool {
         eprintln!("error: {}", problem);
         eprintln!("  command: {}", command_line);
         eprintln!("  the {} `{}` is {}", self.help.what, self.words.join(" "), origin);
-        eprintln!("  to build the core, {}, or set {} to {}", self.help.install, self.variable, self.help.instead);
+        eprintln!("  to build the core, {}, or set {} to {}", self.install, self.variable, self.help.instead);
         std::process::exit(1)
     }
+}
+
+/// On a Windows host, cl.exe and lib.exe are found through the Visual Studio
+/// installation, with the variables they need, as rustc finds link.exe: a
+/// user who runs cargo from an ordinary shell has none of them on PATH.
+#[cfg(windows)]
+fn visual_studio_tool(target: &Target, name: &str) -> Option<(String, Vec<(OsString, OsString)>)> {
+    if !target.msvc() {
+        return None;
+    }
+    let tool = cc::windows_registry::find_tool(&target.triple, name)?;
+    Some((tool.path().to_string_lossy().into_owned(), tool.env().to_vec()))
+}
+
+#[cfg(not(windows))]
+fn visual_studio_tool(_target: &Target, _name: &str) -> Option<(String, Vec<(OsString, OsString)>)> {
+    None
 }
 
 fn command_line(command: &Command) -> String {
@@ -227,125 +427,297 @@ fn push_include_line(text: &mut String, source: &Source) {
     text.push_str("\"\n");
 }
 
-fn main() {
-    println!("cargo:rerun-if-changed=build.rs");
-    let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
-    let src = root.join("src");
-    let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
-    let compiler = Tool::from_setting("CXX", "c++", &COMPILER);
-    let archiver = Tool::from_setting("AR", "ar", &ARCHIVER);
-    let user_flags = tool_setting("CXXFLAGS").map(|(_, flags)| flags).unwrap_or_default();
+/// The C++ compiler with what it needs to know to compile for the target.
+struct Compiler {
+    tool: Tool,
+    family: Family,
+    user_flags: Vec<String>,
+    /// The flags the family and the target need, before the user's.
+    flags: Vec<String>,
+}
 
-    let mut sources = Vec::new();
-    core_sources(&src, &src, &mut sources);
+impl Compiler {
+    fn new(target: &Target, src: &Path) -> Compiler {
+        let default = if target.msvc() { "cl.exe" } else { "c++" };
+        let tool = Tool::from_setting("CXX", default, target, &COMPILER);
+        let (flags_variable, user_flags) = match tool_setting("CXXFLAGS", &target.triple) {
+            Some(setting) => setting,
+            None => (String::new(), Vec::new()),
+        };
+        let family = Family::of(&tool, target);
+        let row = family.flags();
+        let mut flags: Vec<String> = Vec::new();
+        for flag in row.flags {
+            flags.push(flag.to_string());
+        }
+        flags.push(row.optimise.to_owned());
+        if family.msvc_style() {
+            // The C runtime that Rust links.
+            flags.push(if target.crt_static { "/MT" } else { "/MD" }.to_owned());
+            flags.push(format!("/I{}", src.display()));
+        } else {
+            if !target.windows() {
+                flags.push("-fPIC".to_owned());
+                flags.push("-fvisibility=hidden".to_owned());
+            }
+            // The compiler's default may be another architecture: an x86_64
+            // rustc under Rosetta, a multilib gcc.
+            let arch = if target.arch == "aarch64" { "arm64" } else { target.arch.as_str() };
+            if target.apple() && family == Family::Clang {
+                flags.push("-arch".to_owned());
+                flags.push(arch.to_owned());
+            } else if target.arch == "x86_64" {
+                flags.push("-m64".to_owned());
+            } else if target.arch == "x86" {
+                flags.push("-m32".to_owned());
+            }
+            flags.push("-I".to_owned());
+            flags.push(src.display().to_string());
+        }
+        let compiler = Compiler { tool, family, user_flags, flags };
+        compiler.refuse_old_standard(&compiler.tool.words[1..], &compiler.tool.variable);
+        compiler.refuse_old_standard(&compiler.user_flags, &flags_variable);
+        compiler
+    }
 
-    // The sources compile as a few unity translation units, in parallel:
-    // parsing the standard headers once per unit is most of the cost. So a
-    // helper in an anonymous namespace needs a name no other source uses.
-    let jobs = match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
-        Ok(Ok(jobs)) => jobs,
+    /// A standard flag before C++20, in CXXFLAGS or the compiler's own
+    /// words, would follow ours and win: say so before anything runs.
+    fn refuse_old_standard(&self, words: &[String], variable: &str) {
+        const OLD: [&str; 8] = ["98", "03", "0x", "11", "1y", "14", "1z", "17"];
+        const PREFIXES: [&str; 4] = ["-std=c++", "-std=gnu++", "/std:c++", "-std:c++"];
+        for word in words {
+            let mut old = false;
+            for prefix in PREFIXES {
+                if let Some(version) = word.strip_prefix(prefix) {
+                    old = old || OLD.contains(&version);
+                }
+            }
+            if old {
+                eprintln!("error: `{}` asks for a C++ standard older than C++20, which the core needs", word);
+                eprintln!("  the flag is in the variable {}: `{}`", variable, words.join(" "));
+                eprintln!("  to build the core, remove it from {} or ask for C++20 or later there", variable);
+                std::process::exit(1);
+            }
+        }
+    }
+
+    fn compile(&self, source: &Path, object: &Path) -> Running<'_> {
+        let mut command = self.tool.command();
+        command.args(&self.flags).args(&self.user_flags);
+        if self.family.msvc_style() {
+            let mut output = OsString::from("/Fo");
+            output.push(object);
+            command.arg("/c").arg(source).arg(output);
+        } else {
+            command.arg("-c").arg(source).arg("-o").arg(object);
+        }
+        self.tool.spawn(&mut command)
+    }
+
+    /// Whether the compiler links libc++ rather than libstdc++.
+    fn uses_libcxx(&self, target: &Target) -> bool {
+        let mut asked = self.user_flags.contains(&"-stdlib=libc++".to_owned());
+        for word in &self.tool.words {
+            asked = asked || word == "-stdlib=libc++";
+        }
+        asked || (target.system_libcxx() && self.family == Family::Clang)
+    }
+
+    /// The path of a static library where the compiler has one, links
+    /// resolved: a library's companion may stand beside its real file only.
+    fn static_library(&self, name: &str) -> Option<PathBuf> {
+        let query = self.tool.command().args(&self.user_flags).arg(format!("-print-file-name={}", name)).output();
+        let path = PathBuf::from(String::from_utf8_lossy(&query.ok()?.stdout).trim().to_owned());
+        if path.is_absolute() {
+            path.canonicalize().ok()
+        } else {
+            None
+        }
+    }
+
+    /// The C++ runtime goes into the macro statically where the compiler has
+    /// a static one, so the macro needs no C++ library at load time; its
+    /// symbols stay hidden inside the macro. Apple's and the BSDs' libc++
+    /// has none, and is linked dynamically; so is any other without one.
+    /// MSVC's runtime comes with the C runtime that rustc links.
+    fn link_runtime(&self, target: &Target) {
+        if self.family.msvc_style() {
+            return;
+        }
+        if self.uses_libcxx(target) {
+            let mut libraries = (None, None);
+            if !target.system_libcxx() {
+                libraries = (self.static_library("libc++.a"), self.static_library("libc++abi.a"));
+            }
+            match libraries {
+                (Some(cxx), Some(abi)) => {
+                    println!("cargo:rustc-link-search=native={}", cxx.parent().unwrap().display());
+                    println!("cargo:rustc-link-search=native={}", abi.parent().unwrap().display());
+                    println!("cargo:rustc-link-lib=static=c++");
+                    println!("cargo:rustc-link-lib=static=c++abi");
+                }
+                _ => println!("cargo:rustc-link-lib=dylib=c++"),
+            }
+            return;
+        }
+        match self.static_library("libstdc++.a") {
+            Some(path) => {
+                println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
+                println!("cargo:rustc-link-lib=static=stdc++");
+                if target.windows() {
+                    // Else the macro's DLL needs libwinpthread-1.dll and
+                    // libgcc's DLL beside it to load.
+                    println!("cargo:rustc-link-lib=static=gcc_eh");
+                    println!("cargo:rustc-link-lib=static:+verbatim=libpthread.a");
+                    println!("cargo:rustc-link-arg=-static-libgcc");
+                }
+            }
+            None => println!("cargo:rustc-link-lib=dylib=stdc++"),
+        }
+    }
+}
+
+/// Archives `objects` as `name`, named as rustc looks for it on the target.
+fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
+    let default = if target.msvc() { "lib.exe" } else { "ar" };
+    let archiver = Tool::from_setting("AR", default, target, &ARCHIVER);
+    let file = if target.msvc() { format!("{}.lib", name) } else { format!("lib{}.a", name) };
+    let path = out_dir.join(file);
+    let _ = std::fs::remove_file(&path);
+    let mut command = archiver.command();
+    // lib.exe and llvm-lib, by the name of the last program in the setting.
+    let mut msvc_style = false;
+    for word in &archiver.words {
+        if !word.starts_with('-') {
+            let stem = program_stem(word);
+            msvc_style = stem == "lib" || stem == "llvm-lib";
+        }
+    }
+    if msvc_style {
+        let mut output = OsString::from("/OUT:");
+        output.push(&path);
+        command.arg("/NOLOGO").arg(output);
+    } else {
+        command.arg("crs").arg(&path);
+    }
+    command.args(objects);
+    let child = archiver.spawn(&mut command);
+    Running::wait_all(vec![child]);
+    println!("cargo:rustc-link-lib=static={}", name);
+}
+
+/// How many compilers may run at once.
+fn jobs() -> usize {
+    match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
+        Ok(Ok(jobs)) => jobs.max(1),
         _ => 2,
-    };
-    let units = jobs.clamp(1, MAX_UNITS).min(sources.len().max(1));
-    balanced_split(&mut sources, units);
+    }
+}
+
+/// The core as a few unity translation units, compiled in parallel:
+/// parsing the standard headers once per unit is most of the cost. So a
+/// helper in an anonymous namespace needs a name no other source uses.
+fn compile_core(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> {
+    let mut core = Vec::new();
+    sources(src, src, &NOT_CORE, &mut core);
+    let units = jobs().min(MAX_UNITS).min(core.len().max(1));
+    balanced_split(&mut core, units);
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
-        for source in &sources {
+        for source in &core {
             if source.unit == unit {
                 push_include_line(&mut text, source);
             }
         }
         let unit_source = out_dir.join(format!("core-{}.cpp", unit));
         std::fs::write(&unit_source, text).expect("cannot write a unity source");
-        let object = out_dir.join(format!("core-{}.o", unit));
-        let mut command = compiler.command();
-        // -Og: optimised, at a quarter less compile time than -O1. -O0
-        // compiles a quarter faster still, but doubles the cost of an
-        // expansion.
-        command.args(["-std=c++20", "-Og", "-fPIC", "-fvisibility=hidden", "-fno-rtti", "-I"]).arg(&src);
-        command.args(&user_flags).arg("-c").arg(&unit_source).arg("-o").arg(&object);
-        children.push(compiler.spawn(&mut command));
+        let object = out_dir.join(format!("core-{}.{}", unit, compiler.family.flags().object));
+        children.push(compiler.compile(&unit_source, &object));
         objects.push(object);
     }
     Running::wait_all(children);
-
-    let archive = out_dir.join("libcorresponds_core.a");
-    let _ = std::fs::remove_file(&archive);
-    let child = archiver.spawn(archiver.command().arg("crs").arg(&archive).args(&objects));
-    Running::wait_all(vec![child]);
-
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static=corresponds_core");
-    link_cxx_runtime(&compiler);
-    compile_cli_archive(&compiler, &archiver, &src, &out_dir, &user_flags, &archive);
+    objects
 }
 
-/// With the `cli` feature: the stand-alone host and the subcommand's C++
-/// (src/standalone/, src/cli/) in a second archive, which only the
-/// `cargo-corresponds` binary links, after it the core's and the C++ runtime.
-fn compile_cli_archive(compiler: &Tool, archiver: &Tool, src: &Path, out_dir: &Path, user_flags: &[String], core: &Path) {
-    if env::var_os("CARGO_FEATURE_CLI").is_none() {
-        return;
-    }
-    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<usize>().ok()).unwrap_or(2).max(1);
-    let version = format!("-DCORRESPONDS_VERSION=\"{}\"", env::var("CARGO_PKG_VERSION").unwrap_or_default());
-    let mut objects = Vec::new();
-    let mut children = Vec::new();
-    for dir in ["standalone", "cli"] {
-        let mut entries: Vec<PathBuf> = Vec::new();
-        for entry in std::fs::read_dir(src.join(dir)).expect("cannot read src/") {
-            entries.push(entry.expect("cannot read src/").path());
+/// With the feature `cli`, the stand-alone host and the cargo subcommand,
+/// each source a unit of its own (their helpers share names), a batch of
+/// `jobs()` at a time.
+fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> {
+    let mut cli = Vec::new();
+    for dir in NOT_CORE {
+        let path = src.join(dir);
+        if path.is_dir() {
+            sources(src, &path, &[], &mut cli);
         }
-        entries.sort();
-        for path in entries {
-            println!("cargo:rerun-if-changed={}", path.display());
-            if path.extension() != Some(OsStr::new("cpp")) {
-                continue;
-            }
-            let object = out_dir.join(format!("cli-{}-{}.o", dir, path.file_stem().unwrap().to_string_lossy()));
-            let mut command = compiler.command();
-            command.args(["-std=c++20", "-O2", "-I"]).arg(src).arg(&version);
-            command.args(user_flags).arg("-c").arg(&path).arg("-o").arg(&object);
-            // No more compilers at once than cargo's jobs.
-            if children.len() == jobs {
-                Running::wait_all(std::mem::take(&mut children));
-            }
-            children.push(compiler.spawn(&mut command));
-            objects.push(object);
+    }
+    // The crate's version, for `--version`, in a unit of its own.
+    let version = out_dir.join("cli-version.cpp");
+    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", env!("CARGO_PKG_VERSION"));
+    std::fs::write(&version, text).expect("cannot write the version's unit");
+    let mut objects = Vec::new();
+    let mut children = vec![compiler.compile(&version, &out_dir.join(format!("cli-version.{}", compiler.family.flags().object)))];
+    objects.push(out_dir.join(format!("cli-version.{}", compiler.family.flags().object)));
+    for i in 0..cli.len() {
+        let object = out_dir.join(format!("cli-{}.{}", i, compiler.family.flags().object));
+        children.push(compiler.compile(&src.join(&cli[i].name), &object));
+        objects.push(object);
+        if children.len() == jobs() {
+            Running::wait_all(children);
+            children = Vec::new();
         }
     }
     Running::wait_all(children);
-    let archive = out_dir.join("libcorresponds_cli.a");
-    let _ = std::fs::remove_file(&archive);
-    let child = archiver.spawn(archiver.command().arg("crs").arg(&archive).args(&objects));
-    Running::wait_all(vec![child]);
-    // Link arguments for the binary alone: `rustc-link-lib` reaches only the
-    // library target.
-    println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", archive.display());
-    println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", core.display());
-    let query = compiler.command().arg("-print-file-name=libstdc++.a").output();
-    let runtime = query.map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim().to_owned()));
-    match runtime {
-        Ok(path) if path.is_absolute() && path.exists() => {
-            println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", path.display())
-        }
-        _ => println!("cargo:rustc-link-arg-bin=cargo-corresponds=-lstdc++"),
+    objects
+}
+
+fn main() {
+    println!("cargo:rerun-if-changed=build.rs");
+    let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
+    let src = root.join("src");
+    let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
+    let target = Target::from_cargo();
+    let compiler = Compiler::new(&target, &src);
+
+    let core = compile_core(&compiler, &src, &out_dir);
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    // The subcommand's archive needs the core's: it is named first.
+    if env::var_os("CARGO_FEATURE_CLI").is_some() {
+        let cli = compile_cli(&compiler, &src, &out_dir);
+        archive(&target, &out_dir, "corresponds_cli", &cli);
+    }
+    archive(&target, &out_dir, "corresponds_core", &core);
+    compiler.link_runtime(&target);
+    if env::var_os("CARGO_FEATURE_CLI").is_some() {
+        link_cli_binary(&compiler, &target, &out_dir);
     }
 }
 
-/// The C++ runtime goes into the macro statically where the compiler has a
-/// static one, so the macro needs no C++ library at load time; its symbols
-/// stay hidden inside the macro. Else it is linked dynamically.
-fn link_cxx_runtime(compiler: &Tool) {
-    let query = compiler.command().arg("-print-file-name=libstdc++.a").output();
-    let path = query.map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim().to_owned()));
-    match path {
-        Ok(path) if path.is_absolute() && path.exists() => {
-            println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
-            println!("cargo:rustc-link-lib=static=stdc++");
+/// `rustc-link-lib` reaches only the library target, the macro: the
+/// subcommand's binary gets both archives and the C++ runtime as link
+/// arguments of its own, the runtime statically where the compiler has it.
+fn link_cli_binary(compiler: &Compiler, target: &Target, out_dir: &Path) {
+    let mut arguments = Vec::new();
+    for name in ["corresponds_cli", "corresponds_core"] {
+        let file = if target.msvc() { format!("{}.lib", name) } else { format!("lib{}.a", name) };
+        arguments.push(out_dir.join(file).display().to_string());
+    }
+    if !compiler.family.msvc_style() {
+        let (library, flag) = if compiler.uses_libcxx(target) { ("libc++.a", "-lc++") } else { ("libstdc++.a", "-lstdc++") };
+        match compiler.static_library(library) {
+            Some(path) if !target.system_libcxx() => arguments.push(path.display().to_string()),
+            _ => arguments.push(flag.to_owned()),
         }
-        _ => println!("cargo:rustc-link-lib=dylib=stdc++"),
+        if compiler.uses_libcxx(target) && !target.system_libcxx() {
+            arguments.push("-lc++abi".to_owned());
+        }
+        if target.windows() {
+            arguments.push("-static-libgcc".to_owned());
+            arguments.push("-lpthread".to_owned());
+        }
+    }
+    for argument in arguments {
+        println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
     }
 }

@@ -212,3 +212,11 @@ generate() {
     manifest "bindings_${shape}_$variant" "$variant" > "$dir/Cargo.toml"
     "generate_$shape" "$variant" > "$dir/src/lib.rs"
 }
+
+# Without the crates registry, the crates take theirs (the build script's
+# Windows-only dependency) from Debian's registry directory.
+registry_config=$("$root/scripts/cargo-config")
+if [ -n "$registry_config" ]; then
+    mkdir -p "$work/.cargo"
+    cp "$registry_config" "$work/.cargo/config.toml"
+fi

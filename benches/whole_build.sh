@@ -57,7 +57,9 @@ clean_build() {
 # the same incremental rebuild of a touched file. Rounds alternate the
 # variants, so that the machine's load falls on all alike; each variant's
 # best round counts, for time and memory apart.
+# CLEAN_ONLY=1 measures only the clean builds.
 shapes="plain real"
+[ -n "${CLEAN_ONLY:-}" ] && shapes=""
 variants="hand identity walk rebuild rebuild_documented bridge_floor ours"
 declare -A time memory
 for shape in $shapes; do
@@ -94,15 +96,36 @@ for shape in $shapes; do
     }'
 done
 
-# The clean builds: only the dependency differs, so a library with one function.
-for variant in identity ours; do
+# The clean builds: only the dependency differs, so a library with one
+# function. BASELINE_ROOT, when set, names another checkout of this crate
+# (an earlier commit, say) whose clean build is measured beside ours. The
+# rounds alternate the crates; each one's median round counts.
+clean_variants="identity ours"
+[ -n "${BASELINE_ROOT:-}" ] && clean_variants="$clean_variants baseline"
+for variant in $clean_variants; do
     mkdir -p "$work/build-$variant/src"
-    manifest "build_$variant" "$variant" > "$work/build-$variant/Cargo.toml"
+    if [ "$variant" = baseline ]; then
+        root="$BASELINE_ROOT" manifest "build_$variant" ours
+    else
+        manifest "build_$variant" "$variant"
+    fi > "$work/build-$variant/Cargo.toml"
     echo '#[corresponds::corresponds(strlen)] pub fn length() {}' > "$work/build-$variant/src/lib.rs"
 done
-read -r identity_cpu identity_wall < <(clean_build build-identity)
-read -r ours_cpu ours_wall < <(clean_build build-ours)
-awk -v ic="$identity_cpu" -v iw="$identity_wall" -v oc="$ours_cpu" -v ow="$ours_wall" 'BEGIN {
-    printf "clean release build: do-nothing %.2f s CPU %.2f s wall, ours %.2f s CPU %.2f s wall\n", ic, iw, oc, ow
-    printf "ours / do-nothing: CPU %.1f, wall %.1f\n", oc / ic, ow / iw
-}'
+median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+declare -A cpus walls
+for ((r = 0; r < rounds; r++)); do
+    for variant in $clean_variants; do
+        read -r cpu wall < <(clean_build "build-$variant")
+        cpus[$variant]="${cpus[$variant]:-} $cpu"
+        walls[$variant]="${walls[$variant]:-} $wall"
+    done
+done
+identity_cpu=$(echo ${cpus[identity]} | median) identity_wall=$(echo ${walls[identity]} | median)
+for variant in $clean_variants; do
+    [ "$variant" = identity ] && continue
+    cpu=$(echo ${cpus[$variant]} | median) wall=$(echo ${walls[$variant]} | median)
+    awk -v v="$variant" -v r="$rounds" -v ic="$identity_cpu" -v iw="$identity_wall" -v oc="$cpu" -v ow="$wall" 'BEGIN {
+        printf "clean release build, median of %d: do-nothing %.2f s CPU %.2f s wall, %s %.2f s CPU %.2f s wall\n", r, ic, iw, v, oc, ow
+        printf "%s / do-nothing: CPU %.2f, wall %.2f\n", v, oc / ic, ow / iw
+    }'
+done

@@ -29,9 +29,9 @@ fn scratch() -> PathBuf {
 fn example_docs() -> PathBuf {
     let target = scratch().join("example");
     let _ = std::fs::remove_dir_all(target.join("doc"));
-    let output = Command::new(std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into()))
+    let output = support::cargo()
         .current_dir(support::manifest_dir().join("example"))
-        .args(["doc", "--offline", "--no-deps", "--quiet", "--target-dir"])
+        .args(["doc", "--no-deps", "--quiet", "--target-dir"])
         .arg(&target)
         .stdin(Stdio::null())
         .output()

@@ -496,8 +496,8 @@ fn help_and_version_and_a_direct_run() {
 fn installed_subcommand_runs_through_cargo() {
     let root = fresh_dir("cargo-install");
     let install = output_of(
-        Command::new(tool("CARGO", "cargo"))
-            .args(["install", "--offline", "--quiet", "--features", "cli", "--path"])
+        support::cargo()
+            .args(["install", "--quiet", "--features", "cli", "--path"])
             .arg(manifest_dir())
             .arg("--root")
             .arg(&root)

@@ -7,7 +7,7 @@ mod support;
 use std::path::Path;
 use std::process::{Command, Stdio};
 
-use support::{fresh_dir, manifest_dir, tool};
+use support::{cargo, fresh_dir, manifest_dir, tool};
 
 /// The host's target triple, which build.rs sees as TARGET: a proc macro
 /// is built for the host.
@@ -36,10 +36,10 @@ struct Build {
 /// `cargo build` of the package in `package_dir`, with none of the tool
 /// variables set but `settings`.
 fn build(package_dir: &Path, target_dir: &Path, target: &str, settings: &[(String, String)]) -> Build {
-    let mut command = Command::new(tool("CARGO", "cargo"));
+    let mut command = cargo();
     // rustc reads its probe program from standard input: give it none.
     command.stdin(Stdio::null());
-    command.current_dir(package_dir).args(["build", "--offline", "--target-dir"]).arg(target_dir);
+    command.current_dir(package_dir).args(["build", "--target-dir"]).arg(target_dir);
     for name in ["CXX", "AR", "CXXFLAGS"] {
         for variable in candidates(name, target) {
             command.env_remove(variable);
@@ -161,14 +161,18 @@ fn build_script_failures_say_what_was_tried_and_what_to_do() {
             ],
         ),
         (
-            "the default compiler without C++20",
-            set(&[("CXXFLAGS", "-std=c++17")]),
+            "flags that ask for an older standard",
+            set(&[("HOST_CXXFLAGS", "-O2 -std=c++17")]),
             vec![
-                "error: the C++ compiler failed on the core (exit status: 1)".to_owned(),
-                " -std=c++17 -c ".to_owned(),
-                "the C++ compiler `c++` is the default, as none of CXX_<target>, HOST_CXX and CXX is set".to_owned(),
-                format!("{} CXX to a C++20 compiler's command", compiler_remedy),
+                "error: `-std=c++17` asks for a C++ standard older than C++20, which the core needs".to_owned(),
+                "the flag is in the variable HOST_CXXFLAGS: `-O2 -std=c++17`".to_owned(),
+                "remove it from HOST_CXXFLAGS or ask for C++20 or later there".to_owned(),
             ],
+        ),
+        (
+            "a compiler setting that asks for an older standard",
+            set(&[("CXX", "c++ /std:c++14")]),
+            vec!["error: `/std:c++14` asks for a C++ standard older than C++20".to_owned(), "in the variable CXX".to_owned()],
         ),
         (
             "an archiver that does not exist",
@@ -219,9 +223,9 @@ fn packaged_crate_builds_from_its_crate_file() {
     let target = host_target();
     let work = fresh_dir("package");
     let root = manifest_dir();
-    let output = Command::new(tool("CARGO", "cargo"))
+    let output = cargo()
         .current_dir(&root)
-        .args(["package", "--offline", "--allow-dirty", "--no-verify", "--color=never", "--target-dir"])
+        .args(["package", "--allow-dirty", "--no-verify", "--color=never", "--target-dir"])
         .arg(work.join("target"))
         .stdin(Stdio::null())
         .output()
@@ -243,12 +247,36 @@ fn packaged_crate_builds_from_its_crate_file() {
     assert!(missing.is_empty(), "not in the package: {:?}", missing);
     let result = build(&packaged, &place.join("target"), &target, &[]);
     assert!(result.success, "the packaged crate does not build in {}:\n{}", packaged.display(), result.output);
-    let tests = Command::new(tool("CARGO", "cargo"))
+    let tests = cargo()
         .current_dir(&packaged)
-        .args(["test", "--offline", "--no-run", "--quiet", "--target-dir"])
+        .args(["test", "--no-run", "--quiet", "--target-dir"])
         .arg(place.join("target"))
         .stdin(Stdio::null())
         .output()
         .expect("cannot run cargo test");
     assert!(tests.status.success(), "the packaged tests do not compile:\n{}", String::from_utf8_lossy(&tests.stderr));
+}
+
+/// The build dependency that finds cl.exe is for Windows hosts only: on
+/// this host the package pulls in no crate of any kind.
+#[test]
+fn no_crate_comes_along_on_this_host() {
+    let output = cargo()
+        .current_dir(manifest_dir())
+        .args(["tree", "--edges", "all", "--prefix", "none", "--color=never"])
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo tree");
+    assert!(output.status.success(), "cargo tree failed:\n{}", String::from_utf8_lossy(&output.stderr));
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    let crates: Vec<&str> = stdout.lines().filter(|line| !line.starts_with("corresponds ")).collect();
+    assert!(crates.is_empty(), "a build on this host pulls in {:?}", crates);
+    let all_targets = cargo()
+        .current_dir(manifest_dir())
+        .args(["tree", "--edges", "all", "--prefix", "none", "--color=never", "--target", "all"])
+        .stdin(Stdio::null())
+        .output()
+        .expect("cannot run cargo tree");
+    let stdout = String::from_utf8_lossy(&all_targets.stdout);
+    assert!(stdout.lines().any(|line| line.starts_with("cc v1.")), "no Windows build dependency:\n{}", stdout);
 }

@@ -8,14 +8,11 @@
 #include "cli/library_symbols.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
+#include "cli/version.hpp"
 #include "messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/render.hpp"
 #include "standalone/view.hpp"
-
-#ifndef CORRESPONDS_VERSION
-#error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
-#endif
 
 namespace corresponds::cli {
 
@@ -255,7 +252,7 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
         return 0;
     }
     if (options->version) {
-        write(stdout, std::string("cargo-corresponds ") + CORRESPONDS_VERSION + "\n");
+        write(stdout, std::string("cargo-corresponds ") + kVersion + "\n");
         return 0;
     }
     std::optional<SymbolList> symbols;

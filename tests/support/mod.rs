@@ -59,6 +59,17 @@ pub fn tool(variable: &str, default: &str) -> OsString {
     env::var_os(variable).unwrap_or_else(|| OsString::from(default))
 }
 
+/// cargo, with the configuration named by `CORRESPONDS_CARGO_CONFIG` when
+/// the test command set it: on a machine without the crates registry, the
+/// one that takes crates from Debian's registry directory.
+pub fn cargo() -> Command {
+    let mut command = Command::new(tool("CARGO", "cargo"));
+    if let Some(config) = env::var_os("CORRESPONDS_CARGO_CONFIG").filter(|config| !config.is_empty()) {
+        command.arg("--config").arg(config);
+    }
+    command
+}
+
 fn run(command: &mut Command) -> Output {
     // No tool of the tests reads standard input; rustc must not read the
     // test's own when cargo hands it a probe program.
@@ -73,9 +84,9 @@ pub fn macro_dylib() -> &'static Path {
     static DYLIB: OnceLock<PathBuf> = OnceLock::new();
     DYLIB.get_or_init(|| {
         let target_dir = scratch_root().join("fixture-host");
-        let output = run(Command::new(tool("CARGO", "cargo"))
+        let output = run(cargo()
             .current_dir(manifest_dir())
-            .args(["build", "--offline", "--message-format=json", "--target-dir"])
+            .args(["build", "--message-format=json", "--target-dir"])
             .arg(&target_dir));
         let stdout = String::from_utf8_lossy(&output.stdout);
         assert!(
