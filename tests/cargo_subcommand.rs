@@ -16,13 +16,14 @@ use support::{fixture, fresh_dir, macro_dylib, manifest_dir, tool};
 
 const SUBCOMMAND: &str = env!("CARGO_BIN_EXE_cargo-corresponds");
 
-/// A copy of the fixture `name` in a fresh directory, each
-/// `Cargo.fixture.toml` renamed `Cargo.toml`: a manifest under tests/ would
-/// make `cargo package` leave its directory out.
+/// The fixture workspace or package `name`, in a fresh copy of all the
+/// fixtures (one may name another's files), each `Cargo.fixture.toml`
+/// renamed `Cargo.toml`: a manifest under tests/ would make `cargo package`
+/// leave its directory out.
 fn workspace(name: &str) -> PathBuf {
     let to = fresh_dir(&format!("cargo-{}", name));
-    copy_tree(&fixture("cargo").join(name), &to);
-    to
+    copy_tree(&fixture("cargo"), &to);
+    to.join(name)
 }
 
 fn copy_tree(from: &Path, to: &Path) {
@@ -157,31 +158,32 @@ fn package_and_target_filters_narrow_the_set() {
 
 #[test]
 fn each_package_is_read_on_its_own_edition() {
-    let dir = workspace("editions");
     // The 2015 library compiles with rustc on its edition, and passes.
-    let old = output_of(&mut rustc(&dir.join("old"), "2015", "src/lib.rs"));
+    let dir = workspace("workspace");
+    let old = output_of(&mut rustc(&dir.join("crates/old"), "2015", "src/lib.rs"));
     assert_eq!(old.status, 0, "rustc on edition 2015: {:?}", old);
     let check = subcommand(&dir, &["check", "-p", "old"]);
     assert_eq!(check.status, 0, "{:?}", check);
     assert_eq!(check.stderr, "checked 2 bindings in 1 file: 0 errors\n");
     // The same root in a 2021 package: `async` is a keyword and the
     // anonymous parameter is refused, as rustc refuses them there.
-    let new = subcommand(&dir, &["check", "-p", "new"]);
-    assert_eq!(new.status, 1, "{:?}", new);
-    assert!(new.stderr.contains("error: expected identifier, found keyword `async`\n  --> new/../old/src/lib.rs:14:8\n"), "{:?}", new);
-    assert_eq!(last_line(&new.stderr), "checked 2 bindings in 1 file: 2 errors");
-    let rustc_2021 = output_of(&mut rustc(&dir.join("old"), "2021", "src/lib.rs"));
+    let rustc_2021 = output_of(&mut rustc(&dir.join("crates/old"), "2021", "src/lib.rs"));
     assert_ne!(rustc_2021.status, 0, "rustc accepts the 2015 library on 2021");
+    let new_dir = dir.parent().unwrap().join("editions");
+    let new = subcommand(&new_dir, &["check"]);
+    assert_eq!(new.status, 1, "{:?}", new);
+    assert!(new.stderr.contains("error: expected identifier, found keyword `async`\n  --> ../workspace/crates/old/src/lib.rs:14:8\n"), "{:?}", new);
+    assert_eq!(last_line(&new.stderr), "checked 2 bindings in 1 file: 2 errors");
     // The edition cargo reports is the one the JSON messages carry.
-    let json = subcommand(&dir, &["list", "--message-format", "json"]);
-    let editions: Vec<(String, String)> = json_lines(&json.stdout)
-        .iter()
-        .filter(|line| line.get("target").is_some())
-        .map(|line| (line["package_id"].as_str().unwrap().to_owned(), line["target"]["edition"].as_str().unwrap().to_owned()))
-        .collect();
-    assert_eq!(editions.len(), 4, "{:?}", json);
-    for (package, edition) in editions {
-        assert_eq!(edition, if package.contains("/old#") { "2015" } else { "2021" }, "{}", package);
+    let cases: [(&Path, &[&str], &str); 2] = [(&dir, &["-p", "old"], "2015"), (&new_dir, &[], "2021")];
+    for (dir, args, edition) in cases {
+        let json = subcommand(dir, &[&["list", "--message-format", "json"], args].concat());
+        let lines = json_lines(&json.stdout);
+        let targets: Vec<&Value> = lines.iter().filter_map(|line| line.get("target")).collect();
+        assert_eq!(targets.len(), 2, "{:?}", json);
+        for target in targets {
+            assert_eq!(target["edition"].as_str(), Some(edition), "{:?}", json);
+        }
     }
 }
 
