@@ -492,15 +492,14 @@ fn help_and_version_and_a_direct_run() {
     assert_eq!(direct.stdout, subcommand(&dir, &["list"]).stdout);
 }
 
-/// `cargo install --path` into a fresh root, then `cargo corresponds` as a
-/// user runs it, found by cargo on PATH.
-#[test]
-fn installed_subcommand_runs_through_cargo() {
-    let root = fresh_dir("cargo-install");
+/// `cargo install --path PACKAGE --features cli` into a fresh root; the
+/// PATH that puts the root's bin directory first.
+fn install(package: &Path, label: &str) -> std::ffi::OsString {
+    let root = fresh_dir(label);
     let install = output_of(
         support::cargo()
             .args(["install", "--quiet", "--features", "cli", "--path"])
-            .arg(manifest_dir())
+            .arg(package)
             .arg("--root")
             .arg(&root)
             .arg("--target-dir")
@@ -512,19 +511,47 @@ fn installed_subcommand_runs_through_cargo() {
     let mut path = std::ffi::OsString::from(&bin);
     path.push(":");
     path.push(std::env::var_os("PATH").unwrap_or_default());
+    path
+}
 
+/// `cargo corresponds ARGS...` in `dir`, cargo finding the subcommand on `path`.
+fn through_cargo(dir: &Path, path: &std::ffi::OsStr, args: &[&str]) -> Run {
+    output_of(Command::new(tool("CARGO", "cargo")).current_dir(dir).env("PATH", path).arg("corresponds").args(args))
+}
+
+/// Installed from this repository, then run as a user runs it.
+#[test]
+fn installed_subcommand_runs_through_cargo() {
+    let path = install(&manifest_dir(), "cargo-install");
     let dir = workspace("workspace");
-    let cargo = || {
-        let mut command = Command::new(tool("CARGO", "cargo"));
-        command.current_dir(&dir).env("PATH", &path).arg("corresponds");
-        command
-    };
-    let check = output_of(cargo().arg("check"));
+    let check = through_cargo(&dir, &path, &["check"]);
     assert_eq!(check.status, 0, "{:?}", check);
     assert_eq!(check.stderr, "checked 13 bindings in 13 files: 0 errors\n");
-    let list = output_of(cargo().args(["list", "-p", "old"]));
+    let list = through_cargo(&dir, &path, &["list", "-p", "old"]);
     assert_eq!(list.stdout, format!("{}\ncrates/old/src/lib.rs:7: Stream::read -> read\ncrates/old/src/lib.rs:13: async -> aio_read\n", OLD_LIB));
-    let broken = workspace("broken");
-    let failing = output_of(cargo().current_dir(&broken).arg("check"));
+    let failing = through_cargo(&workspace("broken"), &path, &["check"]);
     assert_eq!(failing.status, 1, "{:?}", failing);
+}
+
+/// Installed from the packaged crate alone, as from the registry.
+#[test]
+fn packaged_crate_installs_the_subcommand() {
+    let work = fresh_dir("cargo-package");
+    let package = output_of(
+        support::cargo()
+            .current_dir(manifest_dir())
+            .args(["package", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
+            .arg(work.join("target")),
+    );
+    assert_eq!(package.status, 0, "cargo package failed: {:?}", package);
+    let name = format!("corresponds-{}", env!("CARGO_PKG_VERSION"));
+    let crate_file = work.join("target").join("package").join(format!("{}.crate", name));
+    let untar = output_of(Command::new("tar").arg("-xzf").arg(&crate_file).arg("-C").arg(&work));
+    assert_eq!(untar.status, 0, "cannot unpack {}: {:?}", crate_file.display(), untar);
+    let path = install(&work.join(&name), "cargo-install-packaged");
+    let version = through_cargo(&work, &path, &["--version"]);
+    assert_eq!(version.stdout, format!("cargo-corresponds {}\n", env!("CARGO_PKG_VERSION")));
+    let check = through_cargo(&workspace("workspace"), &path, &["check", "--lib"]);
+    assert_eq!(check.status, 0, "{:?}", check);
+    assert_eq!(check.stderr, "checked 7 bindings in 6 files: 0 errors\n");
 }
