@@ -133,7 +133,11 @@ fn package_and_target_filters_narrow_the_set() {
         (&["--package=derive-helper", "-pold"], &[DERIVE_LIB, OLD_LIB], "checked 3 bindings in 2 files: 0 errors"),
         (&["--lib"], &[FULL_LIB, DERIVE_LIB, OLD_LIB], "checked 7 bindings in 6 files: 0 errors"),
         (&["--bins"], &[FULL_BIN, TOOL_BIN], "checked 2 bindings in 2 files: 0 errors"),
-        (&["-p", "full", "--lib", "--bins"], &[FULL_LIB, FULL_BIN, TOOL_BIN], "checked 6 bindings in 6 files: 0 errors"),
+        (
+            &["-p", "full", "--lib", "--bins"],
+            &[FULL_LIB, FULL_BIN, TOOL_BIN],
+            "checked 6 bindings in 6 files: 0 errors",
+        ),
         (&["--bin", "tool"], &[TOOL_BIN], "checked 1 binding in 1 file: 0 errors"),
         (&["--examples"], &[DEMO_EXAMPLE, MULTI_EXAMPLE], "checked 2 bindings in 3 files: 0 errors"),
         (&["--example=multi", "--tests"], &[MULTI_EXAMPLE, IT_TEST], "checked 2 bindings in 3 files: 0 errors"),
@@ -149,7 +153,8 @@ fn package_and_target_filters_narrow_the_set() {
     }
     // From elsewhere, through the manifest's path; paths stay relative to
     // the workspace root.
-    let elsewhere = subcommand(dir.parent().unwrap(), &["list", "--manifest-path", &dir.join("Cargo.toml").to_string_lossy()]);
+    let elsewhere =
+        subcommand(dir.parent().unwrap(), &["list", "--manifest-path", &dir.join("Cargo.toml").to_string_lossy()]);
     assert_eq!(elsewhere.status, 0, "{:?}", elsewhere);
     assert_eq!(elsewhere.stdout, subcommand(&dir, &["list"]).stdout);
     // From inside a member, the whole workspace still.
@@ -172,7 +177,13 @@ fn each_package_is_read_on_its_own_edition() {
     let new_dir = dir.parent().unwrap().join("editions");
     let new = subcommand(&new_dir, &["check"]);
     assert_eq!(new.status, 1, "{:?}", new);
-    assert!(new.stderr.contains("error: expected identifier, found keyword `async`\n  --> ../workspace/crates/old/src/lib.rs:14:8\n"), "{:?}", new);
+    assert!(
+        new.stderr.contains(
+            "error: expected identifier, found keyword `async`\n  --> ../workspace/crates/old/src/lib.rs:14:8\n"
+        ),
+        "{:?}",
+        new
+    );
     assert_eq!(last_line(&new.stderr), "checked 2 bindings in 1 file: 2 errors");
     // The edition cargo reports is the one the JSON messages carry.
     let cases: [(&Path, &[&str], &str); 2] = [(&dir, &["-p", "old"], "2015"), (&new_dir, &[], "2021")];
@@ -193,7 +204,16 @@ fn rustc(dir: &Path, edition: &str, file: &str) -> Command {
     let mut flag = std::ffi::OsString::from("corresponds=");
     flag.push(macro_dylib());
     let mut command = Command::new(tool("RUSTC", "rustc"));
-    command.current_dir(dir).args(["--edition", edition, "--crate-type", "lib", "--color", "never", "--emit", "metadata"]);
+    command.current_dir(dir).args([
+        "--edition",
+        edition,
+        "--crate-type",
+        "lib",
+        "--color",
+        "never",
+        "--emit",
+        "metadata",
+    ]);
     command.arg("--out-dir").arg(fresh_dir("cargo-rustc")).arg("--extern").arg(flag).arg(file);
     command
 }
@@ -260,7 +280,10 @@ fn a_missing_module_is_a_finding_with_its_source_line() {
     let check = subcommand(&dir, &["check", "--bins"]);
     assert_eq!(check.status, 1, "{:?}", check);
     assert!(
-        check.stderr.starts_with("error: file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"\n --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^"),
+        check.stderr.starts_with(
+            "error: file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"\n \
+             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^"
+        ),
         "{:?}",
         check
     );
@@ -271,7 +294,10 @@ fn a_missing_module_is_a_finding_with_its_source_line() {
     std::fs::write(&manifest, text + "\n[[bin]]\nname = \"gone\"\npath = \"src/gone.rs\"\n").unwrap();
     let gone = subcommand(&dir, &["check", "--bin", "gone"]);
     assert_eq!(gone.status, 1, "{:?}", gone);
-    assert_eq!(gone.stderr, "error: couldn't read `src/gone.rs`: No such file or directory\n\nchecked 0 bindings in 0 files: 1 error\n");
+    assert_eq!(
+        gone.stderr,
+        "error: couldn't read `src/gone.rs`: No such file or directory\n\nchecked 0 bindings in 0 files: 1 error\n"
+    );
 }
 
 fn json_lines(text: &str) -> Vec<Value> {
@@ -301,7 +327,10 @@ fn json_messages_are_one_object_a_line() {
     let finished = &lines[13];
     assert_eq!(finished["reason"].as_str(), Some("corresponds-finished"));
     assert_eq!(finished["success"].as_bool(), Some(true));
-    assert_eq!((finished["bindings"].as_usize(), finished["files"].as_usize(), finished["errors"].as_usize()), (13, 13, 0));
+    assert_eq!(
+        (finished["bindings"].as_usize(), finished["files"].as_usize(), finished["errors"].as_usize()),
+        (13, 13, 0)
+    );
 
     // Errors carry the walk's fields and their rendering.
     let broken = workspace("broken");
@@ -309,7 +338,8 @@ fn json_messages_are_one_object_a_line() {
     let check = subcommand(&broken, &["check", "--message-format", "json"]);
     assert_eq!(check.status, 1, "{:?}", check);
     let lines = json_lines(&check.stdout);
-    let messages: Vec<&Value> = lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-message")).collect();
+    let messages: Vec<&Value> =
+        lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-message")).collect();
     assert_eq!(messages.len(), 7, "{:?}", check);
     let rendered: String = messages.iter().map(|line| line["rendered"].as_str().unwrap()).collect();
     assert_eq!(format!("{}{}", rendered, last_line(&human.stderr)), human.stderr.trim_end());
@@ -346,8 +376,14 @@ fn expand_writes_one_binding_by_its_listed_path_or_all() {
     let lines: Vec<&str> = one.stdout.lines().collect();
     assert_eq!(lines.len(), 2, "{:?}", one);
     assert_eq!(lines[0], format!("// {}", FULL_LIB));
-    assert!(lines[1].contains("# [doc = \"This corresponds to [`memcmp`](https://man.example.org/docs/manmaster/man3/memcmp.html).\"]"));
-    assert!(lines[1].ends_with("pub (crate) fn compare (a : & [u8] , b : & [u8]) -> std :: cmp :: Ordering {a . cmp (b)}"), "{:?}", one);
+    assert!(lines[1].contains(
+        "# [doc = \"This corresponds to [`memcmp`](https://man.example.org/docs/manmaster/man3/memcmp.html).\"]"
+    ));
+    assert!(
+        lines[1].ends_with("pub (crate) fn compare (a : & [u8] , b : & [u8]) -> std :: cmp :: Ordering {a . cmp (b)}"),
+        "{:?}",
+        one
+    );
 
     let all = subcommand(&dir, &["expand"]);
     assert_eq!(all.status, 0, "{:?}", all);
@@ -392,26 +428,50 @@ fn coverage_adds_up_symbol_files_and_libraries() {
          bound: 6 of the library's 8 functions\n"
     );
     // With --all, the names that start with `_` count too.
-    let all = subcommand(&dir, &[&["coverage", "--all"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat());
+    let all =
+        subcommand(&dir, &[&["coverage", "--all"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat());
     assert_eq!(all.status, 0, "{:?}", all);
-    assert!(all.stdout.ends_with("unbound:\nstrchr\n_string_internal\nlabs\n_math_internal\nbound: 6 of the library's 10 functions\n"), "{:?}", all);
+    assert!(
+        all.stdout.ends_with(
+            "unbound:\nstrchr\n_string_internal\nlabs\n_math_internal\nbound: 6 of the library's 10 functions\n"
+        ),
+        "{:?}",
+        all
+    );
 
     // A binding whose C function neither list has is an error at its argument.
     let dead = subcommand(&dir, &["coverage", "-p", "full", "--bins", "--symbols", &string]);
     assert_eq!(dead.status, 1, "{:?}", dead);
-    assert!(dead.stderr.contains("error: the C library has no function `puts`; its manual link leads nowhere\n --> crates/full/src/main.rs:3:15\n"), "{:?}", dead);
+    let no_puts = "error: the C library has no function `puts`; its manual link leads nowhere\n \
+                   --> crates/full/src/main.rs:3:15\n";
+    assert!(dead.stderr.contains(no_puts), "{:?}", dead);
     assert!(dead.stdout.ends_with("bound: 0 of the library's 5 functions\n"), "{:?}", dead);
 
     // An empty list is warned of, and adds nothing.
-    let empty = subcommand(&dir, &[&["coverage"], &scope[..], &["--symbols", &symbols.join("empty.txt").to_string_lossy(), "--symbols", &string, "--symbols", &math]].concat());
+    let empty = subcommand(
+        &dir,
+        &[
+            &["coverage"],
+            &scope[..],
+            &["--symbols", &symbols.join("empty.txt").to_string_lossy(), "--symbols", &string, "--symbols", &math],
+        ]
+        .concat(),
+    );
     assert!(empty.stderr.starts_with("warning: "), "{:?}", empty);
     assert!(empty.stderr.contains("empty.txt"), "{:?}", empty);
     assert_eq!(empty.stdout, both.stdout);
 
-    let json = subcommand(&dir, &[&["coverage", "--message-format", "json"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat());
+    let json = subcommand(
+        &dir,
+        &[&["coverage", "--message-format", "json"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat(),
+    );
     let lines = json_lines(&json.stdout);
     let reasons: Vec<&str> = lines.iter().map(|line| line["reason"].as_str().unwrap()).collect();
-    assert_eq!(reasons, [&["corresponds-bound"; 6][..], &["corresponds-unbound"; 2], &["corresponds-coverage", "corresponds-finished"]].concat());
+    assert_eq!(
+        reasons,
+        [&["corresponds-bound"; 6][..], &["corresponds-unbound"; 2], &["corresponds-coverage", "corresponds-finished"]]
+            .concat()
+    );
     assert_eq!(lines[6]["uncovered"].as_str(), Some("strchr"));
     assert_eq!((lines[8]["bound"].as_usize(), lines[8]["functions"].as_usize()), (6, 8));
 }
@@ -436,7 +496,11 @@ fn coverage_reads_a_shared_library_through_nm() {
     assert!(functions > 500, "{}", summary);
     assert!(!run.stdout.lines().any(|line| line.starts_with('_')), "names with `_` are left out");
 
-    let no_nm = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("NM", "/nonexistent/nm").args(["coverage", "--library", &libc]));
+    let no_nm = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("NM", "/nonexistent/nm").args([
+        "coverage",
+        "--library",
+        &libc,
+    ]));
     assert_eq!(no_nm.status, 2, "{:?}", no_nm);
     assert!(no_nm.stderr.contains("cannot run `/nonexistent/nm`; install binutils"), "{:?}", no_nm);
     let not_a_library = subcommand(&dir, &["coverage", "--library", &dir.join("nothing.so").to_string_lossy()]);
@@ -528,7 +592,13 @@ fn installed_subcommand_runs_through_cargo() {
     assert_eq!(check.status, 0, "{:?}", check);
     assert_eq!(check.stderr, "checked 13 bindings in 13 files: 0 errors\n");
     let list = through_cargo(&dir, &path, &["list", "-p", "old"]);
-    assert_eq!(list.stdout, format!("{}\ncrates/old/src/lib.rs:7: Stream::read -> read\ncrates/old/src/lib.rs:13: async -> aio_read\n", OLD_LIB));
+    assert_eq!(
+        list.stdout,
+        format!(
+            "{}\ncrates/old/src/lib.rs:7: Stream::read -> read\ncrates/old/src/lib.rs:13: async -> aio_read\n",
+            OLD_LIB
+        )
+    );
     let failing = through_cargo(&workspace("broken"), &path, &["check"]);
     assert_eq!(failing.status, 1, "{:?}", failing);
 }

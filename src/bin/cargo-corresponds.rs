@@ -24,9 +24,8 @@ fn argument_bytes(argument: std::ffi::OsString) -> Vec<u8> {
 }
 
 fn main() {
-    let arguments: Vec<CString> = std::env::args_os()
-        .map(|argument| CString::new(argument_bytes(argument)).unwrap_or_default())
-        .collect();
+    let arguments: Vec<CString> =
+        std::env::args_os().map(|argument| CString::new(argument_bytes(argument)).unwrap_or_default()).collect();
     let mut pointers: Vec<*const c_char> = arguments.iter().map(|argument| argument.as_ptr()).collect();
     pointers.push(std::ptr::null());
     let argc = c_int::try_from(arguments.len()).unwrap_or(c_int::MAX);

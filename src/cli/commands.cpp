@@ -100,8 +100,9 @@ private:
         const CrateCheckResult result = standalone::check_crate(context.root, walk, results, problems);
         std::string out;
         if (result.root_error) {
-            report_.add_message("error", std::string(view(text::root_unreadable)) + "`" + context.root + "`: " + *result.root_error,
-                                "", context, out);
+            report_.add_message(
+                "error", std::string(view(text::root_unreadable)) + "`" + context.root + "`: " + *result.root_error, "",
+                context, out);
             ++totals_.errors;
         }
         report_.add(problems.text(), context, out);
@@ -127,12 +128,14 @@ private:
             return;
         }
         std::string out;
-        for_each_binding(lines, [&](const ListedBinding& binding) { append_binding(out, "corresponds-binding", context, binding); });
+        for_each_binding(
+            lines, [&](const ListedBinding& binding) { append_binding(out, "corresponds-binding", context, binding); });
         write(stdout, out);
     }
 
     void expand(const TargetContext& context) {
-        const std::string expansions = results(context, options_.json ? Format::Json : Format::Text, options_.rust_path);
+        const std::string expansions =
+            results(context, options_.json ? Format::Json : Format::Text, options_.rust_path);
         if (expansions.empty()) return;
         found_ = true;
         if (!options_.json) {
@@ -140,7 +143,8 @@ private:
             return;
         }
         std::string out;
-        for_each_line(expansions, [&](std::string_view line) { append_cargo_line(out, "corresponds-expansion", context, line); });
+        for_each_line(expansions,
+                      [&](std::string_view line) { append_cargo_line(out, "corresponds-expansion", context, line); });
         write(stdout, out);
     }
 
@@ -153,7 +157,8 @@ private:
             if (options_.json) {
                 append_binding(bound_, "corresponds-bound", context, binding);
             } else {
-                bound_ += binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")\n";
+                bound_ +=
+                    binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")\n";
             }
         });
     }
@@ -175,8 +180,8 @@ private:
     }
 
     void summary() {
-        const std::string counts = counted(totals_.bindings, "binding") + " in " + counted(totals_.files, "file") + ": " +
-                                   counted(totals_.errors, "error");
+        const std::string counts = counted(totals_.bindings, "binding") + " in " + counted(totals_.files, "file") +
+                                   ": " + counted(totals_.errors, "error");
         if (!options_.json) {
             std::string line = "checked " + counts;
             if (totals_.notes) line += ", " + counted(totals_.notes, "note");
@@ -184,9 +189,8 @@ private:
             return;
         }
         write(stdout, "{\"reason\": \"corresponds-finished\", \"success\": " +
-                          std::string(totals_.errors == 0 ? "true" : "false") +
-                          ", \"bindings\": " + std::to_string(totals_.bindings) +
-                          ", \"files\": " + std::to_string(totals_.files) +
+                          std::string(totals_.errors == 0 ? "true" : "false") + ", \"bindings\": " +
+                          std::to_string(totals_.bindings) + ", \"files\": " + std::to_string(totals_.files) +
                           ", \"errors\": " + std::to_string(totals_.errors) +
                           ", \"notes\": " + std::to_string(totals_.notes) + "}\n");
     }
@@ -270,7 +274,8 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     // workspace root, as cargo names a member's files to rustc.
     std::error_code cd_error;
     fs::current_path(workspace->root, cd_error);
-    if (cd_error) return workspace_error(std::string(view(text::cannot_read)) + workspace->root + ": " + cd_error.message());
+    if (cd_error)
+        return workspace_error(std::string(view(text::cannot_read)) + workspace->root + ": " + cd_error.message());
     WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
     for (const SelectedTarget& selected : *targets) {
         run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});

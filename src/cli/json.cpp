@@ -77,7 +77,8 @@ private:
     }
 
     void skip_space() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
             ++at_;
         }
     }
@@ -109,9 +110,15 @@ private:
                 if (!text) return std::nullopt;
                 return JsonValue::string(std::move(*text));
             }
-            case 't': if (take_word("true")) return JsonValue::boolean(true); break;
-            case 'f': if (take_word("false")) return JsonValue::boolean(false); break;
-            case 'n': if (take_word("null")) return JsonValue(); break;
+            case 't':
+                if (take_word("true")) return JsonValue::boolean(true);
+                break;
+            case 'f':
+                if (take_word("false")) return JsonValue::boolean(false);
+                break;
+            case 'n':
+                if (take_word("null")) return JsonValue();
+                break;
             default: return read_number();
         }
         return fail("unexpected word");
@@ -247,6 +254,8 @@ private:
 
 }  // namespace
 
-std::optional<JsonValue> parse_json(std::string_view text, JsonError& error) { return JsonReader(text, error).document(); }
+std::optional<JsonValue> parse_json(std::string_view text, JsonError& error) {
+    return JsonReader(text, error).document();
+}
 
 }  // namespace corresponds::cli

@@ -39,7 +39,7 @@ private:
     Kind kind_ = Kind::Null;
     bool flag_ = false;
     std::string text_;
-    std::vector<JsonValue> items_;  // array items, or object member values
+    std::vector<JsonValue> items_;   // array items, or object member values
     std::vector<std::string> keys_;  // object member names, beside items_
 };
 

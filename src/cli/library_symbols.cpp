@@ -28,7 +28,8 @@ std::optional<std::string> library_names(const std::string& library, std::string
 }
 
 // Checks one source's text alone, so that a bad line is named in its own file.
-bool check_source(const std::string& name, std::string_view names, std::string& error, std::vector<std::string>& warnings) {
+bool check_source(const std::string& name, std::string_view names, std::string& error,
+                  std::vector<std::string>& warnings) {
     size_t bad_line = 0;
     std::optional<standalone::SymbolList> list = standalone::SymbolList::parse(names, bad_line);
     if (!list) {

@@ -104,16 +104,19 @@ bool kept(const Target& target, const TargetFilter& filter) {
 
 // A target named on the command line (`--bin NAME`) that no kept package has.
 std::optional<std::string> missing_target(const std::vector<SelectedTarget>& selected, const TargetFilter& filter) {
-    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {{TargetKind::Bin, &filter.bin_names},
-                                                                            {TargetKind::Example, &filter.example_names},
-                                                                            {TargetKind::Test, &filter.test_names},
-                                                                            {TargetKind::Bench, &filter.bench_names}};
+    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {
+        {TargetKind::Bin, &filter.bin_names},
+        {TargetKind::Example, &filter.example_names},
+        {TargetKind::Test, &filter.test_names},
+        {TargetKind::Bench, &filter.bench_names}};
     for (const auto& [kind, names] : named) {
         for (const std::string& name : *names) {
             const bool found = std::any_of(selected.begin(), selected.end(), [&](const SelectedTarget& s) {
                 return s.target->kind == kind && s.target->name == name;
             });
-            if (!found) return std::string(view(text::no_target_prefix)) + std::string(kind_name(kind)) + " target " + quoted(name);
+            if (!found)
+                return std::string(view(text::no_target_prefix)) + std::string(kind_name(kind)) + " target " +
+                       quoted(name);
         }
     }
     return std::nullopt;

@@ -96,9 +96,9 @@ bool set_flag(std::string_view arg, Options& options) {
     }
     TargetFilter& filter = options.filter;
     const std::pair<std::string_view, bool*> flags[] = {
-        {"--lib", &filter.lib},         {"--bins", &filter.bins},   {"--examples", &filter.examples},
-        {"--tests", &filter.tests},     {"--benches", &filter.benches}, {"--all", &options.all_names},
-        {"--help", &options.help},      {"-h", &options.help},      {"--version", &options.version},
+        {"--lib", &filter.lib},     {"--bins", &filter.bins},       {"--examples", &filter.examples},
+        {"--tests", &filter.tests}, {"--benches", &filter.benches}, {"--all", &options.all_names},
+        {"--help", &options.help},  {"-h", &options.help},          {"--version", &options.version},
         {"-V", &options.version},
     };
     for (const auto& [name, flag] : flags) {
@@ -114,8 +114,8 @@ bool set_flag(std::string_view arg, Options& options) {
 bool set_value(Reader& reader, std::string_view arg, Options& options, bool& missing) {
     TargetFilter& filter = options.filter;
     const std::pair<std::string_view, std::vector<std::string>*> lists[] = {
-        {"--package", &filter.packages},   {"-p", &filter.packages},          {"--bin", &filter.bin_names},
-        {"--example", &filter.example_names}, {"--test", &filter.test_names}, {"--bench", &filter.bench_names},
+        {"--package", &filter.packages},      {"-p", &filter.packages},          {"--bin", &filter.bin_names},
+        {"--example", &filter.example_names}, {"--test", &filter.test_names},    {"--bench", &filter.bench_names},
         {"--symbols", &options.symbol_files}, {"--library", &options.libraries},
     };
     for (const auto& [name, list] : lists) {

@@ -78,8 +78,10 @@ void append_cargo_line(std::string& out, std::string_view reason, const TargetCo
         append_json_string(out, context.root);
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.size() < 2 || line.front() != '{' || line.back() != '}') return out.append("}\n"), void();
-    out.append(", ").append(line.substr(1, line.size() - 2));
+    // The walk's members, between its braces.
+    if (line.size() > 2 && line.front() == '{' && line.back() == '}') {
+        out.append(", ").append(line.substr(1, line.size() - 2));
+    }
     if (rendered) {
         out.append(", \"rendered\": ");
         append_json_string(out, *rendered);
@@ -133,7 +135,8 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
             if (key == "line" || key == "file" || key == "ok" || key == "at" || !value.is(JsonValue::Kind::String)) {
                 continue;
             }
-            rendered += render_message(level_of(key), value.text(), file, region_of(object.find("at")), source_of(file));
+            rendered +=
+                render_message(level_of(key), value.text(), file, region_of(object.find("at")), source_of(file));
         }
     }
     if (json_) {
@@ -173,7 +176,8 @@ std::optional<ListedBinding> parse_listing_line(std::string_view line) {
         const std::string_view rest = line.substr(digits + 2);
         const size_t arrow = rest.rfind(" -> ");
         if (arrow == std::string_view::npos) return std::nullopt;
-        return ListedBinding{std::string(line.substr(0, colon)), std::string(line.substr(colon + 1, digits - colon - 1)),
+        return ListedBinding{std::string(line.substr(0, colon)),
+                             std::string(line.substr(colon + 1, digits - colon - 1)),
                              std::string(rest.substr(0, arrow)), std::string(rest.substr(arrow + 4))};
     }
     return std::nullopt;

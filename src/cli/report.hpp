@@ -51,8 +51,8 @@ void append_cargo_head(std::string& out, std::string_view reason, const TargetCo
 // A line the walk wrote as JSON (`{"line": N, ...}`), as a cargo JSON line:
 // the head, the file when the walk left it out (the root's), the walk's
 // members, and `"rendered"` when given.
-void append_cargo_line(std::string& out, std::string_view reason, const TargetContext& context,
-                       std::string_view line, const std::string* rendered = nullptr);
+void append_cargo_line(std::string& out, std::string_view reason, const TargetContext& context, std::string_view line,
+                       const std::string* rendered = nullptr);
 
 // One line of a listing, `FILE:LINE: RUST_PATH -> C_NAME`, taken apart.
 struct ListedBinding {

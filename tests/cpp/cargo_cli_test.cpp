@@ -62,9 +62,9 @@ TEST(Json, MalformedInputIsAnErrorAtItsPlace) {
         std::string json;
         size_t offset;
     } cases[] = {
-        {"", 0},           {"{", 1},        {"[1,]", 3},     {"[1 2]", 3},   {"{\"a\" 1}", 5}, {"{1: 2}", 1},
-        {"\"open", 5},     {"\"\\x\"", 3},  {"\"\\u12\"", 3}, {"01", 1},     {"1.", 2},        {"-", 1},
-        {"1e", 2},         {"tru", 0},      {"nul", 0},      {"[] []", 3},  {"\"a\nb\"", 3},
+        {"", 0},       {"{", 1},       {"[1,]", 3},      {"[1 2]", 3}, {"{\"a\" 1}", 5}, {"{1: 2}", 1},
+        {"\"open", 5}, {"\"\\x\"", 3}, {"\"\\u12\"", 3}, {"01", 1},    {"1.", 2},        {"-", 1},
+        {"1e", 2},     {"tru", 0},     {"nul", 0},       {"[] []", 3}, {"\"a\nb\"", 3},
     };
     for (const auto& c : cases) {
         JsonError error;
@@ -181,14 +181,33 @@ TEST(Metadata, FiltersChooseTargets) {
         {TargetFilter{},
          {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
           "old/lib/old", "mac/lib/mac"}},
-        {with([](TargetFilter& f) { f.packages = {"mac", "old"}; }), {"old/lib/old", "mac/lib/mac"}},
+        {with([](TargetFilter& f) {
+             f.packages = {"mac", "old"};
+         }),
+         {"old/lib/old", "mac/lib/mac"}},
         {with([](TargetFilter& f) { f.lib = true; }), {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
-        {with([](TargetFilter& f) { f.bins = true; f.packages = {"app"}; }), {"app/bin/app", "app/bin/tool"}},
-        {with([](TargetFilter& f) { f.bin_names = {"tool"}; f.lib = true; f.packages = {"app"}; }),
+        {with([](TargetFilter& f) {
+             f.bins = true;
+             f.packages = {"app"};
+         }),
+         {"app/bin/app", "app/bin/tool"}},
+        {with([](TargetFilter& f) {
+             f.bin_names = {"tool"};
+             f.lib = true;
+             f.packages = {"app"};
+         }),
          {"app/lib/app", "app/bin/tool"}},
-        {with([](TargetFilter& f) { f.examples = true; f.tests = true; f.benches = true; }),
+        {with([](TargetFilter& f) {
+             f.examples = true;
+             f.tests = true;
+             f.benches = true;
+         }),
          {"app/example/demo", "app/test/it", "app/bench/speed"}},
-        {with([](TargetFilter& f) { f.test_names = {"it"}; f.bench_names = {"speed"}; f.example_names = {"demo"}; }),
+        {with([](TargetFilter& f) {
+             f.test_names = {"it"};
+             f.bench_names = {"speed"};
+             f.example_names = {"demo"};
+         }),
          {"app/example/demo", "app/test/it", "app/bench/speed"}},
     };
     for (const auto& c : cases) {
@@ -254,8 +273,10 @@ TEST(Snippet, TabsWideCharactersAndLineEnds) {
               " --> src/lib.rs:1:17\n"
               "  |\n"
               "1 |     let x = \"日本\" + y;\n"
-              "  | " + std::string(21, ' ') + "^\n"
-              "\n");
+              "  | " +
+                  std::string(21, ' ') +
+                  "^\n"
+                  "\n");
     EXPECT_EQ(display_width('\t'), 4u);
     EXPECT_EQ(display_width(U'日'), 2u);
     EXPECT_EQ(display_width(0x301), 0u);  // a combining mark
@@ -355,8 +376,10 @@ TEST(Report, ProblemsRenderedOrAsCargoJson) {
     Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
     const TargetContext context{&package, &target, "/nonexistent/src/lib.rs"};
     const std::string lines =
-        "{\"line\": 1, \"ok\": false, \"errors\": [{\"message\": \"m\", \"start\": [3, 2, 3, 4], \"end\": [3, 5, 3, 9]}]}\n"
-        "{\"line\": 4, \"file\": \"/nonexistent/src/a.rs\", \"ok\": false, \"module_error\": \"gone\", \"at\": [4, 1, 4, 4]}\n";
+        "{\"line\": 1, \"ok\": false, \"errors\": [{\"message\": \"m\", \"start\": [3, 2, 3, 4], \"end\": [3, 5, 3, "
+        "9]}]}\n"
+        "{\"line\": 4, \"file\": \"/nonexistent/src/a.rs\", \"ok\": false, \"module_error\": \"gone\", \"at\": [4, 1, "
+        "4, 4]}\n";
     std::string human;
     ProblemReport(false).add(lines, context, human);
     EXPECT_EQ(human,
@@ -383,10 +406,10 @@ std::optional<Options> options_of(std::vector<std::string> args, std::string& er
 
 TEST(Options, CargosFormsOfOptions) {
     std::string error;
-    std::optional<Options> options = options_of(
-        {"corresponds", "list", "-p", "a", "--package=b", "-pc", "--bin", "x", "--lib", "--manifest-path", "m/Cargo.toml",
-         "--message-format=json", "--offline"},
-        error);
+    std::optional<Options> options =
+        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "--bin", "x", "--lib", "--manifest-path",
+                    "m/Cargo.toml", "--message-format=json", "--offline"},
+                   error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, Command::List);
     EXPECT_EQ(options->filter.packages, (std::vector<std::string>{"a", "b", "c"}));
@@ -414,8 +437,8 @@ TEST(Options, CargosFormsOfOptions) {
 
 TEST(Options, UsageErrors) {
     const std::vector<std::string> cases[] = {
-        {"--bogus"},           {"frobnicate"},      {"-p"},        {"--message-format", "xml"},
-        {"coverage"},          {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
+        {"--bogus"},         {"frobnicate"},       {"-p"},         {"--message-format", "xml"},
+        {"coverage"},        {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
         {"--manifest-path"},
     };
     for (const auto& args : cases) {
