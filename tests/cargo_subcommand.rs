@@ -556,6 +556,34 @@ fn help_and_version_and_a_direct_run() {
     assert_eq!(direct.stdout, subcommand(&dir, &["list"]).stdout);
 }
 
+/// A dependent that uses the attribute builds the core alone: the
+/// subcommand's sources are compiled only for the feature `cli`.
+#[test]
+fn a_dependent_compiles_no_subcommand_sources() {
+    let target_dir = fresh_dir("cargo-dependent");
+    let build = output_of(
+        support::cargo()
+            .current_dir(manifest_dir().join("example"))
+            .args(["build", "--quiet", "--message-format=json", "--target-dir"])
+            .arg(&target_dir),
+    );
+    assert_eq!(build.status, 0, "{:?}", build);
+    let out_dirs: Vec<PathBuf> = json_lines(&build.stdout)
+        .iter()
+        .filter(|line| line["reason"].as_str() == Some("build-script-executed"))
+        .filter(|line| line["package_id"].as_str().is_some_and(|id| id.contains("corresponds")))
+        .map(|line| PathBuf::from(line["out_dir"].as_str().unwrap()))
+        .collect();
+    assert_eq!(out_dirs.len(), 1, "{:?}", build);
+    let files: Vec<String> = std::fs::read_dir(&out_dirs[0])
+        .unwrap()
+        .map(|entry| entry.unwrap().file_name().to_string_lossy().into_owned())
+        .collect();
+    assert!(files.iter().any(|file| file.starts_with("libcorresponds_core")), "{:?}", files);
+    let cli: Vec<&String> = files.iter().filter(|file| file.contains("cli")).collect();
+    assert!(cli.is_empty(), "a dependent's build compiled {:?}", cli);
+}
+
 /// `cargo install --path PACKAGE --features cli` into a fresh root; the
 /// PATH that puts the root's bin directory first.
 fn install(package: &Path, label: &str) -> std::ffi::OsString {
