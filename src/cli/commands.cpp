@@ -46,7 +46,7 @@ int workspace_error(const std::string& why) {
 // the walk writes no results, only problems.
 const std::string kNoResults = "\n";
 
-// `KIND "NAME"` of a target, as cargo names it in its messages.
+// `PACKAGE: KIND "NAME" (ROOT)`, the target named as cargo names it.
 std::string target_title(const TargetContext& context) {
     return context.package->name + ": " + std::string(kind_name(context.target->kind)) + " \"" + context.target->name +
            "\" (" + context.root + ")";

@@ -158,7 +158,7 @@ void ProblemReport::add_message(std::string_view level, std::string_view message
     }
     append_cargo_head(out, "corresponds-message", context);
     out.append(", \"file\": ");
-    append_json_string(out, file);
+    append_json_string(out, file.empty() ? std::string_view(context.root) : file);
     out.append(", \"ok\": false, \"");
     out.append(level).append("\": ");
     append_json_string(out, message);

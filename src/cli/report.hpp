@@ -29,7 +29,7 @@ public:
     void add(std::string_view lines, const TargetContext& context, std::string& out);
 
     // The rendering of one message without a span: `error: MESSAGE`, then
-    // ` --> FILE` when a file is given.
+    // ` --> FILE` when a file is given (in JSON, the target's root when none is).
     void add_message(std::string_view level, std::string_view message, std::string_view file,
                      const TargetContext& context, std::string& out);
 

@@ -3,10 +3,13 @@
 // errors rendered as rustc renders them, listing lines, options, quoting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli/json.hpp"
+#include "cli/library_symbols.hpp"
 #include "cli/metadata.hpp"
 #include "cli/options.hpp"
 #include "cli/process.hpp"
@@ -448,6 +451,33 @@ TEST(Options, UsageErrors) {
     }
     std::string error;
     EXPECT_TRUE(options_of({"coverage", "--help"}, error));  // help wins
+}
+
+TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "cargo_cli_symbols";
+    fs::create_directories(dir);
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    const std::string names = write("names.txt", "strlen\nmemcpy\n");
+    const std::string nm = write("lib.nm", "0000000000001000 T sqrt@@GLIBC_2.2.5\n                 U printf\n");
+    const std::string empty = write("empty.txt", "");
+    const std::string bad = write("bad.txt", "strlen\na b c d\n");
+    std::string error;
+    std::vector<std::string> warnings;
+    std::optional<standalone::SymbolList> list = read_symbols({{names, empty, nm}, {}}, error, warnings);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(list->size(), 3u);
+    EXPECT_TRUE(list->contains("sqrt"));
+    EXPECT_FALSE(list->contains("printf"));  // not defined there
+    EXPECT_EQ(warnings, std::vector<std::string>{empty + " lists no functions"});
+    EXPECT_FALSE(read_symbols({{names, bad}, {}}, error, warnings));
+    EXPECT_EQ(error, bad + ":2: neither a name nor a line of nm output");
+    EXPECT_FALSE(read_symbols({{(dir / "missing.txt").string()}, {}}, error, warnings));
+    EXPECT_EQ(error, "cannot read " + (dir / "missing.txt").string() + ": No such file or directory");
+    fs::remove_all(dir);
 }
 
 TEST(Process, WordsQuotedForTheShell) {
