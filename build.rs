@@ -139,13 +139,14 @@ const GNU_FLAGS: &[&str] = &["-std=c++20", "-fno-rtti"];
 // point's catch relies on; /utf-8: the sources are UTF-8 on every code page.
 const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-"];
 
-/// By family: GCC, Clang, cl, clang-cl. -Og: optimised, at a quarter less
-/// compile time than -O1 (clang reads it as -O1). -O0 compiles a quarter
-/// faster still, but doubles the cost of an expansion. cl has no such
-/// level: /O1 is its lightest optimising one, as -Os is clang's.
+/// By family: GCC, Clang, cl, clang-cl. Measured on the core: GCC's -Og
+/// compiles in a quarter less time than its -O1 and -Os; -O0 compiles a
+/// quarter faster still, but doubles the cost of an expansion. Clang reads
+/// -Og as -O1, and its -Os compiles a fifth faster than that, for the same
+/// expansion cost. cl's /O1 is its -Os (clang-cl maps it to clang's).
 const FAMILIES: [FamilyFlags; 4] = [
     FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", object: "o" },
-    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", object: "o" },
+    FamilyFlags { flags: GNU_FLAGS, optimise: "-Os", object: "o" },
     FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
     FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
 ];
@@ -160,11 +161,9 @@ impl Family {
     }
 
     /// By the program's name where it tells, the last one first (a wrapper
-    /// such as ccache comes before it); else by what `--version` prints,
-    /// where GCC and Clang differ: on Apple and the BSDs. Elsewhere they
-    /// take the same flags and runtime, and GCC stands for both. A compiler
-    /// that cannot run is taken as GCC: compiling then reports it.
-    fn of(compiler: &Tool, target: &Target) -> Family {
+    /// such as ccache comes before it); else by what `--version` prints.
+    /// A compiler that cannot run is taken as GCC: compiling then reports it.
+    fn of(compiler: &Tool) -> Family {
         let mut i = compiler.words.len();
         while i > 0 {
             i -= 1;
@@ -182,9 +181,6 @@ impl Family {
             } else if stem.contains("g++") || stem.contains("gcc") {
                 return Family::Gcc;
             }
-        }
-        if !target.system_libcxx() {
-            return Family::Gcc;
         }
         let output = match compiler.command().arg("--version").output() {
             Ok(output) => output,
@@ -444,7 +440,7 @@ impl Compiler {
             Some(setting) => setting,
             None => (String::new(), Vec::new()),
         };
-        let family = Family::of(&tool, target);
+        let family = Family::of(&tool);
         let row = family.flags();
         let mut flags: Vec<String> = Vec::new();
         for flag in row.flags {

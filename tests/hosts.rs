@@ -187,7 +187,7 @@ fn runtime_lines(run: &Run) -> Vec<String> {
 }
 
 const MSVC_FLAGS: [&str; 6] = ["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-", "/O1"];
-const GNU_ONLY: [&str; 5] = ["-std=c++20", "-Og", "-fno-rtti", "-c", "-o"];
+const GNU_ONLY: [&str; 4] = ["-std=c++20", "-fno-rtti", "-c", "-o"];
 
 #[test]
 fn msvc_compiles_with_cl_flags_into_a_lib_archive_and_links_no_cxx_library() {
@@ -238,9 +238,9 @@ fn apple_and_bsd_clang_take_the_target_flag_and_link_libcxx_dynamically() {
     let mut failures = Vec::new();
     let apple_clang = "Apple clang version 15.0.0 (clang-1500.1.0.2.5)\nTarget: arm64-apple-darwin23.2.0";
     let cases: [(&str, &str, &[&str], &[&str]); 3] = [
-        ("aarch64-apple-darwin", apple_clang, &["-arch", "arm64", "-fPIC", "-fvisibility=hidden"], &["-m64"]),
-        ("x86_64-apple-darwin", apple_clang, &["-arch", "x86_64", "-fPIC"], &["-m64", "arm64"]),
-        ("x86_64-unknown-freebsd", "FreeBSD clang version 16.0.6", &["-m64", "-fPIC"], &["-arch"]),
+        ("aarch64-apple-darwin", apple_clang, &["-Os", "-arch", "arm64", "-fPIC", "-fvisibility=hidden"], &["-m64", "-Og"]),
+        ("x86_64-apple-darwin", apple_clang, &["-Os", "-arch", "x86_64", "-fPIC"], &["-m64", "arm64"]),
+        ("x86_64-unknown-freebsd", "FreeBSD clang version 16.0.6", &["-Os", "-m64", "-fPIC"], &["-arch"]),
     ];
     for (triple, version, flags, absent) in cases {
         // libstdc++.a would be found: libc++ is the system's runtime.
@@ -283,10 +283,10 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
     let static_runtime = ["cargo:rustc-link-lib=static=stdc++"];
     // The family by name, or by what `--version` says of a plain c++.
     let cases: [(&str, &str, &str, &[&str], &[&str], &[&str]); 5] = [
-        ("x86_64-pc-windows-gnu", "x86_64-w64-mingw32-g++", "", &["-m64"], &["-fPIC", "-fvisibility=hidden"], &windows_runtime),
-        ("i686-unknown-linux-gnu", "c++", "g++ (Debian 12.2.0-14) 12.2.0", &["-m32", "-fPIC"], &["-m64"], &static_runtime),
-        ("aarch64-unknown-linux-gnu", "aarch64-linux-gnu-g++", "", &["-fPIC", "-fvisibility=hidden"], &["-m64", "-m32", "-arch"], &static_runtime),
-        ("aarch64-unknown-linux-gnu", "c++ -stdlib=libc++", "Debian clang version 14.0.6", &["-stdlib=libc++"], &[], &[
+        ("x86_64-pc-windows-gnu", "x86_64-w64-mingw32-g++", "", &["-Og", "-m64"], &["-fPIC", "-fvisibility=hidden"], &windows_runtime),
+        ("i686-unknown-linux-gnu", "c++", "g++ (Debian 12.2.0-14) 12.2.0", &["-Og", "-m32", "-fPIC"], &["-m64"], &static_runtime),
+        ("aarch64-unknown-linux-gnu", "aarch64-linux-gnu-g++", "", &["-Og", "-fPIC", "-fvisibility=hidden"], &["-m64", "-m32", "-arch"], &static_runtime),
+        ("aarch64-unknown-linux-gnu", "c++ -stdlib=libc++", "Debian clang version 14.0.6", &["-Os", "-stdlib=libc++"], &["-Og"], &[
             "cargo:rustc-link-lib=static=c++",
             "cargo:rustc-link-lib=static=c++abi",
         ]),
