@@ -447,6 +447,13 @@ fn coverage_adds_up_symbol_files_and_libraries() {
     assert!(dead.stderr.contains(no_puts), "{:?}", dead);
     assert!(dead.stdout.ends_with("bound: 0 of the library's 5 functions\n"), "{:?}", dead);
 
+    // check takes the same lists, and prints no coverage.
+    let checked = subcommand(&dir, &["check", "-p", "full", "--lib", "--symbols", &string]);
+    assert_eq!((checked.status, checked.stdout.as_str()), (0, ""), "{:?}", checked);
+    let checked = subcommand(&dir, &["check", "-p", "full", "--bins", "--symbols", &string]);
+    assert_eq!(checked.status, 1, "{:?}", checked);
+    assert_eq!(last_line(&checked.stderr), "checked 2 bindings in 2 files: 2 errors");
+
     // An empty list is warned of, and adds nothing.
     let empty = subcommand(
         &dir,
