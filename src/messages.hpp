@@ -144,11 +144,23 @@ inline constexpr Str module_create = "; create file ";                // + "A" o
 inline constexpr Str module_found_twice = "file for module ";          // + `NAME` found at both …
 inline constexpr Str module_in_block =
     "cannot declare a file module inside a block unless it has a path attribute";
-inline constexpr Str cannot_read = "couldn't read ";  // + "FILE"
-inline constexpr Str circular_modules = "circular modules: ";
+inline constexpr Str cannot_read = "couldn't read ";  // + `FILE`: REASON (os error N)
+inline constexpr Str circular_modules = "circular modules: ";  // + FILE -> … -> FILE
 // A binding whose C name the library given by --symbols does not have.
 inline constexpr Str not_in_library = "the C library has no function ";  // + `NAME`
 inline constexpr Str dead_link = "; its manual link leads nowhere";
+// A macro call at item level that the tool does not expand, whose tokens
+// hold what would matter if it were.
+inline constexpr Str unread_macro = " is not expanded without a compiler";  // `NAME!` + …
+inline constexpr Str unread_module = ": the module `";                      // + NAME + …
+inline constexpr Str unread_module_end = "` declared in it is not read";
+inline constexpr Str unread_attribute = ": the bindings in it are not checked";
+inline constexpr Str unread_attribute_too = "; the bindings in it are not checked";
+// rustc's own refusal of `#[corresponds = VALUE]`, before it expands it
+// as if VALUE were in parentheses.
+inline constexpr Str key_value_attribute = "key-value macro attributes are not supported";
+// A --symbols source that holds no function names at all.
+inline constexpr Str no_symbols = " holds no function names; every binding will be an error";  // FILE + …
 
 }  // namespace corresponds::messages::preview
 

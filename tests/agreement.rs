@@ -5,11 +5,14 @@
 
 mod support;
 
-use std::collections::BTreeMap;
+use std::collections::{BTreeMap, BTreeSet};
 use std::fmt::Write;
 
 use support::json::Value;
-use support::{compile, compile_with_dump, expand_with_tool, fixture, parser_errors, Error, Position};
+use support::{
+    compile, compile_with_dump, expand, expand_with_cfgs, expand_with_tool, fixture, list_with_tool, manifest_dir,
+    parser_errors, Error, Position,
+};
 
 /// A `#[corresponds…]` attribute in a fixture: its span from `#` to `]`
 /// (first line, first column, last line, column after `]`), and whether it
@@ -466,4 +469,87 @@ fn expressions_in_bodies() {
 #[test]
 fn nested_items() {
     check_tokens("agreement/nested_items.rs");
+}
+
+/// The C names of the bindings in rustc's expansion, in order.
+fn expanded_bindings(expanded: &str) -> Vec<String> {
+    let marker = "This corresponds to [`";
+    expanded.split(marker).skip(1).map(|rest| rest.split('`').next().unwrap_or_default().to_owned()).collect()
+}
+
+/// The C names of the tool's listing lines (`FILE:LINE: PATH -> C_NAME`,
+/// perhaps with ` [cfg(…)]`), in order.
+fn listed_bindings(lines: &[String]) -> Vec<String> {
+    let name = |line: &String| {
+        let after = line.rsplit_once(" -> ").map_or("", |(_, after)| after);
+        after.split(' ').next().unwrap_or_default().to_owned()
+    };
+    lines.iter().filter(|line| line.contains(" -> ")).map(name).collect()
+}
+
+/// A crate whose module files, cfg_if! branches and cfg_attr attributes
+/// configuration chooses (tests/cli/crates/choices): the tool reads every
+/// choice at once, so its bindings must be those rustc expands in one
+/// configuration or another.
+#[test]
+fn every_configuration_at_once() {
+    let root = manifest_dir().join("tests").join("cli").join("crates").join("choices").join("src").join("lib.rs");
+    let configurations: [&[&str]; 5] = [
+        &[],
+        &["feature=\"one\""],
+        &["feature=\"two\""],
+        &["feature=\"one\"", "feature=\"two\""],
+        &["feature=\"three\""],
+    ];
+    let mut rustc = BTreeSet::new();
+    for cfgs in configurations {
+        rustc.extend(expanded_bindings(&expand_with_cfgs(&root, cfgs)));
+    }
+    let tool: Vec<String> = listed_bindings(&list_with_tool(&root));
+    let tool_set: BTreeSet<String> = tool.iter().cloned().collect();
+    assert_eq!(tool.len(), tool_set.len(), "the tool lists a binding twice: {:?}", tool);
+    assert_eq!(tool_set, rustc, "the tool's bindings, and rustc's over every configuration");
+}
+
+/// The errors of the tool's JSON objects, failed expansions' and rustc's own
+/// refusals of attributes alike, sorted.
+fn all_tool_errors(values: &[Value]) -> Vec<Error> {
+    let position = |start: &Value, end: &Value| Position {
+        line_start: number(start, 0),
+        column_start: number(start, 1),
+        line_end: number(end, 2),
+        column_end: number(end, 3),
+    };
+    let mut errors = Vec::new();
+    for value in values {
+        if let Some(message) = value.get("attribute_error").and_then(Value::as_str) {
+            errors.push(Error { position: Some(position(&value["at"], &value["at"])), message: message.to_owned() });
+        }
+        for error in value.get("errors").map(Value::as_array).unwrap_or_default() {
+            let message = error["message"].as_str().expect("an error message").to_owned();
+            errors.push(Error { position: Some(position(&error["start"], &error["end"])), message });
+        }
+    }
+    errors.sort();
+    errors
+}
+
+/// The attribute under cfg_attr (several in one, nested, stacked on a plain
+/// one) and in the key-value form, which rustc refuses and still expands:
+/// the same bindings in the same order, and the same errors at the same
+/// spans, rustc's own among them.
+#[test]
+fn attributes_as_rustc_applies_them() {
+    let file = fixture("agreement/attribute_forms.rs");
+    let mut rustc = compile(&file).errors;
+    rustc.sort();
+    let tool = all_tool_errors(&expand_with_tool(&file));
+    assert_eq!(tool, rustc, "the errors of corresponds-expand, and rustc's");
+    let output = std::process::Command::new(support::corresponds_expand())
+        .arg("--list")
+        .arg(&file)
+        .output()
+        .expect("corresponds-expand runs");
+    let lines: Vec<String> = String::from_utf8_lossy(&output.stdout).lines().map(str::to_owned).collect();
+    assert_eq!(listed_bindings(&lines), expanded_bindings(&expand(&file)), "the bindings listed, and rustc's");
 }

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "messages.hpp"
 #include "standalone/crate_check.hpp"
+#include "standalone/view.hpp"
 
 #ifndef CORRESPONDS_VERSION
 #error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
@@ -17,11 +20,13 @@
 namespace {
 
 using namespace corresponds::standalone;
+using corresponds::view;
+namespace text = corresponds::messages::preview;
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: corresponds-expand [--json | --list] [--edition 2015|2018|2021|2024]\n"
-    "                          [--symbols FILE [--uncovered]] [CRATE_ROOT]\n";
+    "                          [--symbols FILE]... [--uncovered [--all]] [CRATE_ROOT]\n";
 
 void print_help() {
     std::fputs(kUsage, stdout);
@@ -29,23 +34,32 @@ void print_help() {
         "\n"
         "Expands every item with #[corresponds(...)] in the crate whose root file is\n"
         "CRATE_ROOT (such as src/lib.rs), following `mod NAME;` through the module\n"
-        "tree, and prints the results file by file. CRATE_ROOT absent or - reads\n"
-        "standard input (its modules are looked for in the current directory).\n"
+        "tree (every choice of `cfg_attr(..., path = ...)` and every branch of\n"
+        "`cfg_if!`), and prints the results file by file: expansions and listings on\n"
+        "standard output, errors and notes on standard error (with --json, all on\n"
+        "standard output). CRATE_ROOT absent or - reads standard input (its modules\n"
+        "are looked for in the current directory).\n"
         "\n"
-        "  --json             one JSON object per expansion or problem\n"
-        "  --list             one line per binding: FILE:LINE: RUST_PATH -> C_NAME\n"
+        "  --json             one JSON object per expansion, problem or note\n"
+        "  --list             one line per binding: FILE:LINE: RUST_PATH -> C_NAME,\n"
+        "                     then [cfg(PREDICATE)] when cfg_attr holds the attribute\n"
         "  --edition E        the crate's edition, as rustc's flag (default 2021)\n"
         "  --symbols FILE     the C library's function names, one a line or as\n"
-        "                     `nm -D --defined-only` prints them; a binding whose C\n"
-        "                     name is not among them is an error\n"
+        "                     `nm -D --defined-only` prints them, # starting a\n"
+        "                     comment; a binding whose C name is not among them is\n"
+        "                     an error. Given again, the lists add up (a second\n"
+        "                     library); a list without names gets a warning\n"
         "  --uncovered        after the results, the listed functions no binding\n"
-        "                     covers, then how many of them the crate binds\n"
+        "                     covers, then how many of them the crate binds; names\n"
+        "                     that start with _ are left out of both\n"
+        "  --all              with --uncovered, the names that start with _ too\n"
         "  --help             this text\n"
         "  --version          the version\n"
         "\n"
         "Exit status: 0 when everything expands; 1 when an expansion fails, a module\n"
-        "file is missing, a file does not lex or a C name is not in --symbols;\n"
-        "2 on a usage error.\n",
+        "file is missing, a file does not lex, rustc refuses an attribute or a C name\n"
+        "is not in --symbols; 2 on a usage error (such as a crate root or symbol\n"
+        "file that cannot be read). Notes fail nothing.\n",
         stdout);
 }
 
@@ -57,8 +71,9 @@ int usage_error(const std::string& why) {
 struct Options {
     Format format = Format::Text;
     Edition edition = Edition::Rust2021;
-    const char* symbols = nullptr;
+    std::vector<const char*> symbols;
     bool uncovered = false;
+    bool all_names = false;
     const char* root = "-";
 };
 
@@ -89,6 +104,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             options.format = format;
         } else if (arg == "--uncovered") {
             options.uncovered = true;
+        } else if (arg == "--all") {
+            options.all_names = true;
         } else if (arg.starts_with("--edition")) {
             const char* edition = value("--edition");
             std::optional<Edition> parsed = edition ? parse_edition(edition) : std::nullopt;
@@ -98,11 +115,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             }
             options.edition = *parsed;
         } else if (arg.starts_with("--symbols")) {
-            options.symbols = value("--symbols");
-            if (!options.symbols) {
+            const char* file = value("--symbols");
+            if (!file) {
                 error = "--symbols takes a file";
                 return std::nullopt;
             }
+            options.symbols.push_back(file);
         } else if (!root_given && (arg == "-" || !arg.starts_with('-'))) {
             options.root = argv[i];
             root_given = true;
@@ -111,8 +129,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             return std::nullopt;
         }
     }
-    if (options.uncovered && !options.symbols) {
+    if (options.uncovered && options.symbols.empty()) {
         error = "--uncovered needs --symbols";
+        return std::nullopt;
+    }
+    if (options.all_names && !options.uncovered) {
+        error = "--all needs --uncovered";
         return std::nullopt;
     }
     return options;
@@ -128,30 +150,32 @@ int main(int argc, char** argv) {
     if (!options) return usage_error(error);
 
     std::optional<SymbolList> symbols;
-    if (options->symbols) {
+    if (!options->symbols.empty()) symbols.emplace();
+    for (const char* file : options->symbols) {
         std::string text;
-        if (std::optional<std::string> why = read_text_file(options->symbols, text)) {
-            return usage_error(std::string("cannot read ") + options->symbols + ": " + *why);
+        if (std::optional<std::string> why = read_text_file(file, text)) {
+            return usage_error(std::string(view(text::cannot_read)) + "`" + file + "`: " + *why);
         }
         size_t bad_line = 0;
-        symbols = SymbolList::parse(text, bad_line);
-        if (!symbols) {
-            return usage_error(std::string(options->symbols) + ":" + std::to_string(bad_line) +
-                               ": neither a name nor a line of nm output");
+        const std::optional<size_t> names = symbols->add_text(text, bad_line);
+        if (!names) {
+            return usage_error(std::string(file) + ":" + std::to_string(bad_line) + ": neither a name nor a line of nm output");
         }
-    }
-    if (std::strcmp(options->root, "-") != 0 && !fs::is_regular_file(options->root)) {
-        return usage_error(std::string("cannot open ") + options->root + ": " + std::strerror(ENOENT));
+        if (*names == 0) {
+            std::fprintf(stderr, "warning: %s%s\n", file, std::string(view(text::no_symbols)).c_str());
+        }
     }
     CrateCheckOptions check;
     check.edition = options->edition;
     check.format = options->format;
     check.symbols = symbols ? &*symbols : nullptr;
-    Output out(stdout);
-    const CrateCheckResult result = check_crate(options->root, check, out, out);
+    Output out(stdout), errors(stderr);
+    Output& problems = options->format == Format::Json ? out : errors;
+    const CrateCheckResult result = check_crate(options->root, check, out, problems);
     if (result.root_error) {
-        return usage_error(std::string("cannot open ") + options->root + ": " + *result.root_error);
+        return usage_error(std::string(view(text::cannot_read)) + "`" + options->root + "`: " +
+                           *result.root_error);
     }
-    if (options->uncovered) write_coverage(out, options->format, *symbols, true);
+    if (options->uncovered) write_coverage(out, options->format, *symbols, options->all_names);
     return result.ok() ? 0 : 1;
 }

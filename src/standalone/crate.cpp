@@ -1,6 +1,11 @@
 #include "standalone/crate.hpp"
 #include "standalone/view.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "messages.hpp"
 
 namespace corresponds::standalone {
@@ -18,6 +23,66 @@ bool is_file(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
+// The name a module's files and directory take: `async` for `r#async`.
+std::string file_name(std::string_view name) { return std::string(name.starts_with("r#") ? name.substr(2) : name); }
+
+// Where the modules of the inline modules around a declaration are looked
+// for: one place for each choice of their `#[path]`s.
+struct SearchPlace {
+    fs::path directory;
+    std::optional<std::string> relative;  // the name a non-mod-rs file adds, until an inline module
+};
+
+std::vector<SearchPlace> places_of(const ModuleFile& parent, const ModuleDeclaration& declaration) {
+    std::vector<SearchPlace> places{{parent.directory, declaration.in_block ? std::nullopt : parent.relative}};
+    for (const InlineModule& module : declaration.inline_modules) {
+        std::vector<SearchPlace> next;
+        for (const SearchPlace& place : places) {
+            for (const std::optional<std::string>& path : module.paths) {
+                fs::path directory = place.directory;
+                if (path) {
+                    directory /= *path;
+                } else {
+                    if (place.relative) directory /= *place.relative;
+                    directory /= file_name(module.name);
+                }
+                if (std::find_if(next.begin(), next.end(), [&](const SearchPlace& p) { return p.directory == directory; }) ==
+                    next.end()) {
+                    next.push_back({directory, std::nullopt});
+                }
+            }
+        }
+        places = std::move(next);
+    }
+    return places;
+}
+
+// The file of one choice: its `#[path]`, or the file by the module's name.
+ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declaration,
+                      const std::optional<std::string>& path, const std::string& module_path) {
+    if (path) {
+        const fs::path file = place.directory / *path;
+        if (std::optional<std::string> why = unreadable_reason(file)) {
+            return {{}, {std::string(view(text::cannot_read)) + backquoted(file.generic_string()) + ": " + *why}};
+        }
+        return {{ModuleFile{file, module_path, file.parent_path(), std::nullopt}}, {}};
+    }
+    if (declaration.in_block) return {{}, {std::string(view(text::module_in_block))}};
+    const std::string name = file_name(declaration.name);
+    const fs::path base = place.relative ? place.directory / *place.relative : place.directory;
+    const fs::path plain = base / (name + ".rs");
+    const fs::path mod_rs = base / name / "mod.rs";
+    const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
+    if (has_plain && has_mod_rs) {
+        return {{}, {std::string(view(text::module_found_twice)) + backquoted(name) + " found at both " +
+                     quoted_path(plain) + " and " + quoted_path(mod_rs)}};
+    }
+    if (has_plain) return {{ModuleFile{plain, module_path, plain.parent_path(), name}}, {}};
+    if (has_mod_rs) return {{ModuleFile{mod_rs, module_path, mod_rs.parent_path(), std::nullopt}}, {}};
+    return {{}, {std::string(view(text::module_not_found)) + backquoted(name) + std::string(view(text::module_create)) +
+                 quoted_path(plain) + " or " + quoted_path(mod_rs)}};
+}
+
 }  // namespace
 
 ModuleFile crate_root(const fs::path& file) {
@@ -28,38 +93,39 @@ ModuleFile crate_root(const fs::path& file) {
 }
 
 ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& declaration) {
-    fs::path directory = parent.directory;
-    std::optional<std::string> relative = declaration.in_block ? std::nullopt : parent.relative;
-    for (const InlineModule& module : declaration.inline_modules) {
-        if (module.path) {
-            directory /= *module.path;
-        } else {
-            if (relative) directory /= *relative;
-            directory /= module.name;
-        }
-        relative.reset();
-    }
     std::string module_path = parent.module_path.empty() ? "" : parent.module_path + "::";
     module_path += declaration.scope.empty() ? declaration.name : declaration.scope + "::" + declaration.name;
+    ModuleLookup lookup;
+    for (const SearchPlace& place : places_of(parent, declaration)) {
+        for (const std::optional<std::string>& path : declaration.paths) {
+            ModuleLookup one = find_one(place, declaration, path, module_path);
+            for (ModuleFile& file : one.found) {
+                const bool seen = std::any_of(lookup.found.begin(), lookup.found.end(),
+                                              [&](const ModuleFile& f) { return f.file == file.file; });
+                if (!seen) lookup.found.push_back(std::move(file));
+            }
+            for (std::string& error : one.errors) {
+                if (std::find(lookup.errors.begin(), lookup.errors.end(), error) == lookup.errors.end()) {
+                    lookup.errors.push_back(std::move(error));
+                }
+            }
+        }
+    }
+    if (!lookup.found.empty()) lookup.errors.clear();  // a choice that is missing is another configuration's
+    return lookup;
+}
 
-    if (declaration.path) {
-        const fs::path file = directory / *declaration.path;
-        if (!is_file(file)) return {std::nullopt, std::string(view(text::cannot_read)) + quoted_path(file)};
-        return {ModuleFile{file, module_path, file.parent_path(), std::nullopt}, ""};
-    }
-    if (declaration.in_block) return {std::nullopt, std::string(view(text::module_in_block))};
-    const fs::path base = relative ? directory / *relative : directory;
-    const fs::path plain = base / (declaration.name + ".rs");
-    const fs::path mod_rs = base / declaration.name / "mod.rs";
-    const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
-    if (has_plain && has_mod_rs) {
-        return {std::nullopt, std::string(view(text::module_found_twice)) + backquoted(declaration.name) + " found at both " +
-                                  quoted_path(plain) + " and " + quoted_path(mod_rs)};
-    }
-    if (has_plain) return {ModuleFile{plain, module_path, plain.parent_path(), declaration.name}, ""};
-    if (has_mod_rs) return {ModuleFile{mod_rs, module_path, mod_rs.parent_path(), std::nullopt}, ""};
-    return {std::nullopt, std::string(view(text::module_not_found)) + backquoted(declaration.name) +
-                              std::string(view(text::module_create)) + quoted_path(plain) + " or " + quoted_path(mod_rs)};
+std::string os_error_reason(int error) {
+    return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+std::optional<std::string> unreadable_reason(const fs::path& file) {
+    std::FILE* opened = std::fopen(file.c_str(), "rb");
+    if (!opened) return os_error_reason(errno);
+    std::fclose(opened);
+    std::error_code error;
+    if (fs::is_directory(file, error)) return os_error_reason(EISDIR);
+    return std::nullopt;
 }
 
 }  // namespace corresponds::standalone

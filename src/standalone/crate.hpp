@@ -5,7 +5,9 @@
 // root and `mod.rs` files (a "non-mod-rs" file such as `src/a.rs`) adds its
 // own name (`src/a/b.rs`). Inline modules add their names as directories, or
 // their `#[path]` as the directory. A `#[path]` is relative to that
-// directory, and the file it names counts as a mod-rs file.
+// directory, and the file it names counts as a mod-rs file. A raw name
+// (`mod r#async;`) names its files without `r#` (`async.rs`), as rustc does.
+// Where `cfg_attr` may choose a `#[path]`, every choice is followed.
 #pragma once
 
 #include <filesystem>
@@ -27,11 +29,19 @@ struct ModuleFile {
 // The root file `file`, or standard input read as a root in `.`.
 ModuleFile crate_root(const std::filesystem::path& file);
 
-// The file of a `mod NAME;` declared in `parent`, or why there is none.
+// The files a `mod NAME;` declared in `parent` may have, one for each
+// choice of its `#[path]` and those of the inline modules around it that
+// leads to a file (the same file once); when none does, why, for each choice.
 struct ModuleLookup {
-    std::optional<ModuleFile> found;
-    std::string error;
+    std::vector<ModuleFile> found;
+    std::vector<std::string> errors;
 };
 ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& declaration);
+
+// Why a file cannot be read, as rustc words it: `No such file or directory
+// (os error 2)`; none when it can be.
+std::optional<std::string> unreadable_reason(const std::filesystem::path& file);
+// The system's words for an error number, as rustc gives them.
+std::string os_error_reason(int error);
 
 }  // namespace corresponds::standalone

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "messages.hpp"
@@ -25,22 +26,41 @@ bool read_stream(std::FILE* file, std::string& out) {
     return !std::ferror(file);
 }
 
+// Writes problems after the results so far, so that both read in order
+// where they meet (a terminal).
+template <typename Write>
+void in_order(Output& out, Output& problems, Write write) {
+    if (&problems != &out) out.flush();
+    write();
+    if (&problems != &out) problems.flush();
+}
+
 // Counts what passes through to the writer, writes only the items asked for,
 // and checks each binding against the library's names.
 class CheckingSink final : public ExpansionSink {
 public:
-    CheckingSink(ExpansionWriter& writer, Output& problems, const CrateCheckOptions& options, const Place& place,
-                 CrateCheckResult& result)
-        : writer_(writer), problems_(problems), options_(options), place_(place), result_(result) {}
+    CheckingSink(ExpansionWriter& writer, Output& out, Output& problems, const CrateCheckOptions& options,
+                 const Place& place, CrateCheckResult& result)
+        : writer_(writer), out_(out), problems_(problems), options_(options), place_(place), result_(result) {}
 
     TokenSink* begin(const Expansion& expansion) override {
+        for (const ErrorMessage& error : expansion.attribute_errors) {
+            in_order(out_, problems_, [&] {
+                write_problem(problems_, options_.format, place_, "attribute_error", error.text, error.start);
+            });
+            ++result_.errors;
+        }
         written_ = !options_.only_path || listed_path(expansion) == *options_.only_path;
         // Failed expansions are written whatever is asked: they are errors.
         return written_ || !expansion.ok() ? writer_.begin(expansion) : nullptr;
     }
 
     void end(const Expansion& expansion) override {
-        if (written_ || !expansion.ok()) writer_.end(expansion);
+        if (!expansion.ok()) {
+            in_order(out_, problems_, [&] { writer_.end(expansion); });
+        } else if (written_) {
+            writer_.end(expansion);
+        }
         result_.bindings += expansion.bindings.size() + (expansion.ok() ? 0 : 1);
         result_.errors += expansion.errors.size();
         if (!options_.symbols) return;
@@ -50,10 +70,12 @@ public:
                 continue;
             }
             namespace text = messages::preview;
-            write_problem(problems_, options_.format, place_, "symbol_error",
-                          std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
-                              std::string(view(text::dead_link)),
-                          binding.argument);
+            in_order(out_, problems_, [&] {
+                write_problem(problems_, options_.format, place_, "symbol_error",
+                              std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
+                                  std::string(view(text::dead_link)),
+                              binding.argument);
+            });
             ++result_.errors;
         }
     }
@@ -66,6 +88,7 @@ private:
     }
 
     ExpansionWriter& writer_;
+    Output& out_;
     Output& problems_;
     const CrateCheckOptions& options_;
     const Place& place_;
@@ -81,13 +104,14 @@ public:
     CrateCheckResult run(const fs::path& root) {
         struct Pending {
             ModuleFile file;
-            std::vector<fs::path> ancestors;
+            std::vector<Ancestor> ancestors;
         };
         std::vector<Pending> pending{{crate_root(root), {}}};
         while (!pending.empty()) {
             Pending next = std::move(pending.back());
             pending.pop_back();
-            next.ancestors.push_back(canonical(next.file.file));
+            next.ancestors.push_back({next.file.file, canonical(next.file.file)});
+            visited_.insert(next.ancestors.back().canonical.generic_string() + '\n' + next.file.module_path);
             std::vector<ModuleFile> modules = expand_file(next.file, next.ancestors);
             if (result_.root_error) break;
             for (auto module = modules.rbegin(); module != modules.rend(); ++module) {
@@ -100,6 +124,12 @@ public:
     }
 
 private:
+    // A file of a module that holds the one being read: as its path was
+    // made, and as it is on disk.
+    struct Ancestor {
+        fs::path given, canonical;
+    };
+
     static fs::path canonical(const fs::path& path) {
         std::error_code error;
         fs::path full = fs::weakly_canonical(path, error);
@@ -107,7 +137,7 @@ private:
     }
 
     // `ancestors`: the files of the modules that hold this one, and its own.
-    std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<fs::path>& ancestors) {
+    std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<Ancestor>& ancestors) {
         const std::string name = module.file == "-" ? "<stdin>" : module.file.generic_string();
         const bool is_root = ancestors.size() == 1;
         const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
@@ -120,7 +150,7 @@ private:
                     return {};
                 }
                 problem(place, "module_error",
-                        std::string(view(messages::preview::cannot_read)) + "\"" + name + "\"", SourceSpan{});
+                        std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, SourceSpan{});
                 return {};
             }
             ++result_.files;
@@ -133,35 +163,52 @@ private:
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
         ExpansionWriter writer(options_.format, out_, problems_, place);
-        CheckingSink checker(writer, problems_, options_, place, result_);
+        CheckingSink checker(writer, out_, problems_, options_, place, result_);
         expand_each(source, scan.items, read, checker);
+        for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
         return modules_of(module, place, source, scan.modules, ancestors);
     }
 
+    // The files of the modules declared, each once: a file reached again
+    // under the same module path is another configuration's choice of it.
     std::vector<ModuleFile> modules_of(const ModuleFile& module, const Place& place, const LexedSource& source,
                                        const std::vector<ModuleDeclaration>& declarations,
-                                       const std::vector<fs::path>& ancestors) {
+                                       const std::vector<Ancestor>& ancestors) {
         std::vector<ModuleFile> found;
         for (const ModuleDeclaration& declaration : declarations) {
+            const SourceSpan at = source.spans[source.tokens[declaration.item].span];
             ModuleLookup lookup = find_module(module, declaration);
-            if (lookup.found && std::find(ancestors.begin(), ancestors.end(), canonical(lookup.found->file)) !=
-                                    ancestors.end()) {
-                lookup.error = std::string(view(messages::preview::circular_modules));
-                for (const fs::path& file : ancestors) lookup.error += file.filename().generic_string() + " -> ";
-                lookup.error += lookup.found->file.filename().generic_string();
-                lookup.found.reset();
+            for (ModuleFile& file : lookup.found) {
+                const fs::path full = canonical(file.file);
+                const auto cycle = std::find_if(ancestors.begin(), ancestors.end(),
+                                                [&](const Ancestor& ancestor) { return ancestor.canonical == full; });
+                if (cycle != ancestors.end()) {
+                    // As rustc words it: from the file's first appearance, the paths as they were made.
+                    std::string chain(view(messages::preview::circular_modules));
+                    for (auto link = cycle; link != ancestors.end(); ++link) chain += link->given.generic_string() + " -> ";
+                    problem(place, "module_error", chain + file.file.generic_string(), at);
+                    continue;
+                }
+                if (visited_.insert(full.generic_string() + '\n' + file.module_path).second) found.push_back(std::move(file));
             }
-            if (lookup.found) {
-                found.push_back(std::move(*lookup.found));
-            } else {
-                problem(place, "module_error", lookup.error, source.spans[source.tokens[declaration.item].span]);
-            }
+            for (const std::string& error : lookup.errors) problem(place, "module_error", error, at);
         }
         return found;
     }
 
+    void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
+        namespace text = messages::preview;
+        std::string message = "`" + call.name + "!`" + std::string(view(text::unread_macro));
+        if (call.module) {
+            message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
+        }
+        if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
+        in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, source.spans[source.tokens[call.path].span]); });
+        ++result_.notes;
+    }
+
     void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
-        write_problem(problems_, options_.format, place, kind, message, at);
+        in_order(out_, problems_, [&] { write_problem(problems_, options_.format, place, kind, message, at); });
         ++result_.errors;
     }
 
@@ -169,6 +216,7 @@ private:
     Output& out_;
     Output& problems_;
     CrateCheckResult result_;
+    std::unordered_set<std::string> visited_;  // canonical file and module path of each module read
 };
 
 }  // namespace
@@ -202,17 +250,17 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
 std::optional<std::string> read_text_file(const fs::path& path, std::string& text) {
     if (path == "-") {
         if (read_stream(stdin, text)) return std::nullopt;
-        return std::string(std::strerror(errno));
+        return os_error_reason(errno);
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::string(std::strerror(errno));
+    if (!file) return os_error_reason(errno);
     std::error_code error;
     if (const auto size = fs::file_size(path, error); !error) text.reserve(size);  // no copy as it grows
     const bool read = read_stream(file, text);
     const int read_errno = errno;
     std::fclose(file);
     if (read) return std::nullopt;
-    return std::string(std::strerror(read_errno));
+    return os_error_reason(read_errno);
 }
 
 }  // namespace corresponds::standalone

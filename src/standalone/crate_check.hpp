@@ -53,8 +53,9 @@ CrateCheckResult check_crate(const std::filesystem::path& root, const CrateCheck
 // start with `_` (the library's internals) are neither listed nor counted.
 void write_coverage(Output& out, Format format, const SymbolList& symbols, bool all_names);
 
-// Reads a whole file ("-": standard input) into `text`; on failure, why, as
-// the system words it (`No such file or directory`).
+// Reads a whole file ("-": standard input, or a device such as /dev/null,
+// which reads as empty, as rustc reads it) into `text`; on failure, why, as
+// rustc words it (`Is a directory (os error 21)`).
 std::optional<std::string> read_text_file(const std::filesystem::path& path, std::string& text);
 
 }  // namespace corresponds::standalone

@@ -8,6 +8,7 @@
 #include "diagnostic.hpp"
 #include "expand.hpp"
 #include "messages.hpp"
+#include "standalone/attributes.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/literal_string.hpp"
 
@@ -39,16 +40,6 @@ private:
     const uint32_t base_;
     SpanRange call_site_;
     std::vector<SpanRange> added_;
-};
-
-// Token records and their texts: the input of an attribute stacked on an
-// item, made from the output of the one before.
-struct Tape {
-    std::vector<cr_token> records;
-    std::string text;
-    TokenBuffer buffer(uint32_t span_count) const {
-        return TokenBuffer(records.data(), static_cast<uint32_t>(records.size()), text, span_count);
-    }
 };
 
 // Moves the records [middle, last) before [first, middle), moving the group
@@ -219,6 +210,7 @@ std::vector<ErrorMessage> error_messages(const OutputStream& out, const Expansio
 // after it, and the argument inside its brackets.
 struct Call {
     uint32_t argument_begin, argument_end, item_begin, item_end;
+    bool key_value;  // `#[corresponds = VALUE]`, which rustc refuses and expands all the same
 };
 
 // Moves the attribute at `pound` before the item's other attributes, which
@@ -230,7 +222,8 @@ Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t
     const auto argument = corresponds_argument(view, brackets);
     const uint32_t shift = pound - first;
     rotate_records(records, first, pound, attribute_end);
-    return Call{argument->first - shift, argument->second - shift, first + (attribute_end - pound), item_end};
+    return Call{argument->begin - shift, argument->end - shift, first + (attribute_end - pound), item_end,
+                argument->key_value};
 }
 
 // The binding of an accepted argument: its one identifier without `r#`.
@@ -257,17 +250,40 @@ public:
         const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
         ExpansionSpans spans(source_.spans);
-        spans.set_call_site(SpanRange{source_.spans.range(source_.tokens[item.pound].span).begin,
-                                      source_.spans.range(source_.tokens[item.brackets].span).end});
+        Tape tapes[2];
+        const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded
+        Call call;
+        const uint32_t attribute_end = source_.tokens[item.brackets].end;
+        uint32_t moved_end = 0;
+        if (item.under_cfg_attr) {
+            std::vector<std::string> all_predicates;  // every one the expansion stands under
+            expand_cfg_attrs(
+                buffer_of_source(spans.size()), RecordRange{item.begin, item.end}, tapes[1],
+                [&](uint32_t first, uint32_t last) {
+                    return spans.add(SpanRange{spans.range(first).begin, spans.range(last).end});
+                },
+                [&](uint32_t span, const std::vector<std::string>& predicates) {
+                    predicates_.emplace_back(span, predicates);
+                },
+                all_predicates);
+            expansion.cfg = conjunction(all_predicates);
+            call = start_on_tape(tapes[1], spans);
+            input = &tapes[1];
+        } else {
+            spans.set_call_site(SpanRange{source_.spans.range(source_.tokens[item.pound].span).begin,
+                                          source_.spans.range(source_.tokens[item.brackets].span).end});
+            call = place_first(source_.tokens, source_.text, item.begin, item.pound, item.end);
+            moved_end = call.item_begin;
+            current_predicates_ = nullptr;
+        }
         expansion.line = spans[0].line;
 
-        const uint32_t attribute_end = source_.tokens[item.brackets].end;
-        Call call = place_first(source_.tokens, source_.text, item.begin, item.pound, item.end);
-        const uint32_t moved_end = call.item_begin;
-        Tape tapes[2];
-        const Tape* input = nullptr;  // the file's records, until an attribute is stacked
         std::optional<OutputStream> out;
         for (int turn = 0;; ++turn) {
+            if (call.key_value) {
+                expansion.attribute_errors.push_back(
+                    ErrorMessage{std::string(view(messages::preview::key_value_attribute)), spans[0], spans[0]});
+            }
             // The call site once more, for the tokens it gives once the next attribute's is at 0.
             const uint32_t call_site = spans.add(spans.range(0));
             const TokenBuffer buffer = input ? input->buffer(spans.size()) : buffer_of_source(spans.size());
@@ -275,17 +291,14 @@ public:
                                  TokenStream(buffer, call.item_begin, call.item_end), spans.size());
             expansion.errors = error_messages(*out, spans);
             if (!expansion.ok()) break;
-            expansion.bindings.push_back(binding_of(buffer, call, spans));
+            Binding& binding = expansion.bindings.emplace_back(binding_of(buffer, call, spans));
+            if (current_predicates_) binding.cfg = conjunction(*current_predicates_);
             if (!first_corresponds_attribute(buffer, call.item_begin, call.item_end)) break;
             Tape& next = tapes[turn % 2];
             next = Tape{};
             TapeVisitor to_tape(next, call_site);
             OutputWalker(buffer, spans).run(*out, to_tape);
-            const uint32_t size = static_cast<uint32_t>(next.records.size());
-            const uint32_t pound = *first_corresponds_attribute(next.buffer(spans.size()), 0, size);
-            spans.set_call_site(SpanRange{spans.range(next.records[pound].span).begin,
-                                          spans.range(next.records[pound + 1].span).end});
-            call = place_first(next.records, next.text, 0, pound, size);
+            call = start_on_tape(next, spans);
             input = &next;
         }
         if (TokenSink* tokens = sink.begin(expansion); tokens && expansion.ok()) {
@@ -294,11 +307,26 @@ public:
             OutputWalker(buffer, spans).run(*out, to_sink);
         }
         sink.end(expansion);
-        rotate_records(source_.tokens, item.begin, moved_end, attribute_end);  // back as they were
+        if (!item.under_cfg_attr) rotate_records(source_.tokens, item.begin, moved_end, attribute_end);  // back as they were
+        predicates_.clear();
         return expansion;
     }
 
 private:
+    // The call of the first attribute on a tape, its call site at index 0;
+    // the predicates it stands under, if cfg_attr made it, noted.
+    Call start_on_tape(Tape& tape, ExpansionSpans& spans) {
+        const uint32_t size = static_cast<uint32_t>(tape.records.size());
+        const uint32_t pound = *first_corresponds_attribute(tape.buffer(spans.size()), 0, size);
+        const uint32_t pound_span = tape.records[pound].span;
+        spans.set_call_site(SpanRange{spans.range(pound_span).begin, spans.range(tape.records[pound + 1].span).end});
+        current_predicates_ = nullptr;
+        for (const auto& [span, predicates] : predicates_) {
+            if (span == pound_span) current_predicates_ = &predicates;
+        }
+        return place_first(tape.records, tape.text, 0, pound, size);
+    }
+
     // As the entry point does inside rustc: a fault of the core fails this
     // expansion with its text at the call site, and the run goes on.
     OutputStream expand_guarded(const TokenStream& argument, const TokenStream& item, uint32_t span_count) const {
@@ -320,6 +348,10 @@ private:
 
     LexedSource& source_;
     const ReadOptions& options_;
+    // The predicates of the attributes that cfg_attr made for the item, by
+    // the span of their `#`, and those of the call being made.
+    std::vector<std::pair<uint32_t, std::vector<std::string>>> predicates_;
+    const std::vector<std::string>* current_predicates_ = nullptr;
 };
 
 }  // namespace

@@ -48,6 +48,7 @@ struct Binding {
     uint32_t line = 0;
     std::string c_name;
     SourceSpan argument;
+    std::string cfg;  // the predicate of the `cfg_attr` that holds the attribute, if one does
 };
 
 // The expansion of one item. Attributes stacked on the item expand as rustc
@@ -62,6 +63,12 @@ struct Expansion {
     // (`Buffer::len`), and the bindings that expanded, in order.
     std::string rust_path;
     std::vector<Binding> bindings;
+    // The predicate under which rustc expands it as here, when `cfg_attr`
+    // holds one of its attributes (`all(…)` of them when several do).
+    std::string cfg;
+    // What rustc itself refuses in the attributes before it calls the macro
+    // (`#[corresponds = VALUE]`); the expansion goes on as rustc's does.
+    std::vector<ErrorMessage> attribute_errors;
     bool ok() const { return errors.empty(); }
 };
 

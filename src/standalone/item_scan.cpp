@@ -26,9 +26,9 @@ enum class ScannedKind { Function, Module, Impl, Trait, ExternBlock, Other };
 struct PathNode {
     uint32_t parent = 0;
     std::string name;
-    // An inline module, with the value of its `#[path]` if it has one.
+    // An inline module, with the `#[path]` it may take.
     bool module = false;
-    std::optional<std::string> path_attribute;
+    PathChoices paths;
 };
 
 struct ScanScope {
@@ -42,13 +42,6 @@ std::string joined_path(const std::string& path, std::string_view name) {
     if (name.empty()) return path;
     if (path.empty()) return std::string(name);
     return path + "::" + std::string(name);
-}
-
-// `::` as rustc's parser reads it: a joint `:` and a `:`.
-bool is_path_separator(const TokenBuffer& buffer, uint32_t index, uint32_t end) {
-    TokenTree first(buffer, index);
-    return index + 1 < end && first.is_punct(':') && first.as_punct().spacing() == Spacing::Joint &&
-           TokenTree(buffer, index + 1).is_punct(':');
 }
 
 class ItemScanner {
@@ -66,7 +59,9 @@ public:
                   [](const AttributedItem& a, const AttributedItem& b) { return a.pound < b.pound; });
         std::sort(modules_.begin(), modules_.end(),
                   [](const ModuleDeclaration& a, const ModuleDeclaration& b) { return a.item < b.item; });
-        return ScanResult{std::move(found_), std::move(modules_)};
+        std::sort(unread_.begin(), unread_.end(),
+                  [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
+        return ScanResult{std::move(found_), std::move(modules_), std::move(unread_)};
     }
 
 private:
@@ -81,15 +76,25 @@ private:
                     at += 3;
                     continue;
                 }
-                std::optional<size_t> marked;  // the first `corresponds` attribute
+                std::optional<size_t> marked;  // the first attribute that holds `corresponds`
+                bool under_cfg_attr = false;
                 size_t body = at;
                 for (; is_outer_attribute(body); body += 2) {
-                    if (!marked && argument_of(trees_[body + 1])) marked = body;
+                    const RecordRange meta{trees_[body + 1] + 1, buffer_.at(trees_[body + 1]).end};
+                    const bool cfg_attr = holds_corresponds_in_cfg_attr(buffer_, meta);
+                    under_cfg_attr = under_cfg_attr || cfg_attr;
+                    if (!marked && (cfg_attr || corresponds_meta(buffer_, meta))) marked = body;
                 }
                 std::optional<ScannedKind> kind = item_kind(body);
+                if (!kind && !marked) {
+                    if (std::optional<size_t> end = macro_call(scope, body, pending)) {
+                        at = *end;
+                        continue;
+                    }
+                }
                 if (scope.context == ScanContext::Items || kind) {
                     size_t end = body < trees_.size() ? item_end(body, kind.has_value()) : body;
-                    if (marked) record(scope, at, end, *marked);
+                    if (marked) record(scope, at, end, *marked, under_cfg_attr);
                     if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body);
                     queue_item_groups(scope, at, body, end, kind.value_or(ScannedKind::Other), pending);
                     at = std::max(end, at + 1);
@@ -118,10 +123,6 @@ private:
     bool is_inner_attribute(size_t at) const {
         return punct_at(at, '#') && punct_at(at + 1, '!') && has(at + 2) &&
                tree_at(at + 2).is_group(Delimiter::Bracket);
-    }
-
-    std::optional<std::pair<uint32_t, uint32_t>> argument_of(uint32_t brackets) const {
-        return corresponds_argument(buffer_, brackets);
     }
 
     // After visibility and qualifiers, the keyword that makes the trees at
@@ -167,6 +168,95 @@ private:
         return std::nullopt;
     }
 
+    bool separator_at(size_t at) const {
+        return punct_at(at, ':') && tree_at(at).as_punct().spacing() == Spacing::Joint && punct_at(at + 1, ':');
+    }
+
+    // A macro call `PATH!(…)` at `at`, with the `;` after parentheses or
+    // brackets: the branches of `cfg_if!` are queued as trees of this scope,
+    // and another call at item level that holds `mod NAME;` or the attribute
+    // is reported. Where it ends; none when the trees at `at` are no macro call.
+    std::optional<size_t> macro_call(const ScanScope& scope, size_t at, std::vector<ScanScope>& pending) {
+        size_t bang = at;
+        if (separator_at(bang)) bang += 2;
+        if (!any_ident_at(bang)) return std::nullopt;
+        for (++bang; separator_at(bang) && any_ident_at(bang + 2);) bang += 3;
+        if (!punct_at(bang, '!') || !has(bang + 1) || !tree_at(bang + 1).is_group() ||
+            is_rejected_word(tree_at(bang - 1).as_ident().text())) {
+            return std::nullopt;
+        }
+        const size_t group = bang + 1;
+        size_t end = group + 1;
+        if (!tree_at(group).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
+        std::string name = compact(at, bang);
+        if ((name == "cfg_if" || name == "cfg_if::cfg_if" || name == "::cfg_if::cfg_if") &&
+            queue_cfg_if_branches(scope, trees_[group], pending)) {
+            return end;
+        }
+        if (scope.context == ScanContext::Items) note_unread(trees_[at], std::move(name), trees_[group]);
+        return end;
+    }
+
+    // `if #[cfg(…)] { … } else if #[cfg(…)] { … } else { … }` in the group
+    // `call`: every branch is queued in the scope's context. False when the
+    // group holds something else.
+    bool queue_cfg_if_branches(const ScanScope& scope, uint32_t call, std::vector<ScanScope>& pending) {
+        const uint32_t end = buffer_.at(call).end;
+        auto tree = [&](uint32_t at) { return TokenTree(buffer_, at); };
+        auto next = [&](uint32_t at) { return buffer_.at(at).end; };
+        std::vector<uint32_t> branches;
+        auto conditional = [&](uint32_t& at) {  // `if #[cfg(…)] { … }`
+            if (at >= end || !tree(at).is_ident("if")) return false;
+            const uint32_t pound = next(at), brackets = pound + 1;
+            if (pound >= end || !tree(pound).is_punct('#') || brackets >= end || !tree(brackets).is_group(Delimiter::Bracket)) {
+                return false;
+            }
+            const uint32_t cfg = brackets + 1, body = next(brackets);
+            if (cfg + 1 >= next(brackets) || !tree(cfg).is_ident("cfg") || !tree(cfg + 1).is_group(Delimiter::Parenthesis) ||
+                next(cfg + 1) != next(brackets) || body >= end || !tree(body).is_group(Delimiter::Brace)) {
+                return false;
+            }
+            branches.push_back(body);
+            at = next(body);
+            return true;
+        };
+        uint32_t at = call + 1;
+        if (!conditional(at)) return false;
+        while (at < end) {
+            if (!tree(at).is_ident("else")) return false;
+            at = next(at);
+            if (at < end && tree(at).is_group(Delimiter::Brace)) {
+                branches.push_back(at);
+                if (next(at) != end) return false;
+                break;
+            }
+            if (!conditional(at)) return false;
+        }
+        for (uint32_t branch : branches) {
+            pending.push_back(ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block});
+        }
+        return true;
+    }
+
+    // Keeps the macro call whose path starts at `path` when its group holds
+    // `mod NAME;` or the attribute.
+    void note_unread(uint32_t path, std::string name, uint32_t group) {
+        UnreadMacro call{path, std::move(name), std::nullopt, false};
+        const uint32_t end = buffer_.at(group).end;
+        for (uint32_t at = group + 1; at < end; ++at) {
+            TokenTree token(buffer_, at);
+            if (!call.module && token.is_ident("mod") && at + 2 < end && TokenTree(buffer_, at + 1).is_ident() &&
+                TokenTree(buffer_, at + 2).is_punct(';')) {
+                call.module = std::string(view(TokenTree(buffer_, at + 1).as_ident().text()));
+            }
+            if (!call.attribute && token.is_punct('#') && at + 1 < end &&
+                TokenTree(buffer_, at + 1).is_group(Delimiter::Bracket)) {
+                call.attribute = holds_corresponds(buffer_, RecordRange{at + 2, buffer_.at(at + 1).end});
+            }
+        }
+        if (call.module || call.attribute) unread_.push_back(std::move(call));
+    }
+
     std::optional<ScannedKind> kind_at(size_t keyword, ScannedKind kind) {
         kind_keyword_ = keyword;
         return kind;
@@ -204,13 +294,11 @@ private:
         return at;
     }
 
-    void record(const ScanScope& scope, size_t at, size_t end, size_t marked) {
+    void record(const ScanScope& scope, size_t at, size_t end, size_t marked, bool under_cfg_attr) {
         AttributedItem item;
         item.pound = trees_[marked];
         item.brackets = trees_[marked + 1];
-        const auto [argument_begin, argument_end] = *argument_of(item.brackets);
-        item.argument_begin = argument_begin;
-        item.argument_end = argument_end;
+        item.under_cfg_attr = under_cfg_attr;
         for (size_t i = at; i < end; ++i) {
             if (i != marked && i != marked + 1) item.trees.push_back(trees_[i]);
         }
@@ -230,7 +318,7 @@ private:
             inner.path = static_cast<uint32_t>(paths_.size());
             const bool module = kind == ScannedKind::Module;
             paths_.push_back(PathNode{scope.path, std::move(name), module,
-                                      module ? path_attribute(attributes, body) : std::nullopt});
+                                      module ? path_choices_of(attributes, body) : PathChoices{}});
         }
         const bool container = kind == ScannedKind::Module || kind == ScannedKind::Impl || kind == ScannedKind::Trait ||
                                kind == ScannedKind::ExternBlock;
@@ -284,16 +372,25 @@ private:
     }
 
     // Identifiers joined by `::`, each perhaps with generic arguments.
+    // Identifiers joined by `::`, each perhaps with generic arguments: no two
+    // words side by side, as in `dyn Trait`, which is a type but no path.
     bool is_plain_path(size_t at, size_t end) const {
-        if (at >= end) return false;
+        if (separator_at(at)) at += 2;
+        bool segment = true;  // a name is expected next
         for (size_t i = at; i < end; ++i) {
-            if (punct_at(i, '<')) {
+            if (segment) {
+                if (!any_ident_at(i)) return false;
+                segment = false;
+            } else if (separator_at(i)) {
+                ++i;
+                segment = !punct_at(i + 1, '<');  // `Vec::<u8>`
+            } else if (punct_at(i, '<')) {
                 i = past_angle_brackets(i, end) - 1;
-            } else if (!any_ident_at(i) && !punct_at(i, ':')) {
+            } else {
                 return false;
             }
         }
-        return true;
+        return !segment;
     }
 
     std::string path_without_arguments(size_t at, size_t end) const {
@@ -308,60 +405,10 @@ private:
         return path;
     }
 
-    // The trees [at, end) as compact source text: a space between words, after
-    // a lifetime and after `,` and `;`, around `+`, `=` and `->`. Written from the records
-    // in order, without recursion.
+    // The trees [at, end) as compact source text (see compact_text).
     std::string compact(size_t at, size_t end) const {
-        std::string out;
-        if (at >= end) return out;
-        std::vector<std::pair<uint32_t, char>> open;  // group end, closing character
-        bool word = false, lifetime = false;
-        for (uint32_t index = trees_[at]; index < buffer_.at(trees_[end - 1]).end; ++index) {
-            for (; !open.empty() && open.back().first == index; open.pop_back()) {
-                out.push_back(open.back().second);
-                word = false;
-            }
-            TokenTree tree(buffer_, index);
-            const bool is_word = tree.is_ident() || tree.is_literal();
-            if ((is_word && word) || (lifetime && (is_word || tree.is_group()))) out.push_back(' ');
-            lifetime = tree.is_ident() && index > 0 && TokenTree(buffer_, index - 1).is_punct('\'');
-            word = is_word;
-            if (tree.is_ident()) out.append(view(tree.as_ident().text()));
-            if (tree.is_literal()) out.append(view(tree.as_literal().text()));
-            if (tree.is_group()) {
-                const auto [opening, closing] = delimiter_chars(tree.as_group().delimiter());
-                if (opening) out.push_back(opening);
-                open.emplace_back(tree.next_index(), closing);
-            }
-            if (tree.is_punct()) append_punct(out, tree.as_punct());
-        }
-        for (; !open.empty(); open.pop_back()) out.push_back(open.back().second);
-        std::erase(out, '\0');  // the ends of invisible groups
-        return out;
-    }
-
-    static std::pair<char, char> delimiter_chars(Delimiter delimiter) {
-        switch (delimiter) {
-            case Delimiter::Parenthesis: return {'(', ')'};
-            case Delimiter::Bracket: return {'[', ']'};
-            case Delimiter::Brace: return {'{', '}'};
-            default: return {'\0', '\0'};
-        }
-    }
-
-    static void append_punct(std::string& out, const Punct& punct) {
-        const char32_t ch = punct.as_char();
-        const bool joint = punct.spacing() == Spacing::Joint;
-        if (ch == '+' || ch == '=' || (ch == '-' && joint)) {
-            out.push_back(' ');
-            out.push_back(static_cast<char>(ch));
-            if (ch != '-') out.push_back(' ');
-        } else if (ch == '>' && !out.empty() && out.back() == '-') {
-            out.append("> ");
-        } else if (ch < 0x80) {
-            out.push_back(static_cast<char>(ch));
-            if (ch == ',' || ch == ';') out.push_back(' ');
-        }
+        if (at >= end) return "";
+        return compact_text(buffer_, trees_[at], buffer_.at(trees_[end - 1]).end);
     }
 
     // Whether the group trees[at] is looked into: not an attribute's
@@ -398,24 +445,18 @@ private:
                          outer.in_block || context == ScanContext::Statements};
     }
 
-    // The value of the first `#[path = "…"]` among the attributes [at, body).
-    std::optional<std::string> path_attribute(size_t at, size_t body) const {
-        for (; at + 1 < body; at += 2) {
-            const uint32_t brackets = trees_[at + 1];
-            const uint32_t end = buffer_.at(brackets).end;
-            if (brackets + 4 == end && TokenTree(buffer_, brackets + 1).is_ident("path") &&
-                TokenTree(buffer_, brackets + 2).is_punct('=') && TokenTree(buffer_, brackets + 3).is_literal()) {
-                return string_value(view(TokenTree(buffer_, brackets + 3).as_literal().text()));
-            }
-        }
-        return std::nullopt;
+    // The `#[path]` choices of the module whose attributes are [at, body).
+    PathChoices path_choices_of(size_t at, size_t body) const {
+        std::vector<uint32_t> brackets;
+        for (; at + 1 < body; at += 2) brackets.push_back(trees_[at + 1]);
+        return path_choices(buffer_, brackets);
     }
 
     void record_module(const ScanScope& scope, size_t at, size_t body) {
         ModuleDeclaration module;
         module.item = trees_[body];
         module.name = scope_name(ScannedKind::Module, kind_keyword_, trees_.size());
-        module.path = path_attribute(at, body);
+        module.paths = path_choices_of(at, body);
         module.in_block = scope.in_block;
         module.scope = path_text(scope.path);
         for (uint32_t node = scope.path; node != 0; node = paths_[node].parent) {
@@ -424,7 +465,7 @@ private:
                 continue;
             }
             module.inline_modules.insert(module.inline_modules.begin(),
-                                         InlineModule{paths_[node].name, paths_[node].path_attribute});
+                                         InlineModule{paths_[node].name, paths_[node].paths});
         }
         if (!module.name.empty()) modules_.push_back(std::move(module));
     }
@@ -435,6 +476,7 @@ private:
     std::vector<PathNode> paths_{PathNode{}};
     std::vector<AttributedItem> found_;
     std::vector<ModuleDeclaration> modules_;
+    std::vector<UnreadMacro> unread_;
 };
 
 }  // namespace
@@ -469,23 +511,8 @@ std::optional<std::string> string_value(std::string_view literal) {
     return value;
 }
 
-std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
-    const uint32_t end = buffer.at(brackets).end;
-    uint32_t index = brackets + 1;
-    const bool leading = is_path_separator(buffer, index, end);
-    if (leading) index += 2;
-    auto name = [&](uint32_t at) { return at < end && TokenTree(buffer, at).is_ident("corresponds"); };
-    if (!name(index)) return std::nullopt;
-    ++index;
-    if (is_path_separator(buffer, index, end) && name(index + 2)) {
-        index += 3;
-    } else if (leading) {
-        return std::nullopt;
-    }
-    if (index == end) return std::make_pair(index, index);
-    TokenTree arguments(buffer, index);
-    if (!arguments.is_visible_group() || arguments.next_index() != end) return std::nullopt;
-    return std::make_pair(index + 1, end);
+std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
+    return corresponds_meta(buffer, RecordRange{brackets + 1, buffer.at(brackets).end});
 }
 
 std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {

@@ -7,10 +7,14 @@
 //
 // It reads the token trees without the grammar: an item is known by its
 // leading keywords, and ends at its first `;` or body (see item_end). Macro
-// invocations and `macro_rules!` bodies are not looked into: rustc sees their
-// items only after expanding them. The attribute on a statement or an
-// expression, which rustc refuses, is left alone. `cfg` and `cfg_attr` are
-// not evaluated.
+// invocations and `macro_rules!` bodies are not looked into, since rustc sees
+// their items only after expanding them, but for `cfg_if!` (also
+// `cfg_if::cfg_if!`, `::cfg_if::cfg_if!`), whose every branch is read as
+// items of the scope it stands in; another macro call at item level whose
+// tokens hold `mod NAME;` or the attribute is reported. The attribute on a
+// statement or an expression, which rustc refuses, is left alone. `cfg` and
+// `cfg_attr` are not evaluated: the attribute under `cfg_attr` is found, and
+// every `#[path]` a module may take under `cfg_attr` is one of its choices.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +23,17 @@
 #include <utility>
 #include <vector>
 
+#include "standalone/attributes.hpp"
 #include "standalone/source.hpp"
 
 namespace corresponds::standalone {
 
 struct AttributedItem {
-    uint32_t pound = 0;     // the attribute's `#`
-    uint32_t brackets = 0;  // the attribute's bracket group
-    uint32_t argument_begin = 0, argument_end = 0;  // the argument's records
+    uint32_t pound = 0;     // the first attribute's `#` that holds the attribute
+    uint32_t brackets = 0;  // its bracket group
+    // Whether one of the item's attributes holds it under `cfg_attr`, which
+    // rustc expands in place before it calls the macro.
+    bool under_cfg_attr = false;
     // The item's top-level token trees, the attribute left out.
     std::vector<uint32_t> trees;
     // The records of the item with all its attributes.
@@ -35,25 +42,39 @@ struct AttributedItem {
     std::string scope;
 };
 
+// The `#[path = "…"]` a module may take (see path_choices), in order; none
+// stands for the file or directory by the module's name.
+using PathChoices = std::vector<std::optional<std::string>>;
+
 struct InlineModule {
-    std::string name;
-    std::optional<std::string> path;  // its `#[path = "…"]`
+    std::string name;  // as written, perhaps `r#async`
+    PathChoices paths;
 };
 
 // `mod NAME;`: a module whose contents are in a file of their own.
 struct ModuleDeclaration {
     uint32_t item = 0;  // the item's first record after its attributes
-    std::string name;
-    std::optional<std::string> path;  // the value of its first `#[path = "…"]`
+    std::string name;   // as written, perhaps `r#async`
+    PathChoices paths;
     // The inline modules that hold it, outermost first.
     std::vector<InlineModule> inline_modules;
     bool in_block = false;  // in a function body or another block
     std::string scope;      // the Rust path of the scope that holds it
 };
 
+// A macro call at item level that the scan does not read, whose tokens hold
+// what would matter if it were: `mod NAME;` or the attribute.
+struct UnreadMacro {
+    uint32_t path = 0;  // its path's first record
+    std::string name;   // its path as written
+    std::optional<std::string> module;  // the first `mod NAME;` in it
+    bool attribute = false;             // it holds the attribute
+};
+
 struct ScanResult {
     std::vector<AttributedItem> items;      // in file order of the attributes
     std::vector<ModuleDeclaration> modules;  // in file order
+    std::vector<UnreadMacro> unread_macros;  // in file order
 };
 
 // Works without recursion, so that no depth of nesting exhausts the stack.
@@ -64,10 +85,9 @@ std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
 // literal or an escape beyond the simple ones.
 std::optional<std::string> string_value(std::string_view literal);
 
-// The argument's records [begin, end) when the attribute group at `brackets`
-// holds this attribute: `corresponds`, `corresponds::corresponds` or
-// `::corresponds::corresponds`, then nothing or one delimited group.
-std::optional<std::pair<uint32_t, uint32_t>> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets);
+// The argument when the attribute group at `brackets` holds this attribute
+// (see corresponds_meta).
+std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets);
 
 // The `#` of the first such attribute among the outer attributes that the
 // sibling trees [begin, end) start with.

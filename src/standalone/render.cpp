@@ -97,6 +97,13 @@ void append_json_head(std::string& out, uint32_t line, const Place& place) {
     }
 }
 
+// The predicate under which rustc gets the expansion, when `cfg_attr` held its attribute.
+void append_json_cfg(std::string& out, std::string_view cfg) {
+    if (cfg.empty()) return;
+    out.append(", \"cfg\": ");
+    append_json_string(out, cfg);
+}
+
 // Feeds kept tokens to a sink in their pre-order, with a stack of open
 // groups, so that no depth of nesting recurses.
 void replay(const std::vector<OutputToken>& tokens, TokenSink& sink) {
@@ -149,8 +156,10 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 void Output::flush() {
-    if (file_ && !text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);
-    if (file_) text_.clear();
+    if (!file_ || text_.empty()) return;
+    std::fwrite(text_.data(), 1, text_.size(), file_);
+    std::fflush(file_);  // so that what another stream writes next comes after it
+    text_.clear();
 }
 
 void TextTokens::space() {
@@ -210,9 +219,11 @@ TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
         case Format::Json:
             if (!expansion.ok()) {
                 append_json_head(problems_.text(), expansion.line, place_);
+                append_json_cfg(problems_.text(), expansion.cfg);
                 return nullptr;
             }
             append_json_head(out, expansion.line, place_);
+            append_json_cfg(out, expansion.cfg);
             out.append(", \"ok\": true, \"tokens\": [");
             json_.restart();
             return &json_;
@@ -222,7 +233,9 @@ TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
                 append_number(out, binding.line);
                 out.append(": ").append(place_.module_path);
                 if (!place_.module_path.empty() && !expansion.rust_path.empty()) out.append("::");
-                out.append(expansion.rust_path).append(" -> ").append(binding.c_name).push_back('\n');
+                out.append(expansion.rust_path).append(" -> ").append(binding.c_name);
+                if (!binding.cfg.empty()) out.append(" [cfg(").append(binding.cfg).append(")]");
+                out.push_back('\n');
             }
             return nullptr;
     }
@@ -271,25 +284,41 @@ void ExpansionWriter::write_errors(const Expansion& expansion) {
     }
 }
 
-void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
-                   const SourceSpan& at) {
+namespace {
+
+// One message outside the expansions: `LEVEL: MESSAGE` with ` --> FILE:LINE:COLUMN`,
+// `FILE:LINE:COLUMN: LEVEL: MESSAGE`, or a JSON object whose fields after
+// the line and file are `json_fields` (which end with the message's key).
+void write_message(Output& out, Format format, const Place& place, std::string_view level, std::string_view json_fields,
+                   std::string_view message, const SourceSpan& at) {
     std::string& text = out.text();
     if (format == Format::Json) {
         append_json_head(text, at.line, place);
-        text.append(", \"ok\": false, \"").append(kind).append("\": ");
+        text.append(json_fields);
         append_json_string(text, message);
         text.append(", \"at\": ");
         append_span(text, at);
         text.append("}\n");
     } else if (format == Format::Text) {
-        text.append("error: ").append(message).append("\n --> ");
+        text.append(level).append(": ").append(message).append("\n --> ");
         append_position(text, place.file, at);
         text.push_back('\n');
     } else {
         append_position(text, place.file, at);
-        text.append(": error: ").append(message).push_back('\n');
+        text.append(": ").append(level).append(": ").append(message).push_back('\n');
     }
     out.flush_if_large();
+}
+
+}  // namespace
+
+void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
+                   const SourceSpan& at) {
+    write_message(out, format, place, "error", ", \"ok\": false, \"" + std::string(kind) + "\": ", message, at);
+}
+
+void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at) {
+    write_message(out, format, place, "note", ", \"note\": ", message, at);
 }
 
 std::string render_tokens(const std::vector<OutputToken>& tokens) {

@@ -72,8 +72,11 @@ private:
 // Writes each expansion as it is made, in `format`:
 // - text: the tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message;
 // - JSON: {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]};
-// - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding, then
+// - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding (with ` [cfg(PREDICATE)]`
+//   after it when `cfg_attr` holds the attribute), then
 //   `FILE:LINE:COLUMN: error: MESSAGE` per message.
+// The JSON objects carry "cfg": PREDICATE after the line and file when
+// `cfg_attr` holds the attribute.
 // Results go to `out`, a failed expansion's messages (in JSON, its whole
 // object) to `problems`.
 class ExpansionWriter : public ExpansionSink {
@@ -99,6 +102,9 @@ private:
 // message, or as {"line": N, "ok": false, KIND: MESSAGE, "at": SPAN}.
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
                    const SourceSpan& at);
+// A note, which fails nothing: `note: MESSAGE` with ` --> FILE:LINE:COLUMN`,
+// `FILE:LINE:COLUMN: note: MESSAGE`, or {"line": N, "note": MESSAGE, "at": SPAN}.
+void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at);
 
 // `text` as a JSON string, quotes included.
 void append_json_string(std::string& out, std::string_view text);

@@ -1,5 +1,8 @@
 #include "standalone/symbols.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 namespace corresponds::standalone {
 
 namespace {
@@ -27,17 +30,25 @@ bool is_symbol_type(std::string_view type) { return type.size() == 1 && std::isa
 
 std::optional<SymbolList> SymbolList::parse(std::string_view text, size_t& bad_line) {
     SymbolList list;
+    if (!list.add_text(text, bad_line)) return std::nullopt;
+    return list;
+}
+
+std::optional<size_t> SymbolList::add_text(std::string_view text, size_t& bad_line) {
+    std::vector<std::string_view> names;
     size_t number = 0;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
-        const std::vector<std::string_view> fields = fields_of(text.substr(0, end));
+        std::string_view line = text.substr(0, end);
+        line = line.substr(0, line.find('#'));
+        const std::vector<std::string_view> fields = fields_of(line);
         text.remove_prefix(std::min(end + 1, text.size()));
         ++number;
         if (fields.empty()) continue;
         if (fields.size() == 1 && !fields[0].ends_with(':')) {
-            list.add(fields[0]);  // a plain name; `FILE:` heads the lines of one file in nm output
+            names.push_back(fields[0]);  // a plain name; `FILE:` heads the lines of one file in nm output
         } else if (fields.size() == 3 && is_symbol_type(fields[1])) {
-            if (is_code_type(fields[1])) list.add(fields[2]);
+            if (is_code_type(fields[1])) names.push_back(fields[2]);
         } else if (fields.size() == 2 && is_symbol_type(fields[0])) {
             continue;  // `U name`: not defined here
         } else if (!(fields.size() == 1)) {
@@ -45,7 +56,8 @@ std::optional<SymbolList> SymbolList::parse(std::string_view text, size_t& bad_l
             return std::nullopt;
         }
     }
-    return list;
+    for (std::string_view name : names) add(name);
+    return names.size();
 }
 
 void SymbolList::add(std::string_view name) {

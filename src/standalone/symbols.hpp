@@ -13,9 +13,14 @@ class SymbolList {
 public:
     // One name a line, or the lines of `nm -D --defined-only` (`ADDRESS TYPE
     // NAME`, of which the code symbols count: types T, t, W, w, i). A version
-    // after `@` or `@@` is dropped; blank lines are skipped. Fails with the
-    // number of the first line of another shape.
+    // after `@` or `@@` is dropped; `#` starts a comment to the line's end;
+    // blank lines are skipped. Fails with the number of the first line of
+    // another shape.
     static std::optional<SymbolList> parse(std::string_view text, size_t& bad_line);
+    // Adds the names of one more such text (a second library, or names
+    // written by hand) to the list: how many it holds, or none, with
+    // `bad_line`, when a line has another shape (nothing is added then).
+    std::optional<size_t> add_text(std::string_view text, size_t& bad_line);
 
     bool contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
     void mark_bound(std::string_view name);

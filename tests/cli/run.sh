@@ -21,17 +21,21 @@ input='#[corresponds(type)]
 fn f() {}
 #[corresponds(x)] pub fn g() {}'
 
-out=$(printf '%s' "$input" | "$tool"); status=$?
+out=$(printf '%s' "$input" | "$tool" 2>&1); status=$?
 check "text from standard input" 'error: expected identifier, found keyword `type`
  --> <stdin>:1:15
 # [doc = ""] # [doc = "This corresponds to [`x`](https://man.example.org/docs/manmaster/man3/x.html)."] # [doc (alias = "x")] pub fn g () {}' \
     "$out"
 check "status after failed expansions" 1 "$status"
+check "expansions alone on standard output" 1 "$(printf '%s' "$input" | "$tool" 2>/dev/null | wc -l)"
+check "errors alone on standard error" 'error: expected identifier, found keyword `type`
+ --> <stdin>:1:15' "$(printf '%s' "$input" | "$tool" 2>&1 >/dev/null)"
+check "JSON all on standard output" "" "$(printf '%s' "$input" | "$tool" --json 2>&1 >/dev/null)"
 
 file=$(mktemp --suffix=.rs)
 printf '%s' "$input" > "$file"
 check "a file and - read alike" "$(printf '%s' "$input" | "$tool" --json -)" "$("$tool" --json "$file")"
-check "file name in errors" " --> $file:1:15" "$("$tool" "$file" | sed -n 2p)"
+check "file name in errors" " --> $file:1:15" "$("$tool" "$file" 2>&1 | sed -n 2p)"
 rm -f "$file"
 
 out=$(printf '%s' "$input" | "$tool" --json)
@@ -63,6 +67,8 @@ mod io {
     }
     impl<'a> From<&'a [u8]> for &'a dyn Send { #[corresponds(memmove)] fn from(_: &[u8]) -> Self { todo!() } }
     impl dyn Send + Sync { #[corresponds(free)] fn release(&self) {} }
+    impl dyn Send { #[corresponds(abort)] fn stop(&self) {} }
+    impl ::std::vec::Vec::<u8> { #[corresponds(calloc)] fn zeroed() {} }
 }
 pub trait Order { #[::corresponds::corresponds{strcmp}] fn compare(&self) -> i32 { 0 } }
 pub fn sort() {
@@ -76,12 +82,14 @@ listed=$(cat <<'EOF'
 <stdin>:7: io::<Buffer<T> as Clone>::clone -> memcpy
 <stdin>:9: io::<&'a dyn Send as From<&'a [u8]>>::from -> memmove
 <stdin>:10: io::<dyn Send + Sync>::release -> free
-<stdin>:12: Order::compare -> strcmp
-<stdin>:14: sort::by_key -> qsort
-<stdin>:16:15: error: expected identifier, found keyword `type`
+<stdin>:11: io::<dyn Send>::stop -> abort
+<stdin>:12: io::std::vec::Vec::zeroed -> calloc
+<stdin>:14: Order::compare -> strcmp
+<stdin>:16: sort::by_key -> qsort
+<stdin>:18:15: error: expected identifier, found keyword `type`
 EOF
 )
-out=$(printf '%s' "$bindings" | "$tool" --list); status=$?
+out=$(printf '%s' "$bindings" | "$tool" --list 2>&1); status=$?
 check "--list" "$listed" "$out"
 check "status of --list with errors" 1 "$status"
 
@@ -109,7 +117,7 @@ src/inline/deeper.rs:1: inline::deeper::compare -> strcmp
 src/inline/deeper/leaf.rs:1: inline::with_path::leaf::search -> bsearch
 EOF
 )
-out=$("$tool" --list src/lib.rs); status=$?
+out=$("$tool" --list src/lib.rs 2>&1); status=$?
 check "--list over a module tree" "$tree" "$out"
 check "status with missing modules" 1 "$status"
 check_prefix "a module's JSON names its file" '{"line": 1, "file": "src/a/b.rs", "ok": true, "tokens": [' \
@@ -117,13 +125,14 @@ check_prefix "a module's JSON names its file" '{"line": 1, "file": "src/a/b.rs",
 check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 4]}' \
     "$("$tool" --json src/lib.rs | grep -F module_error | head -1)"
 check "missing module in text" 'error: file not found for module `missing`; create file "src/missing.rs" or "src/missing/mod.rs"
- --> src/lib.rs:15:1' "$("$tool" src/lib.rs | grep -A1 -F 'module `missing`')"
+ --> src/lib.rs:15:1' "$("$tool" src/lib.rs 2>&1 | grep -A1 -F 'module `missing`')"
 # Stacked attributes: the second expands on the first's output.
-check "stacked attributes give both triples" 2 "$("$tool" src/a.rs | grep -o 'doc (alias' | wc -l)"
+check "stacked attributes give both triples" 2 "$("$tool" src/a.rs 2>/dev/null | grep -o 'doc (alias' | wc -l)"
 cd - >/dev/null || exit 1
 
-out=$("$tool" --list "$(dirname "$0")/crates/cycle/src/lib.rs"); status=$?
-check "a module that holds itself" 'error: circular modules: lib.rs -> lib.rs' "$(printf '%s' "$out" | grep -o 'error: .*')"
+cycle="$(dirname "$0")/crates/cycle/src/lib.rs"
+out=$("$tool" --list "$cycle" 2>&1); status=$?
+check "a module that holds itself" "error: circular modules: $cycle -> $cycle" "$(printf '%s' "$out" | grep -o 'error: .*')"
 check "status of circular modules" 1 "$status"
 
 # Exit status: 0 only when everything expands; 2 only for usage errors.
@@ -138,22 +147,22 @@ quoted='#[corresponds(x)] fn f() { quote!(impl#generics Trait for X {}); }'
 for edition in 2015 2018; do
     printf '%s' "$quoted" | "$tool" --edition "$edition" >/dev/null; check "impl#x on $edition" 0 "$?"
 done
-out=$(printf '%s' "$quoted" | "$tool" --edition=2021); status=$?
+out=$(printf '%s' "$quoted" | "$tool" --edition=2021 2>&1); status=$?
 check "impl#x on 2021" 'error: prefix `impl` is unknown
  --> <stdin>:1:35' "$out"
 check "status of a lex error" 1 "$status"
 guarded='#[corresponds(x)] fn f() { m!(#"x"#); }'
 printf '%s' "$guarded" | "$tool" --edition 2021 >/dev/null; check "#\"x\"# on 2021" 0 "$?"
-check '#"x"# on 2024' 'error: invalid string literal' "$(printf '%s' "$guarded" | "$tool" --edition 2024 | head -1)"
+check '#"x"# on 2024' 'error: invalid string literal' "$(printf '%s' "$guarded" | "$tool" --edition 2024 2>&1 | head -1)"
 
 # Edition 2015 reads its words as identifiers and trait methods' unnamed
 # parameters; later editions keep the keywords' messages.
 words='#[corresponds(x)] fn f(async: u8) -> u8 { let try = async; try }'
 printf '%s' "$words" | "$tool" --edition 2015 >/dev/null; check "async and try as names on 2015" 0 "$?"
-printf '%s' "$words" | "$tool" --edition 2021 >/dev/null; check "async as a name on 2021" 1 "$?"
+printf '%s' "$words" | "$tool" --edition 2021 >/dev/null 2>&1; check "async as a name on 2021" 1 "$?"
 unnamed='trait T { #[corresponds(x)] fn f(&self, u8) -> u8 { 0 } }'
 printf '%s' "$unnamed" | "$tool" --edition 2015 >/dev/null; check "an unnamed parameter on 2015" 0 "$?"
-printf '%s' "$unnamed" | "$tool" >/dev/null; check "an unnamed parameter on 2021" 1 "$?"
+printf '%s' "$unnamed" | "$tool" >/dev/null 2>&1; check "an unnamed parameter on 2021" 1 "$?"
 
 # The C library's names: plain, or nm output with versions; bindings to other
 # names are errors at their argument; --uncovered lists the rest.
@@ -162,7 +171,7 @@ printf 'strlen\n0000000000001000 T memcpy@@LIB_1.0\n0000000000001100 T memcpy@LI
 bound='#[corresponds(strlen)] fn a() {}
 #[corresponds(memcpy)] #[corresponds(strcpy)] fn b() {}
 #[corresponds(data_object)] fn c() {}'
-out=$(printf '%s' "$bound" | "$tool" --list --symbols "$symbols" --uncovered); status=$?
+out=$(printf '%s' "$bound" | "$tool" --list --symbols "$symbols" --uncovered 2>&1); status=$?
 check "--symbols and --uncovered" '<stdin>:1: a -> strlen
 <stdin>:2: b -> memcpy
 <stdin>:2: b -> strcpy
@@ -181,10 +190,151 @@ printf 'two words here\n' > "$symbols"
 "$tool" --symbols "$symbols" - </dev/null >/dev/null 2>&1; check "unreadable symbol list" 2 "$?"
 rm -f "$symbols"
 
+# Several lists add up (a second library); `#` starts a comment; names that
+# start with `_` count only with --all, while a binding to one is checked
+# against the whole list; a list without names is warned of.
+libc=$(mktemp); libm=$(mktemp); empty=$(mktemp)
+printf '# the C library\nstrlen  # the length\n_internal\n0000000000001000 T __libc_start@@LIB_1.0\nfree\n' > "$libc"
+printf 'sqrt\n' > "$libm"
+printf '# nothing but comments\n\n' > "$empty"
+two='#[corresponds(strlen)] fn a() {}
+#[corresponds(sqrt)] fn b() {}
+#[corresponds(_internal)] fn c() {}'
+out=$(printf '%s' "$two" | "$tool" --list --symbols "$libc" --symbols="$libm" --uncovered 2>&1); status=$?
+check "two symbol lists" '<stdin>:1: a -> strlen
+<stdin>:2: b -> sqrt
+<stdin>:3: c -> _internal
+free
+bound: 2 of the library'"'"'s 3 functions' "$out"
+check "status with two symbol lists" 0 "$status"
+check "--all counts names that start with _" '__libc_start
+free
+bound: 3 of the library'"'"'s 5 functions' \
+    "$(printf '%s' "$two" | "$tool" --list --symbols "$libc" --symbols "$libm" --uncovered --all 2>&1 | grep -v ' -> ')"
+out=$(printf '%s' "$two" | "$tool" --symbols "$empty" 2>&1 >/dev/null); status=$?
+check "an empty symbol list is warned of" "warning: $empty holds no function names; every binding will be an error" \
+    "$(printf '%s\n' "$out" | head -1)"
+check "status with an empty symbol list" 1 "$status"
+"$tool" --symbols "$libc" --all - </dev/null >/dev/null 2>&1; check "--all without --uncovered" 2 "$?"
+rm -f "$libc" "$libm" "$empty"
+
+# Modules as rustc chooses them by configuration (fixture crates/choices,
+# which tests/agreement.rs compiles in each): raw names without `r#` in file
+# names, every `cfg_attr` path, every `cfg_if!` branch, each file once.
+cd "$(dirname "$0")/crates/choices" || exit 1
+choices=$(cat <<'EOF'
+src/lib.rs:38: pid -> getpid
+src/lib.rs:47: random -> rand [cfg(feature = "one")]
+src/lib.rs:49: seed -> srand [cfg(feature = "one")]
+src/lib.rs:49: seed -> srandom [cfg(all(feature = "one", feature = "two"))]
+src/async.rs:3: r#async::read -> aio_read
+src/async/inner.rs:1: r#async::inner::write -> aio_write
+src/type/mod.rs:1: r#type::kind -> typeof_
+src/sys/one.rs:1: sys::spawn -> fork
+src/sys/two.rs:1: sys::spawn -> spawnv
+src/sys/mod.rs:1: sys::spawn -> system
+src/plain.rs:1: mixed::stop -> abort
+src/imp.rs:1: imp::parent -> getppid
+src/nested.rs:1: nested::leave -> exit
+EOF
+)
+notes=$(cat <<'EOF'
+src/lib.rs:45:1: note: `hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read
+src/lib.rs:46:1: note: `hidden!` is not expanded without a compiler: the bindings in it are not checked
+EOF
+)
+out=$("$tool" --list src/lib.rs 2>/dev/null); status=$?
+check "every choice of a module's file" "$choices" "$out"
+check "notes fail nothing" 0 "$status"
+check "macro calls that hold modules or bindings get notes" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
+check "a note in JSON" '{"line": 45, "note": "`hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read", "at": [45, 1, 45, 7]}' \
+    "$("$tool" --json src/lib.rs | grep -F '"note"' | head -1)"
+check_prefix "cfg_attr's predicate in JSON" '{"line": 47, "cfg": "feature = \"one\"", "ok": true, "tokens": [' \
+    "$("$tool" --json src/lib.rs | grep -F '"line": 47')"
+cd - >/dev/null || exit 1
+
+# cfg_if! by each of its paths, in impls and bodies, nested, with the
+# parentheses form; a call of another shape is only noted.
+cfg_if=$(cat <<'EOF'
+cfg_if::cfg_if! {
+    if #[cfg(unix)] { #[corresponds(a)] fn a() {} } else { #[corresponds(b)] fn b() {} }
+}
+::cfg_if::cfg_if! { if #[cfg(x)] { cfg_if! { if #[cfg(y)] { #[corresponds(c)] fn c() {} } } } }
+impl S { cfg_if! { if #[cfg(x)] { #[corresponds(d)] fn d() {} } else if #[cfg(y)] { #[corresponds(e)] fn e() {} } } }
+fn body() { cfg_if!(if #[cfg(x)] { #[corresponds(f)] fn f() {} }); }
+cfg_if! { #[corresponds(g)] fn g() {} }
+EOF
+)
+out=$(printf '%s' "$cfg_if" | "$tool" --list 2>&1); status=$?
+check "cfg_if! branches" '<stdin>:2: a -> a
+<stdin>:2: b -> b
+<stdin>:4: c -> c
+<stdin>:5: S::d -> d
+<stdin>:5: S::e -> e
+<stdin>:6: body::f -> f
+<stdin>:7:1: note: `cfg_if!` is not expanded without a compiler: the bindings in it are not checked' "$out"
+check "status of cfg_if! branches" 0 "$status"
+
+# The attribute as rustc applies it: under cfg_attr where the predicate
+# holds (several in one, nested), and `corresponds = VALUE`, which rustc
+# refuses at the attribute and still expands as `corresponds(VALUE)`.
+forms='#[cfg_attr(unix, corresponds(rand))] fn r() {}
+#[corresponds(abs)] #[cfg_attr(any(unix, windows), corresponds(labs), corresponds(llabs))] fn m() {}
+#[corresponds = strlen] fn l() {}
+#[cfg_attr(unix, corresponds = "x")] fn k() {}'
+out=$(printf '%s' "$forms" | "$tool" --list 2>&1); status=$?
+check "cfg_attr and key-value forms" '<stdin>:1: r -> rand [cfg(unix)]
+<stdin>:2: m -> abs
+<stdin>:2: m -> labs [cfg(any(unix, windows))]
+<stdin>:2: m -> llabs [cfg(any(unix, windows))]
+<stdin>:3:1: error: key-value macro attributes are not supported
+<stdin>:3: l -> strlen
+<stdin>:4:18: error: key-value macro attributes are not supported
+<stdin>:4:32: error: expected identifier' "$out"
+check "status of a key-value attribute" 1 "$status"
+check "a key-value attribute in JSON" '{"line": 3, "ok": false, "attribute_error": "key-value macro attributes are not supported", "at": [3, 1, 3, 24]}' \
+    "$(printf '%s' "$forms" | "$tool" --json | grep -F attribute_error | head -1)"
+
+# Files that cannot be read, with rustc's reasons; what rustc says is
+# compared where rustc is at hand.
+scratch=$(mktemp -d)
+"$tool" "$scratch" >/dev/null 2>"$scratch.err"; check "a directory as the root" 2 "$?"
+check "why a directory cannot be read" "corresponds-expand: couldn't read \`$scratch\`: Is a directory (os error 21)" \
+    "$(head -1 "$scratch.err")"
+out=$("$tool" /dev/null 2>&1); status=$?
+check "/dev/null reads as an empty crate" "0:" "$status:$out"
+mkdir "$scratch/path" "$scratch/chain" "$scratch/choice"
+printf '#[path = "x.rs"] mod m;\n' > "$scratch/path/lib.rs"
+printf 'mod a;\n' > "$scratch/chain/lib.rs"
+printf '#[path = "lib.rs"] mod b;\n' > "$scratch/chain/a.rs"
+printf '#[cfg_attr(unix, path = "none.rs")] mod absent;\n#[cfg_attr(unix, path = "some.rs")] mod present;\n' > "$scratch/choice/lib.rs"
+: > "$scratch/choice/some.rs"
+check "a missing #[path] file" "error: couldn't read \`$scratch/path/x.rs\`: No such file or directory (os error 2)
+ --> $scratch/path/lib.rs:1:18" "$("$tool" "$scratch/path/lib.rs" 2>&1)"
+check "a chain of circular modules" "error: circular modules: $scratch/chain/lib.rs -> $scratch/chain/a.rs -> $scratch/chain/lib.rs
+ --> $scratch/chain/a.rs:1:20" "$("$tool" "$scratch/chain/lib.rs" 2>&1)"
+check "every choice missing" "error: couldn't read \`$scratch/choice/none.rs\`: No such file or directory (os error 2)
+ --> $scratch/choice/lib.rs:1:37
+error: file not found for module \`absent\`; create file \"$scratch/choice/absent.rs\" or \"$scratch/choice/absent/mod.rs\"
+ --> $scratch/choice/lib.rs:1:37" "$("$tool" "$scratch/choice/lib.rs" 2>&1)"
+rustc=${RUSTC:-rustc}
+if command -v "$rustc" >/dev/null 2>&1; then
+    rustc_says() {  # the first error and its place, as the tool prints them
+        "$rustc" --crate-type lib --emit=metadata --out-dir "$scratch/out" "$@" 2>&1 | head -2
+    }
+    for root in path/lib.rs chain/lib.rs choice/lib.rs; do
+        check "rustc agrees on $root" "$(rustc_says "$scratch/$root")" "$("$tool" "$scratch/$root" 2>&1 | head -2)"
+    done
+    check "rustc agrees on a directory" "$(rustc_says "$scratch" | head -1 | sed 's/^error: //')" \
+        "$(sed -n '1s/^corresponds-expand: //p' "$scratch.err")"
+    rustc_says /dev/null >/dev/null; check "rustc reads /dev/null as a crate" 0 "${PIPESTATUS[0]}"
+fi
+rm -rf "$scratch" "$scratch.err"
+
 # --help and --version on standard output, status 0.
 out=$("$tool" --help); status=$?
 check "--help status" 0 "$status"
-for option in --json --list --edition --symbols --uncovered --help --version 'Exit status'; do
+for option in --json --list --edition --symbols --uncovered --all --help --version 'Exit status'; do
     case "$out" in *"$option"*) ;; *) check "--help names $option" "$option" "" ;; esac
 done
 version=$(sed -n 's/^version = "\(.*\)"/\1/p' "$(dirname "$0")/../../Cargo.toml" | head -1)

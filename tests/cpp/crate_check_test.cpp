@@ -86,10 +86,37 @@ TEST_F(CrateCheck, SymbolsAndCoverage) {
     EXPECT_EQ(public_only.text(), "free\nbound: 1 of the library's 2 functions\n");
 }
 
+TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
+    write("lib.rs",
+          "mod r#async;\n"
+          "mod outer { pub mod r#box { mod leaf; } }\n"
+          "#[cfg(a)] mod twice;\n#[cfg(not(a))] mod twice;\n"
+          "m! { mod hidden; }\n");
+    fs::create_directories(root_ / "src/async");
+    fs::create_directories(root_ / "src/outer/box");
+    write("async.rs", "mod inner;\n");
+    write("async/inner.rs", "#[corresponds(aio_read)] fn read() {}\n");
+    write("outer/box/leaf.rs", "#[corresponds(malloc)] fn new() {}\n");
+    write("twice.rs", "#[corresponds(free)] fn once() {}\n");
+    CrateCheckOptions options;
+    options.format = Format::List;
+    const CrateCheckResult result = check(options);
+    EXPECT_TRUE(result.ok()) << problems_.text();
+    EXPECT_EQ(result.files, 5u);  // the file chosen twice is read once
+    EXPECT_EQ(result.bindings, 3u);
+    EXPECT_EQ(result.notes, 1u);
+    const std::string src = (root_ / "src").generic_string();
+    EXPECT_EQ(results_.text(), src + "/async/inner.rs:1: r#async::inner::read -> aio_read\n" + src +
+                                   "/outer/box/leaf.rs:1: outer::r#box::leaf::new -> malloc\n" + src +
+                                   "/twice.rs:1: twice::once -> free\n");
+    EXPECT_EQ(problems_.text(), src + "/lib.rs:5:1: note: `m!` is not expanded without a compiler: the module `hidden` "
+                                      "declared in it is not read\n");
+}
+
 TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
     const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, results_, problems_);
     ASSERT_TRUE(result.root_error);
-    EXPECT_EQ(*result.root_error, "No such file or directory");
+    EXPECT_EQ(*result.root_error, "No such file or directory (os error 2)");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.files, 0u);
     EXPECT_TRUE(results_.text().empty() && problems_.text().empty());

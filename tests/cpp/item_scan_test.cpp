@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/lexer.hpp"
 
@@ -49,6 +50,104 @@ TEST(ItemScan, OuterBeforeInnerInFileOrder) {
         order += function_name(lexed.source, item.trees);
     }
     EXPECT_EQ(order, "abcde");
+}
+
+}  // namespace
+}  // namespace corresponds::standalone
+
+namespace corresponds::standalone {
+namespace {
+
+// The `#[path]` choices of the module declared last in `text`.
+PathChoices choices_of(const std::string& text) {
+    LexResult lexed = lex(text);
+    EXPECT_TRUE(lexed.ok()) << text;
+    ScanResult scan = scan_items(lexed.source);
+    EXPECT_FALSE(scan.modules.empty()) << text;
+    return scan.modules.empty() ? PathChoices{} : scan.modules.back().paths;
+}
+
+TEST(ItemScan, PathChoicesAsCfgAttrMayApplyThem) {
+    const std::optional<std::string> by_name;
+    struct Case {
+        const char* text;
+        PathChoices expected;
+    } cases[] = {
+        {"mod m;", {by_name}},
+        {"#[path = \"a.rs\"] mod m;", {"a.rs"}},
+        {"#[path = \"a.rs\"] #[path = \"b.rs\"] mod m;", {"a.rs"}},  // rustc takes the first
+        {"#[cfg_attr(unix, path = \"u.rs\")] #[cfg_attr(windows, path = \"w.rs\")] mod m;", {"u.rs", "w.rs", by_name}},
+        {"#[cfg_attr(unix, path = \"u.rs\")] #[path = \"p.rs\"] #[cfg_attr(x, path = \"late.rs\")] mod m;",
+         {"u.rs", "p.rs"}},
+        {"#[path = \"p.rs\"] #[cfg_attr(unix, path = \"u.rs\")] mod m;", {"p.rs"}},
+        // Inside one cfg_attr a plain path ends that cfg_attr's choices only.
+        {"#[cfg_attr(a, cfg_attr(b, path = \"ab.rs\"), path = \"a.rs\", path = \"never.rs\")] mod m;",
+         {"ab.rs", "a.rs", by_name}},
+        {"#[cfg_attr(a, allow(dead_code))] #[doc = \"x\"] mod m;", {by_name}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(choices_of(c.text), c.expected) << c.text;
+}
+
+TEST(ItemScan, CfgIfBranchesAreItemsOfTheirScope) {
+    LexResult lexed = lex(
+        "cfg_if! { if #[cfg(unix)] { mod u; #[corresponds(a)] fn a() {} }\n"
+        "          else if #[cfg(all(windows, target_env = \"gnu\"))] { mod w; }\n"
+        "          else { ::cfg_if::cfg_if! { if #[cfg(x)] { mod deep { mod inner; } } } } }\n"
+        "impl S { cfg_if::cfg_if! { if #[cfg(x)] { #[corresponds(b)] fn b() {} } } }\n"
+        "other! { if #[cfg(x)] { mod hidden; } }\n"
+        "cfg_if! { if #[cfg(x)] { mod not_read; } garbage }\n");
+    ASSERT_TRUE(lexed.ok());
+    ScanResult scan = scan_items(lexed.source);
+    std::string modules;
+    for (const ModuleDeclaration& module : scan.modules) {
+        for (const InlineModule& outer : module.inline_modules) modules += outer.name + "::";
+        modules += module.name + " ";
+    }
+    EXPECT_EQ(modules, "u w deep::inner ");
+    std::string items;
+    for (const AttributedItem& item : scan.items) items += item.scope + ":" + function_name(lexed.source, item.trees) + " ";
+    EXPECT_EQ(items, ":a S:b ");
+    ASSERT_EQ(scan.unread_macros.size(), 2u);
+    EXPECT_EQ(scan.unread_macros[0].name, "other");
+    EXPECT_EQ(scan.unread_macros[0].module, "hidden");
+    EXPECT_EQ(scan.unread_macros[1].name, "cfg_if");
+    EXPECT_EQ(scan.unread_macros[1].module, "not_read");
+}
+
+TEST(ItemScan, MacroCallsNotedOnlyForWhatMatters) {
+    LexResult lexed = lex(
+        "println! { \"mod x;\" }\n"                          // a string, no module
+        "m! { #[corresponds(a)] fn a() {} }\n"
+        "m! { #[cfg_attr(unix, corresponds(b))] fn b() {} }\n"
+        "m! { #[other(c)] fn c() {} mod d { } }\n"            // neither
+        "fn f() { m! { mod in_body; } }\n");                  // not at item level
+    ASSERT_TRUE(lexed.ok());
+    ScanResult scan = scan_items(lexed.source);
+    ASSERT_EQ(scan.unread_macros.size(), 2u);
+    EXPECT_TRUE(scan.unread_macros[0].attribute && !scan.unread_macros[0].module);
+    EXPECT_TRUE(scan.unread_macros[1].attribute);
+}
+
+TEST(ItemScan, DeepCfgIfAndCfgAttr) {
+    constexpr int depth = 100000;
+    std::string nested_if = repeated("cfg_if! { if #[cfg(x)] { ", depth) + "#[corresponds(x)] fn f() {}" +
+                            repeated(" } }", depth);
+    LexResult lexed = lex(nested_if);
+    ASSERT_TRUE(lexed.ok());
+    EXPECT_EQ(find_attributed_items(lexed.source).size(), 1u);
+
+    std::string nested_attr = "#[" + repeated("cfg_attr(x, inline, ", depth) + "corresponds(x)" +
+                              repeated(")", depth) + "] fn f() {}";
+    lexed = lex(nested_attr);
+    ASSERT_TRUE(lexed.ok());
+    std::vector<AttributedItem> items = find_attributed_items(lexed.source);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].under_cfg_attr);
+    std::vector<Expansion> expansions = expand_items(lexed.source);
+    ASSERT_EQ(expansions.size(), 1u);
+    ASSERT_EQ(expansions[0].bindings.size(), 1u);
+    EXPECT_EQ(expansions[0].bindings[0].cfg, "x");
+    EXPECT_EQ(expansions[0].cfg, "x");
 }
 
 }  // namespace

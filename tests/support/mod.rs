@@ -342,13 +342,18 @@ fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     }
 }
 
-/// `corresponds-expand --json` on a fixture: one JSON value per expansion.
-/// The tool exits with 1 when an expansion fails, else with 0.
+/// `corresponds-expand --json` on a fixture: one JSON value per expansion or
+/// problem; its notes (of macro calls it does not expand), which fail
+/// nothing, are left out. The tool exits with 1 when something fails, else
+/// with 0.
 pub fn expand_with_tool(file: &Path) -> Vec<Value> {
     let output = run(Command::new(corresponds_expand()).arg("--json").arg(file));
     let stdout = String::from_utf8(output.stdout).expect("the tool's output is not UTF-8");
-    let values: Vec<Value> =
-        stdout.lines().map(|line| json::parse(line).unwrap_or_else(|e| panic!("tool output {}: {}", line, e))).collect();
+    let values: Vec<Value> = stdout
+        .lines()
+        .map(|line| json::parse(line).unwrap_or_else(|e| panic!("tool output {}: {}", line, e)))
+        .filter(|value| value.get("note").is_none())
+        .collect();
     let failed = values.iter().any(|value| value["ok"].as_bool() != Some(true));
     assert_eq!(
         output.status.code(),
@@ -359,6 +364,39 @@ pub fn expand_with_tool(file: &Path) -> Vec<Value> {
         String::from_utf8_lossy(&output.stderr)
     );
     values
+}
+
+/// `corresponds-expand --list` on a crate root: the listing's lines. The
+/// tool must succeed.
+pub fn list_with_tool(root: &Path) -> Vec<String> {
+    let output = run(Command::new(corresponds_expand()).arg("--list").arg(root));
+    let stdout = String::from_utf8(output.stdout).expect("the tool's output is not UTF-8");
+    assert!(
+        output.status.success(),
+        "corresponds-expand --list {} failed:\n{}{}",
+        root.display(),
+        stdout,
+        String::from_utf8_lossy(&output.stderr)
+    );
+    stdout.lines().map(str::to_owned).collect()
+}
+
+/// A crate root after macro expansion with `--cfg` flags, as rustc prints it.
+pub fn expand_with_cfgs(root: &Path, cfgs: &[&str]) -> String {
+    let mut command = rustc(root);
+    for cfg in cfgs {
+        command.args(["--cfg", cfg]);
+    }
+    let output = run(command.env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
+    let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
+    assert!(
+        output.status.success(),
+        "rustc --cfg {:?} failed on {}:\n{}",
+        cfgs,
+        root.display(),
+        String::from_utf8_lossy(&output.stderr)
+    );
+    text
 }
 
 /// The fixture after macro expansion, as rustc prints it.

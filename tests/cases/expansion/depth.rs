@@ -14,10 +14,10 @@ enum Variants { #[corresponds(on_variant)] A }
 fn parameters(#[corresponds(on_parameter)] x: u8) {}
 m! { #[corresponds(in_macro)] fn f() {} }
 macro_rules! r { () => { #[corresponds(in_macro_rules)] fn f() {} } }
-#[corresponds = value] fn value() {}
+#[corresponds = value] fn value() {}  // as rustc: refused, and expanded as `corresponds(value)`
 #[corresponds::other(x)] fn other() {}
 #[::corresponds(x)] fn crate_root() {}
-#[cfg_attr(all(), corresponds(x))] fn conditional() {}
+#[cfg_attr(all(), corresponds(x))] fn conditional() {}  // as rustc, where the predicate holds
 #[corresponds[first]] #[corresponds{second}] fn twice() {}
 // After a macro call that is an item, and in an impl for a type that is a braced macro call.
 m! {} #[corresponds(after_macro_call)] fn after() {}

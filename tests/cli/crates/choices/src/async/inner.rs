@@ -1,0 +1,1 @@
+#[corresponds(aio_write)] pub fn write() {}

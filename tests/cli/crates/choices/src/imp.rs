@@ -1,0 +1,1 @@
+#[corresponds(getppid)] pub fn parent() {}

@@ -1,0 +1,1 @@
+#[corresponds(exit)] pub fn leave() {}

@@ -1,0 +1,1 @@
+#[corresponds(abort)] pub fn stop() {}

@@ -1,0 +1,1 @@
+#[corresponds(system)] pub fn spawn() {}

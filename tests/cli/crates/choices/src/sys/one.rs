@@ -1,0 +1,1 @@
+#[corresponds(fork)] pub fn spawn() {}

@@ -1,0 +1,1 @@
+#[corresponds(spawnv)] pub fn spawn() {}

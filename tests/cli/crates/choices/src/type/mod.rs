@@ -1,0 +1,1 @@
+#[corresponds(typeof_)] pub fn kind() {}
