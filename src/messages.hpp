@@ -187,12 +187,10 @@ inline constexpr Str cargo_hint = "; put cargo on PATH or set CARGO to its path"
 inline constexpr Str nm_hint = "; install binutils for `nm`, or set NM to an nm program";
 inline constexpr Str program_failed = " failed with exit status ";  // `PROGRAM` + … + N
 inline constexpr Str metadata_not_json = "`cargo metadata` printed no JSON: ";  // + why
-inline constexpr Str cannot_read = "cannot read ";                          // + FILE + ": " + why
 inline constexpr Str not_a_symbol_line = ": neither a name nor a line of nm output";
 inline constexpr Str lists_no_functions = " lists no functions";  // FILE + …
 inline constexpr Str no_binding_listed = "no binding is listed as ";  // + `PATH`
 inline constexpr Str list_hint = "; `cargo corresponds list` shows the bindings' paths";
-inline constexpr Str root_unreadable = "couldn't read ";  // + `FILE` + ": " + why
 inline constexpr Str internal_error = "internal error in cargo corresponds: ";  // + what
 
 }  // namespace corresponds::messages::cli

@@ -161,6 +161,58 @@ fn package_and_target_filters_narrow_the_set() {
     assert_eq!(subcommand(&dir.join("crates/old/src"), &["list"]).stdout, elsewhere.stdout);
 }
 
+/// Module trees as rustc walks them, through the subcommand: a raw module
+/// name, each path `cfg_attr` may choose, the branches of `cfg_if!`, a
+/// `cfg_attr`-wrapped attribute marked with its predicate, and a note for a
+/// macro call the tool does not expand, which fails nothing.
+#[test]
+fn module_trees_and_wrapped_attributes() {
+    let dir = workspace("modules");
+    let list = subcommand(&dir, &["list"]);
+    assert_eq!(list.status, 0, "{:?}", list);
+    let expected = [
+        "modules: lib \"modules\" (src/lib.rs)",
+        "src/lib.rs:18: random -> rand [cfg(unix)]",
+        "src/lib.rs:23: stop -> abort",
+        "src/async.rs:1: r#async::read -> aio_read",
+        "src/unix.rs:1: imp::id -> getpid",
+        "src/other.rs:1: imp::id -> GetCurrentProcessId",
+        "src/platform_unix.rs:1: platform_unix::page_size -> sysconf",
+        "src/platform_other.rs:1: platform_other::page_size -> GetSystemInfo",
+    ];
+    assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected);
+    assert!(
+        list.stderr.starts_with(
+            "note: `platform::items!` is not expanded without a compiler: the module `hidden` declared in it is not read\n"
+        ),
+        "{:?}",
+        list
+    );
+    assert_eq!(last_line(&list.stderr), "checked 7 bindings in 6 files: 0 errors, 1 note");
+
+    let json = subcommand(&dir, &["list", "--message-format", "json"]);
+    let lines = json_lines(&json.stdout);
+    let wrapped = lines.iter().find(|line| line["c_name"].as_str() == Some("rand")).expect("the wrapped binding");
+    assert_eq!(wrapped["cfg"].as_str(), Some("unix"));
+    let note = lines.iter().find(|line| line.get("note").is_some()).expect("the note");
+    assert_eq!(note["reason"].as_str(), Some("corresponds-message"));
+    assert!(note["rendered"].as_str().unwrap().starts_with("note: `platform::items!`"));
+    assert_eq!(lines.last().unwrap()["notes"].as_usize(), 1);
+
+    // Coverage counts the wrapped binding's C name as bound.
+    let symbols = fresh_dir("cargo-modules-symbols").join("names.txt");
+    std::fs::write(&symbols, "# two of the functions\nrand\nabort  # the last\n").unwrap();
+    let coverage = subcommand(&dir, &["coverage", "--symbols", &symbols.to_string_lossy()]);
+    assert!(
+        coverage
+            .stdout
+            .starts_with("bound:\nrand <- random (src/lib.rs:18) [cfg(unix)]\nabort <- stop (src/lib.rs:23)\n"),
+        "{:?}",
+        coverage
+    );
+    assert!(coverage.stdout.ends_with("bound: 2 of the library's 2 functions\n"), "{:?}", coverage);
+}
+
 #[test]
 fn each_package_is_read_on_its_own_edition() {
     // The 2015 library compiles with rustc on its edition, and passes.
@@ -262,7 +314,7 @@ fn errors_are_rendered_as_rustc_renders_them() {
     let check = subcommand(&dir, &["check", "--lib"]);
     assert_eq!(check.status, 1, "{:?}", check);
     let (ours, summary) = check.stderr.rsplit_once("\n\n").expect("messages, then the summary");
-    assert_eq!(summary, "checked 7 bindings in 1 file: 6 errors\n");
+    assert_eq!(summary, "checked 9 bindings in 1 file: 9 errors\n");
 
     let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
     let theirs: Vec<String> = blocks(&rustc.stderr)
@@ -270,7 +322,7 @@ fn errors_are_rendered_as_rustc_renders_them() {
         .filter(|block| block.starts_with("error: ") && !block.starts_with("error: aborting"))
         .map(|block| without_rustc_notes(block))
         .collect();
-    assert_eq!(theirs.len(), 6, "rustc:\n{}", rustc.stderr);
+    assert_eq!(theirs.len(), 9, "rustc:\n{}", rustc.stderr);
     assert_eq!(blocks(ours), theirs, "ours:\n{}\nrustc's:\n{}", ours, rustc.stderr);
 }
 
@@ -296,7 +348,7 @@ fn a_missing_module_is_a_finding_with_its_source_line() {
     assert_eq!(gone.status, 1, "{:?}", gone);
     assert_eq!(
         gone.stderr,
-        "error: couldn't read `src/gone.rs`: No such file or directory\n\nchecked 0 bindings in 0 files: 1 error\n"
+        "error: couldn't read `src/gone.rs`: No such file or directory (os error 2)\n\nchecked 0 bindings in 0 files: 1 error\n"
     );
 }
 
@@ -340,7 +392,7 @@ fn json_messages_are_one_object_a_line() {
     let lines = json_lines(&check.stdout);
     let messages: Vec<&Value> =
         lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-message")).collect();
-    assert_eq!(messages.len(), 7, "{:?}", check);
+    assert_eq!(messages.len(), 10, "{:?}", check);
     let rendered: String = messages.iter().map(|line| line["rendered"].as_str().unwrap()).collect();
     assert_eq!(format!("{}{}", rendered, last_line(&human.stderr)), human.stderr.trim_end());
     let keyword = messages[0];
@@ -351,12 +403,12 @@ fn json_messages_are_one_object_a_line() {
     assert_eq!(error["message"].as_str(), Some("expected identifier, found keyword `type`"));
     let start: Vec<usize> = error["start"].as_array().iter().map(Value::as_usize).collect();
     assert_eq!(start, [3, 15, 3, 19]);
-    let module = messages[6];
+    let module = messages[9];
     assert_eq!(module["target"]["kind"].as_array()[0].as_str(), Some("bin"));
     assert!(module["module_error"].as_str().unwrap().starts_with("file not found for module `missing`"));
     let finished = lines.last().unwrap();
     assert_eq!(finished["success"].as_bool(), Some(false));
-    assert_eq!(finished["errors"].as_usize(), 7);
+    assert_eq!(finished["errors"].as_usize(), 10);
 
     // Expansions carry their tokens.
     let expand = subcommand(&dir, &["expand", "Buffer::len", "--message-format", "json"]);

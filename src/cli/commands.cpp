@@ -101,7 +101,8 @@ private:
         std::string out;
         if (result.root_error) {
             report_.add_message(
-                "error", std::string(view(text::root_unreadable)) + "`" + context.root + "`: " + *result.root_error, "",
+                "error",
+                std::string(view(messages::preview::cannot_read)) + "`" + context.root + "`: " + *result.root_error, "",
                 context, out);
             ++totals_.errors;
         }
@@ -157,8 +158,9 @@ private:
             if (options_.json) {
                 append_binding(bound_, "corresponds-bound", context, binding);
             } else {
-                bound_ +=
-                    binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")\n";
+                bound_ += binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")";
+                if (!binding.cfg.empty()) bound_ += " [cfg(" + binding.cfg + ")]";
+                bound_ += "\n";
             }
         });
     }
@@ -225,6 +227,10 @@ private:
         append_json_string(out, binding.rust_path);
         out.append(", \"c_name\": ");
         append_json_string(out, binding.c_name);
+        if (!binding.cfg.empty()) {
+            out.append(", \"cfg\": ");
+            append_json_string(out, binding.cfg);
+        }
         out.append("}\n");
     }
 
@@ -275,7 +281,8 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     std::error_code cd_error;
     fs::current_path(workspace->root, cd_error);
     if (cd_error)
-        return workspace_error(std::string(view(text::cannot_read)) + workspace->root + ": " + cd_error.message());
+        return workspace_error(std::string(view(messages::preview::cannot_read)) + "`" + workspace->root +
+                               "`: " + cd_error.message());
     WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
     for (const SelectedTarget& selected : *targets) {
         run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});

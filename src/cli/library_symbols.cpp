@@ -27,16 +27,16 @@ std::optional<std::string> library_names(const std::string& library, std::string
     return output.out;
 }
 
-// Checks one source's text alone, so that a bad line is named in its own file.
-bool check_source(const std::string& name, std::string_view names, std::string& error,
-                  std::vector<std::string>& warnings) {
+// Adds one source's names; a bad line is named in its own file.
+bool add_source(standalone::SymbolList& list, const std::string& name, std::string_view names, std::string& error,
+                std::vector<std::string>& warnings) {
     size_t bad_line = 0;
-    std::optional<standalone::SymbolList> list = standalone::SymbolList::parse(names, bad_line);
-    if (!list) {
+    std::optional<size_t> added = list.add_text(names, bad_line);
+    if (!added) {
         error = name + ":" + std::to_string(bad_line) + std::string(view(text::not_a_symbol_line));
         return false;
     }
-    if (list->size() == 0) warnings.push_back(name + std::string(view(text::lists_no_functions)));
+    if (*added == 0) warnings.push_back(name + std::string(view(text::lists_no_functions)));
     return true;
 }
 
@@ -44,23 +44,20 @@ bool check_source(const std::string& name, std::string_view names, std::string& 
 
 std::optional<standalone::SymbolList> read_symbols(const SymbolSources& sources, std::string& error,
                                                    std::vector<std::string>& warnings) {
-    std::string all;
+    standalone::SymbolList list;
     for (const std::string& file : sources.files) {
         std::string names;
         if (std::optional<std::string> why = standalone::read_text_file(file, names)) {
-            error = std::string(view(text::cannot_read)) + file + ": " + *why;
+            error = std::string(view(messages::preview::cannot_read)) + "`" + file + "`: " + *why;
             return std::nullopt;
         }
-        if (!check_source(file, names, error, warnings)) return std::nullopt;
-        all.append(names).push_back('\n');
+        if (!add_source(list, file, names, error, warnings)) return std::nullopt;
     }
     for (const std::string& library : sources.libraries) {
         std::optional<std::string> names = library_names(library, error);
-        if (!names || !check_source(library, *names, error, warnings)) return std::nullopt;
-        all.append(*names).push_back('\n');
+        if (!names || !add_source(list, library, *names, error, warnings)) return std::nullopt;
     }
-    size_t bad_line = 0;
-    return standalone::SymbolList::parse(all, bad_line);
+    return list;
 }
 
 }  // namespace corresponds::cli

@@ -174,11 +174,21 @@ std::optional<ListedBinding> parse_listing_line(std::string_view line) {
         while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         if (digits == colon + 1 || line.substr(digits, 2) != ": ") continue;
         const std::string_view rest = line.substr(digits + 2);
-        const size_t arrow = rest.rfind(" -> ");
+        // The C name is an identifier: the last arrow is the one before it.
+        std::string_view tail = rest;
+        std::string cfg;
+        if (tail.ends_with(")]")) {
+            const size_t open = tail.rfind(" [cfg(");
+            if (open != std::string_view::npos) {
+                cfg = std::string(tail.substr(open + 6, tail.size() - open - 8));
+                tail = tail.substr(0, open);
+            }
+        }
+        const size_t arrow = tail.rfind(" -> ");
         if (arrow == std::string_view::npos) return std::nullopt;
         return ListedBinding{std::string(line.substr(0, colon)),
                              std::string(line.substr(colon + 1, digits - colon - 1)),
-                             std::string(rest.substr(0, arrow)), std::string(rest.substr(arrow + 4))};
+                             std::string(tail.substr(0, arrow)), std::string(tail.substr(arrow + 4)), std::move(cfg)};
     }
     return std::nullopt;
 }

@@ -54,12 +54,14 @@ void append_cargo_head(std::string& out, std::string_view reason, const TargetCo
 void append_cargo_line(std::string& out, std::string_view reason, const TargetContext& context, std::string_view line,
                        const std::string* rendered = nullptr);
 
-// One line of a listing, `FILE:LINE: RUST_PATH -> C_NAME`, taken apart.
+// One line of a listing, `FILE:LINE: RUST_PATH -> C_NAME`, with
+// ` [cfg(PREDICATE)]` after it when `cfg_attr` holds the attribute, taken apart.
 struct ListedBinding {
     std::string file;
     std::string line;
     std::string rust_path;
     std::string c_name;
+    std::string cfg;  // the predicate, or empty
 };
 std::optional<ListedBinding> parse_listing_line(std::string_view line);
 

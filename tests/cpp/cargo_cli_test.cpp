@@ -476,7 +476,7 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     EXPECT_FALSE(read_symbols({{names, bad}, {}}, error, warnings));
     EXPECT_EQ(error, bad + ":2: neither a name nor a line of nm output");
     EXPECT_FALSE(read_symbols({{(dir / "missing.txt").string()}, {}}, error, warnings));
-    EXPECT_EQ(error, "cannot read " + (dir / "missing.txt").string() + ": No such file or directory");
+    EXPECT_EQ(error, "couldn't read `" + (dir / "missing.txt").string() + "`: No such file or directory (os error 2)");
     fs::remove_all(dir);
 }
 
