@@ -144,6 +144,13 @@ fn sites(source: &str) -> Vec<Site> {
                     let in_macro = macro_input.iter().any(|&inside| inside);
                     found.push(Site { span: [line, i - line_start + 1, 0, 0], in_macro });
                     unclosed.push((found.len() - 1, macro_input.len()));
+                } else if chars.get(open) == Some(&'[') && word_at(path) == "cfg_attr" {
+                    // rustc locates the attribute it makes from cfg_attr at its own
+                    // text, `corresponds(…)`, which is then the site.
+                    let in_macro = macro_input.iter().any(|&inside| inside);
+                    if let Some(span) = cfg_attr_site(&chars, path, line, line_start) {
+                        found.push(Site { span, in_macro });
+                    }
                 }
             }
             '(' | '[' | '{' => macro_input.push(opens_macro_input(i)),
@@ -159,6 +166,35 @@ fn sites(source: &str) -> Vec<Site> {
     }
     assert!(unclosed.is_empty(), "an attribute is not closed");
     found
+}
+
+/// The span of `corresponds(…)` inside the `cfg_attr(…)` whose name starts
+/// at `at` (on line `line`, which starts at `line_start`): from the word to
+/// the end of its argument's group.
+fn cfg_attr_site(chars: &[char], at: usize, line: usize, line_start: usize) -> Option<[usize; 4]> {
+    let text: String = chars[at..].iter().collect();
+    let start = at + text.find("corresponds")?;
+    let (mut depth, mut end) = (0usize, start);
+    for (offset, &c) in chars[start..].iter().enumerate() {
+        match c {
+            '(' | '[' | '{' => depth += 1,
+            ')' | ']' | '}' => {
+                depth = depth.checked_sub(1)?;
+                if depth == 0 {
+                    end = start + offset + 1;
+                    break;
+                }
+            }
+            _ => {}
+        }
+    }
+    let position = |offset: usize| {
+        let breaks = chars[line_start..offset].iter().filter(|&&c| c == '\n').count();
+        let from = chars[..offset].iter().rposition(|&c| c == '\n').map_or(0, |n| n + 1).max(line_start);
+        (line + breaks, offset - from + 1)
+    };
+    let ((first_line, first_column), (last_line, last_column)) = (position(start), position(end));
+    Some([first_line, first_column, last_line, last_column])
 }
 
 fn number(value: &Value, at: usize) -> usize {
@@ -469,6 +505,13 @@ fn expressions_in_bodies() {
 #[test]
 fn nested_items() {
     check_tokens("agreement/nested_items.rs");
+}
+
+/// The attribute under cfg_attr, with other attributes made from the same
+/// cfg_attr and others left as written.
+#[test]
+fn cfg_attr_tokens() {
+    check_tokens("agreement/cfg_attr.rs");
 }
 
 /// The C names of the bindings in rustc's expansion, in order.

@@ -114,7 +114,8 @@ class Checker:
             result = json.loads(record)
             if "lex_error" in result:
                 return "lex", result["lex_error"]
-            if result.get("line") == line:
+            # The expansion itself, not a note, a module or attribute problem on its line.
+            if result.get("line") == line and ("tokens" in result or "errors" in result):
                 return ("ok", "") if result["ok"] else ("refused", result["errors"][0]["message"])
         return "none", ""
 

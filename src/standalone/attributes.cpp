@@ -219,7 +219,6 @@ std::string compact_text(const TokenBuffer& buffer, uint32_t begin, uint32_t end
 }
 
 void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
-                      const std::function<uint32_t(uint32_t first, uint32_t last)>& new_span,
                       const std::function<void(uint32_t span, const std::vector<std::string>& predicates)>& made,
                       std::vector<std::string>& all_predicates) {
     std::unordered_set<std::string> seen(all_predicates.begin(), all_predicates.end());
@@ -241,7 +240,7 @@ void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
             size_t next = 0;
             int32_t predicate = -1;
         };
-        const cr_token pound = buffer.at(at);
+        const cr_token pound = buffer.at(at), brackets = buffer.at(at + 1);
         std::vector<List> lists(1, List{{meta}, 0, -1});
         while (!lists.empty()) {
             if (lists.back().next == lists.back().items.size()) {
@@ -257,28 +256,20 @@ void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
                 lists.push_back(List{std::move(cfg_attr->attributes), 0, static_cast<int32_t>(chain.size() - 1)});
                 continue;
             }
-            // `#[ATTRIBUTE]`, its `#` and brackets at the meta item.
-            uint32_t last = attribute.begin;
-            while (buffer.at(last).end < attribute.end) last = buffer.at(last).end;
-            const uint32_t span = new_span(buffer.at(attribute.begin).span, buffer.at(last).span);
-            cr_token& hash = tape.records.emplace_back(pound);
-            hash.span = hash.span_open = hash.span_close = span;
-            hash.end = static_cast<uint32_t>(tape.records.size());
-            const size_t brackets = tape.records.size();
-            cr_token group{};
-            group.kind = CR_GROUP;
-            group.delimiter = CR_BRACKET;
-            group.span = group.span_open = group.span_close = span;
-            tape.records.push_back(group);
+            // `#[ATTRIBUTE]` with the cfg_attr's own `#` and brackets, as rustc makes it.
+            tape.records.push_back(pound);
+            tape.records.back().end = static_cast<uint32_t>(tape.records.size());
+            const size_t group = tape.records.size();
+            tape.records.push_back(brackets);
             copy_records(buffer, attribute.begin, attribute.end, tape);
-            tape.records[brackets].end = static_cast<uint32_t>(tape.records.size());
+            tape.records[group].end = static_cast<uint32_t>(tape.records.size());
             if (corresponds_meta(buffer, attribute)) {
                 std::vector<std::string> predicates;
                 for (int32_t link = lists.back().predicate; link >= 0; link = chain[link].second) {
                     predicates.push_back(chain[link].first);
                 }
                 std::reverse(predicates.begin(), predicates.end());
-                made(span, predicates);
+                made(buffer.at(attribute.begin).span, predicates);
             }
         }
     }

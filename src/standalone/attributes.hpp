@@ -74,15 +74,14 @@ struct Tape {
 // Writes the records [begin, end) of an item to `tape`, each of its outer
 // attributes `#[cfg_attr(PREDICATE, …)]` that holds the attribute replaced
 // by the attributes it holds, as rustc expands it when PREDICATE holds (one
-// that holds the attribute again expanded in turn; others kept as written).
-// Each attribute so made is located where rustc locates it, at its meta item:
-// `new_span(first, last)` gives a new span from the start of span `first` to
-// the end of span `last`. For each of the attribute itself so made,
-// `made(span, predicates)` is told the predicates' texts it stands under,
-// outermost first; `all_predicates` gets those of every `cfg_attr` expanded
-// that it lacks, in order.
+// that holds the attribute again expanded in turn; others kept as written):
+// each made with the cfg_attr's `#` and brackets, as rustc makes them. For
+// each of the attribute itself so made, `made(span, predicates)` is told the
+// span of its first token, which rustc's call of the macro is located from
+// (at the attribute's own text, not at the brackets), and the predicates'
+// texts it stands under, outermost first; `all_predicates` gets those of
+// every `cfg_attr` expanded that it lacks, in order.
 void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
-                      const std::function<uint32_t(uint32_t first, uint32_t last)>& new_span,
                       const std::function<void(uint32_t span, const std::vector<std::string>& predicates)>& made,
                       std::vector<std::string>& all_predicates);
 

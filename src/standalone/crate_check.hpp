@@ -32,7 +32,7 @@ struct CrateCheckOptions {
 struct CrateCheckResult {
     size_t bindings = 0;  // attributes expanded, whether or not they expanded well
     size_t files = 0;     // files read
-    size_t errors = 0;    // errors written: failed expansions' messages, module, lex and symbol errors
+    size_t errors = 0;    // errors written: failed expansions' messages, module, lex, symbol and attribute errors
     size_t notes = 0;     // notes written (things the tool does not read, such as some macro calls)
     // Why the root could not be read, when it could not; nothing else was done then.
     std::optional<std::string> root_error;

@@ -259,9 +259,6 @@ public:
             std::vector<std::string> all_predicates;  // every one the expansion stands under
             expand_cfg_attrs(
                 buffer_of_source(spans.size()), RecordRange{item.begin, item.end}, tapes[1],
-                [&](uint32_t first, uint32_t last) {
-                    return spans.add(SpanRange{spans.range(first).begin, spans.range(last).end});
-                },
                 [&](uint32_t span, const std::vector<std::string>& predicates) {
                     predicates_.emplace_back(span, predicates);
                 },
@@ -313,16 +310,25 @@ public:
     }
 
 private:
-    // The call of the first attribute on a tape, its call site at index 0;
-    // the predicates it stands under, if cfg_attr made it, noted.
+    // The call of the first attribute on a tape, its call site at index 0:
+    // the attribute from `#` to `]`, or, when cfg_attr made it, its own text,
+    // as rustc locates them; the predicates it stands under noted.
     Call start_on_tape(Tape& tape, ExpansionSpans& spans) {
         const uint32_t size = static_cast<uint32_t>(tape.records.size());
         const uint32_t pound = *first_corresponds_attribute(tape.buffer(spans.size()), 0, size);
-        const uint32_t pound_span = tape.records[pound].span;
-        spans.set_call_site(SpanRange{spans.range(pound_span).begin, spans.range(tape.records[pound + 1].span).end});
+        const uint32_t brackets = pound + 1, first = brackets + 1, end = tape.records[brackets].end;
         current_predicates_ = nullptr;
         for (const auto& [span, predicates] : predicates_) {
-            if (span == pound_span) current_predicates_ = &predicates;
+            if (first < end && span == tape.records[first].span) current_predicates_ = &predicates;
+        }
+        if (current_predicates_) {
+            uint32_t last = first;
+            while (tape.records[last].end < end) last = tape.records[last].end;
+            spans.set_call_site(
+                SpanRange{spans.range(tape.records[first].span).begin, spans.range(tape.records[last].span).end});
+        } else {
+            spans.set_call_site(
+                SpanRange{spans.range(tape.records[pound].span).begin, spans.range(tape.records[brackets].span).end});
         }
         return place_first(tape.records, tape.text, 0, pound, size);
     }

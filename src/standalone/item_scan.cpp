@@ -188,12 +188,11 @@ private:
         const size_t group = bang + 1;
         size_t end = group + 1;
         if (!tree_at(group).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
-        std::string name = compact(at, bang);
-        if ((name == "cfg_if" || name == "cfg_if::cfg_if" || name == "::cfg_if::cfg_if") &&
-            queue_cfg_if_branches(scope, trees_[group], pending)) {
-            return end;
-        }
-        if (scope.context == ScanContext::Items) note_unread(trees_[at], std::move(name), trees_[group]);
+        // `cfg_if`, `cfg_if::cfg_if` or `::cfg_if::cfg_if`.
+        const size_t segments = (bang - at + (separator_at(at) ? 0 : 2)) / 3;
+        const bool cfg_if = ident_at(bang - 1, "cfg_if") && (segments == 1 || (segments == 2 && ident_at(bang - 4, "cfg_if")));
+        if (cfg_if && queue_cfg_if_branches(scope, trees_[group], pending)) return end;
+        if (scope.context == ScanContext::Items) note_unread(trees_[at], compact(at, bang), trees_[group]);
         return end;
     }
 
