@@ -652,9 +652,9 @@ fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> 
     let version = out_dir.join("cli-version.cpp");
     let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", env!("CARGO_PKG_VERSION"));
     std::fs::write(&version, text).expect("cannot write the version's unit");
-    let mut objects = Vec::new();
-    let mut children = vec![compiler.compile(&version, &out_dir.join(format!("cli-version.{}", compiler.family.flags().object)))];
-    objects.push(out_dir.join(format!("cli-version.{}", compiler.family.flags().object)));
+    let version_object = out_dir.join(format!("cli-version.{}", compiler.family.flags().object));
+    let mut children = vec![compiler.compile(&version, &version_object)];
+    let mut objects = vec![version_object];
     for i in 0..cli.len() {
         let object = out_dir.join(format!("cli-{}.{}", i, compiler.family.flags().object));
         children.push(compiler.compile(&src.join(&cli[i].name), &object));
@@ -700,12 +700,13 @@ fn link_cli_binary(compiler: &Compiler, target: &Target, out_dir: &Path) {
         arguments.push(out_dir.join(file).display().to_string());
     }
     if !compiler.family.msvc_style() {
-        let (library, flag) = if compiler.uses_libcxx(target) { ("libc++.a", "-lc++") } else { ("libstdc++.a", "-lstdc++") };
+        let libcxx = compiler.uses_libcxx(target);
+        let (library, flag) = if libcxx { ("libc++.a", "-lc++") } else { ("libstdc++.a", "-lstdc++") };
         match compiler.static_library(library) {
             Some(path) if !target.system_libcxx() => arguments.push(path.display().to_string()),
             _ => arguments.push(flag.to_owned()),
         }
-        if compiler.uses_libcxx(target) && !target.system_libcxx() {
+        if libcxx && !target.system_libcxx() {
             arguments.push("-lc++abi".to_owned());
         }
         if target.windows() {

@@ -29,7 +29,6 @@ char close_char(Delimiter delimiter) {
 
 void append_number(std::string& out, uint32_t value) { out.append(std::to_string(value)); }
 
-
 void append_span(std::string& out, const SourceSpan& span) {
     out.push_back('[');
     append_number(out, span.line);
