@@ -1,6 +1,7 @@
 #include "cli/snippet.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "standalone/utf8.hpp"
@@ -23,8 +24,8 @@ std::string_view line_text(std::string_view source, uint32_t line) {
     return text;
 }
 
-// The line as it is shown (tabs as four spaces) and the display column
-// before each character, with one more for the end.
+// The line as rustc shows it (tabs as four spaces) and the display column
+// before each of the line's characters, with one more for the end.
 struct ShownLine {
     std::string text;
     std::vector<uint32_t> columns;
@@ -43,7 +44,6 @@ struct ShownLine {
             at += c.length;
         }
         columns.push_back(column);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     }
 
     // The display column of character column `column` (from 1); columns past
@@ -53,6 +53,89 @@ struct ShownLine {
         if (index < columns.size()) return columns[index];
         return columns.back() + static_cast<uint32_t>(index - (columns.size() - 1));
     }
+
+    // Leading white space in characters; none when the line is blank.
+    std::optional<size_t> indent() const {
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos) return std::nullopt;
+        return first;
+    }
+};
+
+// The part of long lines that rustc shows when its output is no terminal,
+// rows of 140 columns, gutter included: around the spans, with `...` where
+// it cut (rustc's own margin rules, padding of six columns included).
+class Margin {
+public:
+    static constexpr size_t kRowWidth = 140;
+
+    // `code_offset`: the columns before the code, gutter and bars.
+    Margin(size_t code_offset, size_t whitespace_left, size_t span_left, size_t span_right, size_t max_line_len)
+        : columns_(kRowWidth > code_offset ? kRowWidth - code_offset : 0),
+          whitespace_left_(whitespace_left > 6 ? whitespace_left - 6 : 0),
+          span_left_(span_left > 6 ? span_left - 6 : 0),
+          span_right_(span_right + 6),
+          label_right_(span_right + 6) {
+        computed_left_ = whitespace_left_ > 20 ? whitespace_left_ - 16 : 0;
+        computed_right_ = std::max(max_line_len, computed_left_);
+        if (computed_right_ - computed_left_ <= columns_) return;
+        if (fits(label_right_, whitespace_left_)) {
+            computed_left_ = whitespace_left_;
+        } else if (fits(label_right_, span_left_)) {
+            computed_left_ = below(span_left_, (columns_ - (label_right_ - span_left_)) / 2);
+        } else if (fits(span_right_, span_left_)) {
+            computed_left_ = below(span_left_, (columns_ - (span_right_ - span_left_)) / 5 * 2);
+        } else {
+            computed_left_ = span_left_;
+            computed_right_ = span_right_;
+            return;
+        }
+        computed_right_ = computed_left_ + columns_;
+    }
+
+    size_t left(size_t line_length) const { return std::min(computed_left_, line_length); }
+
+    // `line` cut to the margin, as rustc cuts it by characters.
+    std::string cut(const std::string& line) const {
+        const size_t length = line.size();  // rustc measures the line in bytes
+        const size_t from = left(length);
+        const size_t to = length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
+        std::vector<std::string> characters;
+        size_t taken = 0, skipped = 0;
+        for (size_t at = 0; at < line.size();) {
+            const standalone::Utf8Char c = standalone::decode_utf8(line, at);
+            if (skipped++ >= from) {
+                if (taken + display_width(c.value) > (to > from ? to - from : 0)) break;
+                taken += display_width(c.value);
+                characters.emplace_back(line.substr(at, c.length));
+            }
+            at += c.length;
+        }
+        if (computed_left_ > 0) put_dots(characters, 0);
+        if (cut_right(length)) put_dots(characters, taken >= 3 ? taken - 3 : 0);
+        std::string out;
+        for (const std::string& c : characters) out += c;
+        return out;
+    }
+
+private:
+    // `a - b <= columns_`, false where rustc's unsigned difference would wrap.
+    bool fits(size_t a, size_t b) const { return a >= b && a - b <= columns_; }
+    static size_t below(size_t value, size_t padding) { return value > padding ? value - padding : 0; }
+
+    bool cut_right(size_t length) const {
+        const bool padded = computed_right_ == span_right_ || computed_right_ == label_right_;
+        const size_t right = padded ? computed_right_ - 6 : computed_right_;
+        return right < length && computed_left_ + columns_ < length;
+    }
+
+    static void put_dots(std::vector<std::string>& characters, size_t at) {
+        if (characters.size() < at + 3) characters.resize(at + 3, " ");
+        for (size_t i = 0; i < 3; ++i) characters[at + i] = ".";
+    }
+
+    size_t columns_, whitespace_left_, span_left_, span_right_, label_right_;
+    size_t computed_left_ = 0, computed_right_ = 0;
 };
 
 // Whether only white space stands before character column `column`.
@@ -81,14 +164,16 @@ void trim_end(std::string& row) {
 
 class Renderer {
 public:
-    Renderer(std::string_view source, const SourceRegion& at) : source_(source), at_(at), width_(digits(at.end_line)) {}
+    Renderer(std::string_view source, const SourceRegion& at)
+        : source_(source), at_(at), width_(digits(at.end_line)), margin_(margin()) {}
 
     std::string single_line() {
         const ShownLine line(line_text(source_, at_.line));
         code_row(at_.line, line, "");
+        const size_t left = margin_.left(line.text.size());
         const uint32_t start = line.at(at_.column);
         const uint32_t end = std::max(line.at(at_.end_column), start + 1);
-        row(gutter() + std::string(start, ' ') + std::string(end - start, '^'));
+        row(gutter() + std::string(below(start, left), ' ') + std::string(end - start, '^'));
         return std::move(out_);
     }
 
@@ -100,7 +185,10 @@ public:
         const ShownLine first(first_text);
         const bool slash = blank_before(first_text, at_.column);
         code_row(at_.line, first, slash ? "/ " : "  ");
-        if (!slash) row(gutter() + " " + std::string(first.at(at_.column) + 1, '_') + "^");
+        if (!slash) {
+            const size_t start = below(first.at(at_.column), margin_.left(first.text.size()));
+            row(gutter() + " " + std::string(start + 1, '_') + "^");
+        }
         uint32_t previous = at_.line;
         for (uint32_t line : middle_lines()) {
             gap(previous, line);
@@ -110,12 +198,15 @@ public:
         gap(previous, at_.end_line);
         const ShownLine last(line_text(source_, at_.end_line));
         code_row(at_.end_line, last, "| ");
-        const uint32_t caret = last.at(std::max<uint32_t>(at_.end_column, 2) - 1);
+        const size_t caret =
+            below(last.at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last.text.size()));
         row(gutter() + "|" + std::string(caret + 1, '_') + "^");
         return std::move(out_);
     }
 
 private:
+    static size_t below(size_t value, size_t left) { return value > left ? value - left : 0; }
+
     static bool worth_showing(std::string_view line) {
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string_view::npos) return false;
@@ -140,6 +231,35 @@ private:
         return lines;
     }
 
+    // The margin of the lines that carry the span: their least indentation,
+    // the columns where the span starts and ends (a bar at column 0), and
+    // their longest length.
+    Margin margin() const {
+        std::vector<uint32_t> lines{at_.line};
+        size_t span_left = 0, span_right = 0;
+        if (at_.end_line > at_.line) {
+            const std::vector<uint32_t> middle = middle_lines();
+            lines.insert(lines.end(), middle.begin(), middle.end());
+            lines.push_back(at_.end_line);
+            const size_t start = ShownLine(line_text(source_, at_.line)).at(at_.column);
+            const size_t end = ShownLine(line_text(source_, at_.end_line)).at(at_.end_column);
+            span_left = middle.empty() ? std::min(start, end > 0 ? end - 1 : 0) : 0;
+            span_right = std::max(start + 1, end);
+        } else {
+            const ShownLine line(line_text(source_, at_.line));
+            span_left = line.at(at_.column);
+            span_right = std::max<size_t>(line.at(at_.end_column), span_left);
+        }
+        size_t indent = SIZE_MAX, longest = 0;
+        for (uint32_t number : lines) {
+            const ShownLine line(line_text(source_, number));
+            if (std::optional<size_t> spaces = line.indent()) indent = std::min(indent, *spaces);
+            longest = std::max(longest, line.text.size());
+        }
+        const size_t code_offset = width_ + 3 + (at_.end_line > at_.line ? 2 : 0);
+        return Margin(code_offset, indent == SIZE_MAX ? 0 : indent, span_left, span_right, longest);
+    }
+
     // The lines between two shown ones: one is shown with the bar, more elided.
     void gap(uint32_t from, uint32_t to) {
         if (to == from + 2) {
@@ -153,7 +273,7 @@ private:
 
     void code_row(uint32_t number, const ShownLine& line, std::string_view margin) {
         std::string text = std::to_string(number);
-        row(std::string(width_ - text.size(), ' ') + text + " | " + std::string(margin) + line.text);
+        row(std::string(width_ - text.size(), ' ') + text + " | " + std::string(margin) + margin_.cut(line.text));
     }
 
     void row(std::string text) {
@@ -164,6 +284,7 @@ private:
     std::string_view source_;
     SourceRegion at_;
     uint32_t width_;
+    Margin margin_;
     std::string out_;
 };
 
