@@ -314,7 +314,7 @@ fn errors_are_rendered_as_rustc_renders_them() {
     let check = subcommand(&dir, &["check", "--lib"]);
     assert_eq!(check.status, 1, "{:?}", check);
     let (ours, summary) = check.stderr.rsplit_once("\n\n").expect("messages, then the summary");
-    assert_eq!(summary, "checked 9 bindings in 1 file: 9 errors\n");
+    assert_eq!(summary, "checked 13 bindings in 1 file: 13 errors\n");
 
     let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
     let theirs: Vec<String> = blocks(&rustc.stderr)
@@ -322,7 +322,7 @@ fn errors_are_rendered_as_rustc_renders_them() {
         .filter(|block| block.starts_with("error: ") && !block.starts_with("error: aborting"))
         .map(|block| without_rustc_notes(block))
         .collect();
-    assert_eq!(theirs.len(), 9, "rustc:\n{}", rustc.stderr);
+    assert_eq!(theirs.len(), 13, "rustc:\n{}", rustc.stderr);
     assert_eq!(blocks(ours), theirs, "ours:\n{}\nrustc's:\n{}", ours, rustc.stderr);
 }
 
@@ -392,7 +392,7 @@ fn json_messages_are_one_object_a_line() {
     let lines = json_lines(&check.stdout);
     let messages: Vec<&Value> =
         lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-message")).collect();
-    assert_eq!(messages.len(), 10, "{:?}", check);
+    assert_eq!(messages.len(), 14, "{:?}", check);
     let rendered: String = messages.iter().map(|line| line["rendered"].as_str().unwrap()).collect();
     assert_eq!(format!("{}{}", rendered, last_line(&human.stderr)), human.stderr.trim_end());
     let keyword = messages[0];
@@ -403,12 +403,12 @@ fn json_messages_are_one_object_a_line() {
     assert_eq!(error["message"].as_str(), Some("expected identifier, found keyword `type`"));
     let start: Vec<usize> = error["start"].as_array().iter().map(Value::as_usize).collect();
     assert_eq!(start, [3, 15, 3, 19]);
-    let module = messages[9];
+    let module = messages[13];
     assert_eq!(module["target"]["kind"].as_array()[0].as_str(), Some("bin"));
     assert!(module["module_error"].as_str().unwrap().starts_with("file not found for module `missing`"));
     let finished = lines.last().unwrap();
     assert_eq!(finished["success"].as_bool(), Some(false));
-    assert_eq!(finished["errors"].as_usize(), 10);
+    assert_eq!(finished["errors"].as_usize(), 14);
 
     // Expansions carry their tokens.
     let expand = subcommand(&dir, &["expand", "Buffer::len", "--message-format", "json"]);

@@ -125,8 +125,17 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
         for (const JsonValue& error : errors->items()) {
             const std::string* message = error.string_at("message");
             if (!message) continue;
-            rendered += render_message("error", *message, file, joined(error.find("start"), error.find("end")),
-                                       source_of(file));
+            const JsonValue* start = error.find("start");
+            const JsonValue* end = error.find("end");
+            const std::optional<std::string_view> source = source_of(file);
+            // An error over several tokens gets rustc's label at the attribute.
+            std::optional<SourceRegion> label;
+            if (source && region_of(start) && region_of(end) && !(*region_of(start) == *region_of(end))) {
+                if (const JsonValue* line = object.find("line"); line && line->is(JsonValue::Kind::Number)) {
+                    label = find_attribute(*source, static_cast<uint32_t>(std::stoul(line->text())));
+                }
+            }
+            rendered += render_message("error", *message, file, joined(start, end), source, label);
         }
     } else {
         for (size_t i = 0; i < object.keys().size(); ++i) {

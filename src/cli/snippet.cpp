@@ -70,12 +70,13 @@ public:
     static constexpr size_t kRowWidth = 140;
 
     // `code_offset`: the columns before the code, gutter and bars.
-    Margin(size_t code_offset, size_t whitespace_left, size_t span_left, size_t span_right, size_t max_line_len)
+    Margin(size_t code_offset, size_t whitespace_left, size_t span_left, size_t span_right, size_t label_right,
+           size_t max_line_len)
         : columns_(kRowWidth > code_offset ? kRowWidth - code_offset : 0),
           whitespace_left_(whitespace_left > 6 ? whitespace_left - 6 : 0),
           span_left_(span_left > 6 ? span_left - 6 : 0),
           span_right_(span_right + 6),
-          label_right_(span_right + 6) {
+          label_right_(label_right + 6) {
         computed_left_ = whitespace_left_ > 20 ? whitespace_left_ - 16 : 0;
         computed_right_ = std::max(max_line_len, computed_left_);
         if (computed_right_ - computed_left_ <= columns_) return;
@@ -99,7 +100,8 @@ public:
     std::string cut(const std::string& line) const {
         const size_t length = line.size();  // rustc measures the line in bytes
         const size_t from = left(length);
-        const size_t to = length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
+        const size_t to =
+            length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
         std::vector<std::string> characters;
         size_t taken = 0, skipped = 0;
         for (size_t at = 0; at < line.size();) {
@@ -124,9 +126,8 @@ private:
     static size_t below(size_t value, size_t padding) { return value > padding ? value - padding : 0; }
 
     bool cut_right(size_t length) const {
-        const bool padded = computed_right_ == span_right_ || computed_right_ == label_right_;
-        const size_t right = padded ? computed_right_ - 6 : computed_right_;
-        return right < length && computed_left_ + columns_ < length;
+        // A line that ends within the padding after the span is shown whole.
+        return computed_right_ < length && computed_left_ + columns_ < length;
     }
 
     static void put_dots(std::vector<std::string>& characters, size_t at) {
@@ -164,8 +165,8 @@ void trim_end(std::string& row) {
 
 class Renderer {
 public:
-    Renderer(std::string_view source, const SourceRegion& at)
-        : source_(source), at_(at), width_(digits(at.end_line)), margin_(margin()) {}
+    Renderer(std::string_view source, const SourceRegion& at, const std::optional<SourceRegion>& label)
+        : source_(source), at_(at), label_(label), width_(digits(at.end_line)), margin_(margin()) {}
 
     std::string single_line() {
         const ShownLine line(line_text(source_, at_.line));
@@ -198,8 +199,7 @@ public:
         gap(previous, at_.end_line);
         const ShownLine last(line_text(source_, at_.end_line));
         code_row(at_.end_line, last, "| ");
-        const size_t caret =
-            below(last.at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last.text.size()));
+        const size_t caret = below(last.at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last.text.size()));
         row(gutter() + "|" + std::string(caret + 1, '_') + "^");
         return std::move(out_);
     }
@@ -250,6 +250,15 @@ private:
             span_left = line.at(at_.column);
             span_right = std::max<size_t>(line.at(at_.end_column), span_left);
         }
+        size_t label_right = span_right;
+        if (label_) {
+            // rustc's label at the attribute, which it shows and this rendering leaves out.
+            const ShownLine line(line_text(source_, label_->line));
+            span_left = std::min<size_t>(span_left, line.at(label_->column));
+            span_right = std::max<size_t>(span_right, line.at(label_->end_column));
+            label_right = std::max(label_right, line.at(label_->end_column) + kExpansionLabel.size() + 1);
+            lines.push_back(label_->line);
+        }
         size_t indent = SIZE_MAX, longest = 0;
         for (uint32_t number : lines) {
             const ShownLine line(line_text(source_, number));
@@ -257,7 +266,7 @@ private:
             longest = std::max(longest, line.text.size());
         }
         const size_t code_offset = width_ + 3 + (at_.end_line > at_.line ? 2 : 0);
-        return Margin(code_offset, indent == SIZE_MAX ? 0 : indent, span_left, span_right, longest);
+        return Margin(code_offset, indent == SIZE_MAX ? 0 : indent, span_left, span_right, label_right, longest);
     }
 
     // The lines between two shown ones: one is shown with the bar, more elided.
@@ -271,9 +280,13 @@ private:
 
     std::string gutter() const { return std::string(width_, ' ') + " | "; }
 
+    // A source line as rustc writes it: its own trailing blanks kept.
     void code_row(uint32_t number, const ShownLine& line, std::string_view margin) {
-        std::string text = std::to_string(number);
-        row(std::string(width_ - text.size(), ' ') + text + " | " + std::string(margin) + margin_.cut(line.text));
+        const std::string number_text = std::to_string(number);
+        std::string prefix = std::string(width_ - number_text.size(), ' ') + number_text + " | " + std::string(margin);
+        const std::string code = margin_.cut(line.text);
+        if (code.empty()) trim_end(prefix);
+        out_.append(prefix).append(code).push_back('\n');
     }
 
     void row(std::string text) {
@@ -281,8 +294,11 @@ private:
         out_.append(text).push_back('\n');
     }
 
+    static constexpr std::string_view kExpansionLabel = "in this attribute macro expansion";
+
     std::string_view source_;
     SourceRegion at_;
+    std::optional<SourceRegion> label_;
     uint32_t width_;
     Margin margin_;
     std::string out_;
@@ -304,8 +320,61 @@ uint32_t display_width(char32_t c) {
     return wide ? 2 : 1;
 }
 
+namespace {
+
+// The byte after the delimited group that opens at `open`, brackets of
+// every kind counted; the end of the line when it does not close there.
+size_t group_end(std::string_view text, size_t open) {
+    int depth = 0;
+    for (size_t at = open; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && --depth == 0) return at + 1;
+    }
+    return text.size();
+}
+
+uint32_t column_of(std::string_view text, size_t byte) {
+    uint32_t column = 1;
+    for (size_t at = 0; at < byte && at < text.size(); at += standalone::decode_utf8(text, at).length) ++column;
+    return column;
+}
+
+bool is_path_character(char c) {
+    return c == ':' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+std::optional<SourceRegion> find_attribute(std::string_view source, uint32_t line) {
+    const std::string_view text = line_text(source, line);
+    const size_t name = text.find("corresponds");
+    if (name == std::string_view::npos) return std::nullopt;
+    size_t path = name;
+    while (path > 0 && is_path_character(text[path - 1])) --path;
+    size_t before = path;
+    while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+    size_t begin = path, end = path + (name - path) + 11;
+    if (before > 0 && text[before - 1] == '[') {
+        // `#[corresponds(...)]`: the whole attribute.
+        size_t pound = before - 1;
+        while (pound > 0 && text[pound - 1] != '#') --pound;
+        begin = pound > 0 ? pound - 1 : before - 1;
+        end = group_end(text, before - 1);
+    } else {
+        // Inside `cfg_attr`: the meta item, its path and group.
+        size_t open = end;
+        while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
+        if (open < text.size() && (text[open] == '(' || text[open] == '[' || text[open] == '{')) {
+            end = group_end(text, open);
+        }
+    }
+    return SourceRegion{line, column_of(text, begin), line, column_of(text, end)};
+}
+
 std::string render_message(std::string_view level, std::string_view message, std::string_view path,
-                           const std::optional<SourceRegion>& at, std::optional<std::string_view> source) {
+                           const std::optional<SourceRegion>& at, std::optional<std::string_view> source,
+                           const std::optional<SourceRegion>& label) {
     std::string out(level);
     out.append(": ").append(message).push_back('\n');
     const uint32_t width = at && source ? digits(at->end_line) : 1;
@@ -314,7 +383,7 @@ std::string render_message(std::string_view level, std::string_view message, std
     out.push_back('\n');
     if (at && source) {
         out.append(std::string(width, ' ')).append(" |\n");
-        Renderer renderer(*source, *at);
+        Renderer renderer(*source, *at, label);
         out.append(at->end_line > at->line ? renderer.multi_line() : renderer.single_line());
     }
     out.push_back('\n');

@@ -269,13 +269,13 @@ TEST(Snippet, OneLine) {
 
 TEST(Snippet, TabsWideCharactersAndLineEnds) {
     // A tab shows as four spaces, a wide character takes two columns, CR LF
-    // and the byte order mark are not shown, trailing blanks are dropped:
-    // `y`, the 17th character, stands in display column 21.
+    // and the byte order mark are not shown, trailing blanks are kept, as
+    // rustc keeps them: `y`, the 17th character, stands in display column 21.
     EXPECT_EQ(render("\xEF\xBB\xBF\tlet x = \"日本\" + y;  \r\n", {1, 17, 1, 18}),
               "error: message\n"
               " --> src/lib.rs:1:17\n"
               "  |\n"
-              "1 |     let x = \"日本\" + y;\n"
+              "1 |     let x = \"日本\" + y;  \n"
               "  | " +
                   std::string(21, ' ') +
                   "^\n"
@@ -349,6 +349,45 @@ TEST(Snippet, LongSpansAreElidedAsRustcElidesThem) {
               "6 | | f\n"
               "  | |_^\n"
               "\n");
+}
+
+TEST(Snippet, LongLinesCutAsRustcCutsThem) {
+    // Rows of 140 columns: a span far right cuts the line's start, around
+    // the span; a span at the start cuts the line's end; `...` marks a cut.
+    const std::string far = "#[corresponds(" + std::string(200, 'x') + ", type)]";
+    const std::string left = render(far + "\n", {1, 215, 1, 216});
+    // The span and its padding, 13 columns, centred in the 136 after the
+    // gutter: the row starts at column 147, the caret stands in 67.
+    const std::string shown = "..." + std::string(64, 'x') + ", type)]";
+    EXPECT_NE(left.find("\n1 | " + shown + "\n"), std::string::npos) << left;
+    EXPECT_NE(left.find("\n  | " + std::string(67, ' ') + "^\n"), std::string::npos) << left;
+    const std::string near = "#[corresponds(type)] fn f() { \"" + std::string(200, 'y') + "\" }";
+    const std::string right = render(near + "\n", {1, 15, 1, 19});
+    EXPECT_NE(right.find("\n1 | " + near.substr(0, 133) + "...\n"), std::string::npos) << right;
+    // Deep indentation is cut too, past 26 leading blanks.
+    const std::string deep = render(std::string(32, ' ') + "#[corresponds(type)]\n", {1, 47, 1, 51});
+    EXPECT_NE(deep.find("\n1 | ..." + std::string(19, ' ') + "#[corresponds(type)]\n"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("\n  | " + std::string(36, ' ') + "^^^^\n"), std::string::npos) << deep;
+    // A line that ends within six columns after the span is shown whole.
+    const std::string whole = std::string(150, 'z') + " type {}";
+    const std::string kept = render(whole + "\n", {1, 152, 1, 156});
+    EXPECT_NE(kept.find("type {}\n"), std::string::npos) << kept;
+    // rustc's label at the attribute counts: the span and the label fit no
+    // row, so nothing is cut.
+    const std::string labelled = "#[corresponds(x)]\n" + std::string(200, 'w') + " impl 'a + 'b {}\n";
+    const std::string with_label =
+        render_message("error", "m", "f.rs", SourceRegion{2, 202, 2, 214}, labelled, SourceRegion{1, 1, 1, 18});
+    EXPECT_NE(with_label.find("\n2 | " + std::string(200, 'w') + " impl 'a + 'b {}\n"), std::string::npos)
+        << with_label;
+}
+
+TEST(Snippet, TheAttributeRustcLabels) {
+    const char* source =
+        "#[corresponds(x)]\n    #[inline] #[::corresponds::corresponds(y)]\n#[cfg_attr(unix, corresponds(z))]\n";
+    EXPECT_EQ(find_attribute(source, 1), (SourceRegion{1, 1, 1, 18}));
+    EXPECT_EQ(find_attribute(source, 2), (SourceRegion{2, 15, 2, 47}));
+    EXPECT_EQ(find_attribute(source, 3), (SourceRegion{3, 18, 3, 32}));
+    EXPECT_EQ(find_attribute(source, 4), std::nullopt);
 }
 
 TEST(Snippet, WithoutSourceOrPosition) {
