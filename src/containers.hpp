@@ -5,10 +5,61 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
+#include "compiler.hpp"
+
 namespace corresponds {
+
+// The byte functions the containers use: the compiler's builtins where it
+// has them, which fold in constant expressions and inline at -Og; else the
+// C library's, with plain loops where a constant expression needs them.
+// Inlined by force, as -Og would keep them calls on the hot paths.
+CORRESPONDS_ALWAYS_INLINE constexpr size_t bytes_length(const char* text) {
+#if CORRESPONDS_HAS_BUILTIN(__builtin_strlen)
+    return __builtin_strlen(text);
+#else
+    if (std::is_constant_evaluated()) {
+        size_t size = 0;
+        while (text[size] != '\0') ++size;
+        return size;
+    }
+    return std::strlen(text);
+#endif
+}
+
+CORRESPONDS_ALWAYS_INLINE constexpr bool bytes_equal(const char* a, const char* b, size_t size) {
+#if CORRESPONDS_HAS_BUILTIN(__builtin_memcmp)
+    return __builtin_memcmp(a, b, size) == 0;
+#else
+    if (std::is_constant_evaluated()) {
+        for (size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+    return std::memcmp(a, b, size) == 0;
+#endif
+}
+
+CORRESPONDS_ALWAYS_INLINE void bytes_copy(void* to, const void* from, size_t size) {
+#if CORRESPONDS_HAS_BUILTIN(__builtin_memcpy)
+    __builtin_memcpy(to, from, size);
+#else
+    std::memcpy(to, from, size);
+#endif
+}
+
+CORRESPONDS_ALWAYS_INLINE void bytes_zero(void* to, size_t size) {
+#if CORRESPONDS_HAS_BUILTIN(__builtin_memset)
+    __builtin_memset(to, 0, size);
+#else
+    std::memset(to, 0, size);
+#endif
+}
 
 // Text the core does not own: a pointer and a length. It converts from any
 // text with data() and size(), so that the stand-alone host passes its
@@ -19,7 +70,7 @@ public:
 
     constexpr Str() = default;
     constexpr Str(const char* data, size_t size) : data_(data), size_(size) {}
-    constexpr Str(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
+    constexpr Str(const char* text) : data_(text), size_(bytes_length(text)) {}
     template <class T, class = decltype(static_cast<const char*>(static_cast<const T*>(nullptr)->data()),
                                         static_cast<const T*>(nullptr)->size())>
     constexpr Str(const T& text) : data_(text.data()), size_(text.size()) {}
@@ -53,7 +104,7 @@ public:
     }
 
     friend constexpr bool operator==(Str a, Str b) {
-        return a.size_ == b.size_ && (a.size_ == 0 || __builtin_memcmp(a.data_, b.data_, a.size_) == 0);
+        return a.size_ == b.size_ && (a.size_ == 0 || bytes_equal(a.data_, b.data_, a.size_));
     }
 
 private:
@@ -213,7 +264,7 @@ public:
         make_room(last - first);
         if constexpr (__is_trivially_copyable(T)) {
             // Texts and instruction runs: one copy, not a loop that -Og keeps.
-            if (first != last) __builtin_memcpy(data_ + size_, first, (last - first) * sizeof(T));
+            if (first != last) bytes_copy(data_ + size_, first, (last - first) * sizeof(T));
             size_ += last - first;
         } else {
             for (; first != last; ++first) new (data_ + size_++) T(*first);
@@ -224,7 +275,7 @@ public:
         if constexpr (__is_trivially_copyable(T) && __is_trivially_constructible(T)) {
             // Value-initialised is all zero bytes for these.
             reserve(size);
-            if (size > size_) __builtin_memset(static_cast<void*>(data_ + size_), 0, (size - size_) * sizeof(T));
+            if (size > size_) bytes_zero(static_cast<void*>(data_ + size_), (size - size_) * sizeof(T));
             size_ = size;
             return;
         }
@@ -248,7 +299,7 @@ private:
     void reallocate(size_t capacity) {
         T* fresh = static_cast<T*>(::operator new(capacity * sizeof(T)));
         if constexpr (__is_trivially_copyable(T)) {
-            if (size_ > 0) __builtin_memcpy(fresh, data_, size_ * sizeof(T));
+            if (size_ > 0) bytes_copy(fresh, data_, size_ * sizeof(T));
         } else {
             for (size_t i = 0; i < size_; ++i) {
                 new (fresh + i) T(std::move(data_[i]));

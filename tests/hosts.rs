@@ -35,7 +35,10 @@ fn build_script() -> &'static Path {
 /// `-print-file-name=F` with $STANDIN_RUNTIME/F where that exists (else F,
 /// as a compiler without it does), and creates the file it is to write.
 const STAND_IN: &str = r#"#!/bin/sh
-{ printf '%s' "${0##*/}"; for a in "$@"; do printf ' %s' "$a"; done; echo; } >> "$STANDIN_LOG"
+# One write a line: the compilers run in parallel.
+line=${0##*/}
+for a in "$@"; do line="$line $a"; done
+printf '%s\n' "$line" >> "$STANDIN_LOG"
 out= prev=
 for a in "$@"; do
     case "$a" in

@@ -13,6 +13,11 @@
 #include "standalone/crate_check.hpp"
 #include "standalone/view.hpp"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef CORRESPONDS_VERSION
 #error "CORRESPONDS_VERSION is the crate's version, from Cargo.toml"
 #endif
@@ -140,9 +145,21 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
     return options;
 }
 
+// Windows opens the standard streams in text mode, which writes every
+// newline as \r\n and ends input at a 0x1A byte: bytes in and out are the
+// same on every host only in binary mode.
+void use_binary_streams() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    use_binary_streams();
     std::string error;
     bool done = false;
     std::optional<Options> options = parse_options(argc, argv, error, done);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compiler.hpp"
 #include "containers.hpp"
 #include "host/abi.h"
 
@@ -56,7 +57,7 @@ public:
     // Called for every keyword a read looks for: a length check and a byte
     // comparison, cheap however little the core is optimised. Inlined by
     // force, since -Og would keep it a call in both of its callers.
-    [[gnu::always_inline]] bool is_word(const cr_token& token, Str word) const {
+    CORRESPONDS_ALWAYS_INLINE bool is_word(const cr_token& token, Str word) const {
         return token.kind == CR_IDENT && token.text_len == word.size() &&
                std::memcmp(text_.data() + token.text_offset, word.data(), word.size()) == 0;
     }

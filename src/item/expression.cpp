@@ -2,7 +2,7 @@
 // table below); prefix operators and postfix forms are loops around it.
 #include "item/expression.hpp"
 
-
+#include "argument.hpp"
 #include "item/attribute.hpp"
 #include "item/expression_parts.hpp"
 #include "item/keywords.hpp"
@@ -16,54 +16,69 @@ namespace {
 
 struct BinaryOperator {
     Str chars;
-    uint8_t strength;  // STRENGTH_ANY: punctuation that is no binary operator
+    uint8_t strength;
     bool right_to_left;
 };
 
-// Longest spelling first, so that `<<=` is not read as `<<` and `=>` not as `=`.
-constexpr Array<BinaryOperator, 36> BINARY_OPERATORS = {{
-    {"<<=", STRENGTH_ASSIGN, true},  {">>=", STRENGTH_ASSIGN, true},  {"...", STRENGTH_ANY, false},
-    {"..=", STRENGTH_RANGE, false},  {"..", STRENGTH_RANGE, false},   {"=>", STRENGTH_ANY, false},
-    {"->", STRENGTH_ANY, false},     {"::", STRENGTH_ANY, false},     {"||", STRENGTH_OR, false},
-    {"&&", STRENGTH_AND, false},     {"==", STRENGTH_COMPARE, false}, {"!=", STRENGTH_COMPARE, false},
-    {"<=", STRENGTH_COMPARE, false}, {">=", STRENGTH_COMPARE, false}, {"<<", STRENGTH_SHIFT, false},
-    {">>", STRENGTH_SHIFT, false},   {"+=", STRENGTH_ASSIGN, true},   {"-=", STRENGTH_ASSIGN, true},
-    {"*=", STRENGTH_ASSIGN, true},   {"/=", STRENGTH_ASSIGN, true},   {"%=", STRENGTH_ASSIGN, true},
-    {"^=", STRENGTH_ASSIGN, true},   {"&=", STRENGTH_ASSIGN, true},   {"|=", STRENGTH_ASSIGN, true},
-    {"+", STRENGTH_SUM, false},      {"-", STRENGTH_SUM, false},      {"*", STRENGTH_PRODUCT, false},
-    {"/", STRENGTH_PRODUCT, false},  {"%", STRENGTH_PRODUCT, false},  {"&", STRENGTH_BIT_AND, false},
-    {"|", STRENGTH_BIT_OR, false},   {"^", STRENGTH_BIT_XOR, false},  {"<", STRENGTH_COMPARE, false},
-    {">", STRENGTH_COMPARE, false},  {"=", STRENGTH_ASSIGN, true},    {"as", STRENGTH_CAST, false},
+// Each operator is one whole token (see expression_peek_operator).
+constexpr Array<BinaryOperator, 32> BINARY_OPERATORS = {{
+    {"<<=", STRENGTH_ASSIGN, true},  {">>=", STRENGTH_ASSIGN, true},  {"..=", STRENGTH_RANGE, false},
+    {"..", STRENGTH_RANGE, false},   {"||", STRENGTH_OR, false},      {"&&", STRENGTH_AND, false},
+    {"==", STRENGTH_COMPARE, false}, {"!=", STRENGTH_COMPARE, false}, {"<=", STRENGTH_COMPARE, false},
+    {">=", STRENGTH_COMPARE, false}, {"<<", STRENGTH_SHIFT, false},   {">>", STRENGTH_SHIFT, false},
+    {"+=", STRENGTH_ASSIGN, true},   {"-=", STRENGTH_ASSIGN, true},   {"*=", STRENGTH_ASSIGN, true},
+    {"/=", STRENGTH_ASSIGN, true},   {"%=", STRENGTH_ASSIGN, true},   {"^=", STRENGTH_ASSIGN, true},
+    {"&=", STRENGTH_ASSIGN, true},   {"|=", STRENGTH_ASSIGN, true},   {"+", STRENGTH_SUM, false},
+    {"-", STRENGTH_SUM, false},      {"*", STRENGTH_PRODUCT, false},  {"/", STRENGTH_PRODUCT, false},
+    {"%", STRENGTH_PRODUCT, false},  {"&", STRENGTH_BIT_AND, false},  {"|", STRENGTH_BIT_OR, false},
+    {"^", STRENGTH_BIT_XOR, false},  {"<", STRENGTH_COMPARE, false},  {">", STRENGTH_COMPARE, false},
+    {"=", STRENGTH_ASSIGN, true},    {"as", STRENGTH_CAST, false},
 }};
 
-// The binary operator at the cursor, if any.
+// The punctuation tokens that begin an operand, as rustc's parser has them
+// (a lifetime, which begins a labelled loop, is tested apart): `<` and `<<`
+// begin a qualified path, `...` an obsolete range that rustc then refuses.
+constexpr Array<Str, 14> OPERAND_PUNCTUATION = {"!", "-", "*", "&", "&&", "|", "||",
+                                                "<", "<<", "..", "...", "..=", "::", "#"};
+
+// The binary operator at the cursor, if any. It is decided by the whole
+// token, as rustc decides it: `!==` is `!=` then `=`, and `<-`, `->`, `=>`,
+// `...` and `::` are no operators at all.
 const BinaryOperator* expression_peek_operator(const Cursor& cursor) {
     const cr_token* next = cursor.peek_record();
     if (!next) return nullptr;
     if (cursor.buffer().is_word(*next, "as")) return &BINARY_OPERATORS.back();
     if (next->kind != CR_PUNCT) return nullptr;
     const char32_t first = next->ch;
+    // The token is joined only where an operator begins with its first
+    // character (not for `;` and `,`, which end most operands).
+    PunctuationToken token;
     // Every entry but the last (`as`) is punctuation.
     for (size_t i = 0; i + 1 < BINARY_OPERATORS.size(); ++i) {
         const BinaryOperator& op = BINARY_OPERATORS[i];
         if (static_cast<unsigned char>(op.chars[0]) != first) continue;
-        if (peek_punctuation(cursor, op.chars)) return op.strength == STRENGTH_ANY ? nullptr : &op;
+        if (token.length == 0) token = peek_punctuation_token(cursor);
+        if (op.chars == token.text()) return &op;
     }
     return nullptr;
 }
 
-// One prefix operator, written; false when none stands at the cursor.
+// One prefix operator, written; false when none stands at the cursor. It
+// is a whole token: not the `-` of `->` or `-=`, nor the `!` of `!=`.
 bool expression_take_prefix(Reader& reader, Cursor& cursor) {
-    Opt<TokenTree> next = cursor.peek();
-    if (!next || !next->is_punct()) return false;
-    char32_t ch = next->as_punct().as_char();
-    if (ch == '-' || ch == '!' || ch == '*') {
-        if (peek_punctuation(cursor, "->")) return false;
+    const cr_token* next = cursor.peek_record();
+    if (!next || next->kind != CR_PUNCT) return false;
+    char32_t ch = next->ch;
+    if (ch != '-' && ch != '!' && ch != '*' && ch != '&') return false;
+    PunctuationToken token = peek_punctuation_token(cursor);
+    if (token.text() == "&&") {
+        reader.punctuation(*expect_punctuation(cursor, "&&"));
+    } else if (token.length == 1) {
         reader.punct(cursor.bump().as_punct());
-        return true;
+    } else {
+        return false;
     }
-    if (ch != '&') return false;
-    if (!eat_punctuation(reader, cursor, "&&")) reader.punct(cursor.bump().as_punct());
+    if (ch != '&') return true;
     Opt<TokenTree> second = cursor.peek_second();
     if (cursor.peek_ident("raw") && second && (second->is_ident("const") || second->is_ident("mut"))) {
         reader.copy(cursor.bump());
@@ -346,17 +361,9 @@ bool can_begin_expression(const Cursor& cursor) {
                is_ident_in(*next, EXPRESSION_KEYWORDS);
     }
     if (peek_lifetime(cursor)) return true;
-    if (next->is_punct('.')) return expression_peek_range(cursor) || peek_punctuation(cursor, "..=");
-    switch (next->as_punct().as_char()) {
-        case '-':
-            return !peek_punctuation(cursor, "->");
-        case '!': case '*': case '&': case '|': case '<': case '#':
-            return true;
-        case ':':
-            return peek_punctuation(cursor, "::");
-        default:
-            return false;
-    }
+    if (!next->is_punct()) return false;
+    PunctuationToken token = peek_punctuation_token(cursor);
+    return is_word_among(token.text(), OPERAND_PUNCTUATION.data(), OPERAND_PUNCTUATION.size());
 }
 
 Failure expression_climb(Reader& reader, Cursor& cursor, ExpressionContext context, uint8_t strength,

@@ -4,15 +4,12 @@
 
 #include <cstdint>
 
+#include "compiler.hpp"
 #include "item/expression.hpp"
 
 // Keeps a rare form out of the frames of the recursive rules that call it,
 // so that one level of nesting costs little stack.
-#if defined(__GNUC__) || defined(__clang__)
-#define EXPRESSION_OUT_OF_LINE __attribute__((noinline))
-#else
-#define EXPRESSION_OUT_OF_LINE
-#endif
+#define EXPRESSION_OUT_OF_LINE CORRESPONDS_NOINLINE
 
 namespace corresponds {
 

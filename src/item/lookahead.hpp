@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "compiler.hpp"
 #include "diagnostic.hpp"
 #include "item/cursor.hpp"
 
@@ -28,7 +29,7 @@ public:
 
     // The failure of a choice whose every named alternative failed. Kept
     // out of line, off the frames that each nesting level repeats.
-    [[gnu::noinline]] static Diagnostic none_of(const Cursor& cursor,
+    CORRESPONDS_NOINLINE static Diagnostic none_of(const Cursor& cursor,
                                                 std::initializer_list<Str> names);
 
 private:

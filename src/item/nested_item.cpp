@@ -1,5 +1,6 @@
 #include "item/nested_item.hpp"
 
+#include "compiler.hpp"
 #include "item/attribute.hpp"
 #include "item/emit.hpp"
 #include "item/expression.hpp"
@@ -387,7 +388,7 @@ NestedKind nested_kind(const Cursor& cursor, ItemContext context, bool plain, Ex
 
 // The choice message of a position where no item kind applies; kept out of
 // the reading frames, which every level of nested items repeats.
-[[gnu::noinline]] Diagnostic nested_kind_error(const Cursor& cursor, ItemContext context, bool plain) {
+CORRESPONDS_NOINLINE Diagnostic nested_kind_error(const Cursor& cursor, ItemContext context, bool plain) {
     Expected expected;
     nested_kind(cursor, context, plain, &expected);
     return expected.error(cursor);
@@ -416,7 +417,7 @@ Failure nested_read_kind(Reader& reader, Cursor& cursor, ItemContext context, bo
 }
 
 // The visibility, written; `plain` tells whether there was none.
-[[gnu::noinline]] Failure nested_read_visibility(Reader& reader, Cursor& cursor, bool& plain) {
+CORRESPONDS_NOINLINE Failure nested_read_visibility(Reader& reader, Cursor& cursor, bool& plain) {
     Result<Visibility> visibility = read_visibility(reader, cursor);
     if (!visibility) return std::move(visibility.error());
     emit_visibility(reader.tape, *visibility);

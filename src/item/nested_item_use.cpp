@@ -1,4 +1,5 @@
 // `use` declarations and `extern crate`.
+#include "compiler.hpp"
 #include "item/keywords.hpp"
 #include "item/nested_item_parts.hpp"
 #include "messages.hpp"
@@ -46,7 +47,7 @@ Failure use_read_group(Reader& reader, Cursor& cursor) {
 
 // The choice message where a use tree cannot go on; `::` is named only at
 // the start, where no `::` has been read.
-[[gnu::noinline]] Diagnostic use_tree_error(const Cursor& cursor, bool after_colons) {
+CORRESPONDS_NOINLINE Diagnostic use_tree_error(const Cursor& cursor, bool after_colons) {
     using messages::names::star;
     using messages::names::path_separator;
     using messages::names::curly_braces;

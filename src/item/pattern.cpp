@@ -3,6 +3,7 @@
 // pattern that cannot begin reports them all.
 #include "item/pattern.hpp"
 
+#include "compiler.hpp"
 #include "item/attribute.hpp"
 #include "item/keywords.hpp"
 #include "item/lookahead.hpp"
@@ -357,7 +358,7 @@ enum class PatternStart { Path, Wildcard, Box, Literal, Binding, Reference, Pare
 // The choice between the pattern forms, with `failure` set when none can
 // begin. Kept out of line, so that the choice collector is not on the
 // stack once for every level of a nested pattern.
-[[gnu::noinline]] PatternStart pattern_choose(const Cursor& cursor, Failure& failure) {
+CORRESPONDS_NOINLINE PatternStart pattern_choose(const Cursor& cursor, Failure& failure) {
     Expected expected;
     bool identifier = expected.test(peek_identifier(cursor), messages::names::identifier);
     bool path = identifier && pattern_identifier_heads_path(cursor);

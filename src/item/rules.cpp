@@ -72,6 +72,33 @@ bool peek_punctuation(const Cursor& cursor, Str chars) {
     return match_punctuation(copy, chars, ignored, found);
 }
 
+namespace {
+
+// rustc's tokens of more than one punctuation character. Each longer one
+// extends a shorter one, so that joining character by character finds it.
+constexpr Array<Str, 25> JOINED_PUNCTUATION = {
+    "==", "=>", "!=", "<=", "<-", "<<", "<<=", ">=", ">>", ">>=", "+=", "-=", "->",
+    "*=", "/=", "%=", "^=", "&=", "&&", "|=", "||", "..", "...", "..=", "::"};
+
+}  // namespace
+
+PunctuationToken peek_punctuation_token(const Cursor& cursor) {
+    PunctuationToken token;
+    Cursor scan = cursor;
+    for (const cr_token* next = scan.peek_record(); next && next->kind == CR_PUNCT; next = scan.peek_record()) {
+        token.chars[token.length] = static_cast<char>(next->ch);
+        if (token.length > 0 &&
+            !is_word_among(Str(token.chars.data(), token.length + 1u), JOINED_PUNCTUATION.data(),
+                           JOINED_PUNCTUATION.size())) {
+            break;
+        }
+        ++token.length;
+        if (next->spacing != CR_JOINT || token.length == token.chars.size()) break;
+        scan.bump();
+    }
+    return token;
+}
+
 Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars) {
     Cursor copy = cursor;
     Punctuation punctuation;

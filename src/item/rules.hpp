@@ -29,8 +29,21 @@ Result<Ident> expect_identifier(Cursor& cursor);
 bool peek_identifier(const Cursor& cursor);
 
 // Punct tokens spelling `chars`, each but the last with joint spacing.
+// They may be the start of a longer token (`!` of `!=`), as where rustc
+// splits a token (`>` of `>>`, `&` of `&&`).
 bool peek_punctuation(const Cursor& cursor, Str chars);
 Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars);
+
+// The punctuation token at the cursor as rustc's lexer joins characters:
+// `!=`, `<-` and `..=` whole, one character where none joins (`!` before
+// `-`); empty where no punctuation stands. Where rustc splits no token,
+// what stands there is decided by this whole token.
+struct PunctuationToken {
+    Array<char, 3> chars{};
+    uint8_t length = 0;
+    Str text() const { return Str(chars.data(), length); }
+};
+PunctuationToken peek_punctuation_token(const Cursor& cursor);
 
 // A group with this visible delimiter.
 Result<Group> expect_group(Cursor& cursor, Delimiter delimiter);

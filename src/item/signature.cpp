@@ -5,6 +5,7 @@
 #include "item/pattern.hpp"
 #include "item/statement.hpp"
 #include "item/type.hpp"
+#include "item/type_path.hpp"
 #include "messages.hpp"
 
 namespace corresponds {
@@ -16,25 +17,39 @@ Opt<Ident> opt_keyword(Cursor& cursor, Str word) {
     return cursor.bump().as_ident();
 }
 
-// `&`, `&'a`, `mut`, `self`, and without `&` an optional `: Type`. Fails
+enum class Receiver { None, ByValue, ByReference };
+
+// `&`, `&'a`, `mut`, `self`, and without `&` an optional `: Type`. None
 // without a diagnostic: the caller drops this read when it does not match.
-bool read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
+// What follows a receiver by reference is left to the caller.
+Receiver read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
     bool reference = false;
     if (cursor.peek_punct('&')) {
         reference = true;
         reader.punct(cursor.bump().as_punct());
-        if (peek_lifetime(cursor) && take_lifetime(reader, cursor)) return false;
+        if (peek_lifetime(cursor) && take_lifetime(reader, cursor)) return Receiver::None;
     }
     eat_keyword(reader, cursor, "mut");
-    if (!cursor.peek_ident("self")) return false;
+    if (!cursor.peek_ident("self")) return Receiver::None;
     Ident self = cursor.bump().as_ident();
     // `self::X` begins a path pattern, not a receiver.
-    if (peek_punctuation(cursor, "::")) return false;
+    if (peek_punctuation(cursor, "::")) return Receiver::None;
     self_span = self.span();
     reader.keyword(self);
-    if (reference || !peek_punctuation(cursor, ":") || peek_punctuation(cursor, "::")) return true;
+    if (reference) return Receiver::ByReference;
+    if (!peek_lone_colon(cursor)) return Receiver::ByValue;
     reader.punctuation(*expect_punctuation(cursor, ":"));
-    return !read_type(reader, cursor);
+    return read_type(reader, cursor) ? Receiver::None : Receiver::ByValue;
+}
+
+// rustc takes a `:` after a receiver by reference and drops it where no
+// type follows (`&self:` is `&self`, and so it is written back); a type
+// there is an error.
+Failure skip_reference_receiver_colon(Cursor& cursor) {
+    if (!peek_lone_colon(cursor)) return none;
+    cursor.bump();
+    if (can_begin_type(cursor)) return cursor.error_here(messages::typed_shorthand_self);
+    return none;
 }
 
 // After `...`: nothing, or a comma; whatever follows the comma is left over.
@@ -107,8 +122,11 @@ Result<Parameter> read_parameter(Reader& reader, Cursor& cursor, Span& self_span
     }
     Reader::Mark mark = reader.mark();
     Cursor trial = cursor;
-    if (read_receiver(reader, trial, self_span)) {
+    if (Receiver receiver = read_receiver(reader, trial, self_span); receiver != Receiver::None) {
         cursor = trial;
+        if (receiver == Receiver::ByReference) {
+            if (Failure failure = skip_reference_receiver_colon(cursor)) return std::move(*failure);
+        }
         return Parameter::Receiver;
     }
     reader.reset(mark);

@@ -292,7 +292,8 @@ Failure type_read_visible(Reader& reader, Cursor& cursor, TypeBounds bounds) {
     if (cursor.peek_group(Delimiter::Bracket)) return type_read_bracketed(reader, cursor);
     if (cursor.peek_punct('*')) return type_read_pointer(reader, cursor);
     if (cursor.peek_punct('&')) return type_read_reference(reader, cursor);
-    if (cursor.peek_punct('!')) {
+    // The never type; `!=` is one token, which rustc does not split here.
+    if (cursor.peek_punct('!') && !peek_punctuation(cursor, "!=")) {
         reader.punct(cursor.bump().as_punct());
         return none;
     }

@@ -1,4 +1,5 @@
 #include "standalone/crate.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/view.hpp"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace text = messages::preview;
 
 namespace {
 
-std::string quoted_path(const fs::path& path) { return "\"" + path.generic_string() + "\""; }
+std::string quoted_path(const fs::path& path) { return "\"" + utf8_of(path) + "\""; }
 std::string backquoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
 bool is_file(const fs::path& path) {
@@ -41,10 +42,10 @@ std::vector<SearchPlace> places_of(const ModuleFile& parent, const ModuleDeclara
             for (const std::optional<std::string>& path : module.paths) {
                 fs::path directory = place.directory;
                 if (path) {
-                    directory /= *path;
+                    directory /= path_from_utf8(*path);
                 } else {
-                    if (place.relative) directory /= *place.relative;
-                    directory /= file_name(module.name);
+                    if (place.relative) directory /= path_from_utf8(*place.relative);
+                    directory /= path_from_utf8(file_name(module.name));
                 }
                 if (std::find_if(next.begin(), next.end(), [&](const SearchPlace& p) { return p.directory == directory; }) ==
                     next.end()) {
@@ -61,17 +62,17 @@ std::vector<SearchPlace> places_of(const ModuleFile& parent, const ModuleDeclara
 ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declaration,
                       const std::optional<std::string>& path, const std::string& module_path) {
     if (path) {
-        const fs::path file = place.directory / *path;
+        const fs::path file = place.directory / path_from_utf8(*path);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            return {{}, {std::string(view(text::cannot_read)) + backquoted(file.generic_string()) + ": " + *why}};
+            return {{}, {std::string(view(text::cannot_read)) + backquoted(utf8_of(file)) + ": " + *why}};
         }
         return {{ModuleFile{file, module_path, file.parent_path(), std::nullopt}}, {}};
     }
     if (declaration.in_block) return {{}, {std::string(view(text::module_in_block))}};
     const std::string name = file_name(declaration.name);
-    const fs::path base = place.relative ? place.directory / *place.relative : place.directory;
-    const fs::path plain = base / (name + ".rs");
-    const fs::path mod_rs = base / name / "mod.rs";
+    const fs::path base = place.relative ? place.directory / path_from_utf8(*place.relative) : place.directory;
+    const fs::path plain = base / path_from_utf8(name + ".rs");
+    const fs::path mod_rs = base / path_from_utf8(name) / "mod.rs";
     const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
     if (has_plain && has_mod_rs) {
         return {{}, {std::string(view(text::module_found_twice)) + backquoted(name) + " found at both " +
@@ -120,11 +121,12 @@ std::string os_error_reason(int error) {
 }
 
 std::optional<std::string> unreadable_reason(const fs::path& file) {
-    std::FILE* opened = std::fopen(file.c_str(), "rb");
-    if (!opened) return os_error_reason(errno);
-    std::fclose(opened);
+    // A directory first: Windows refuses to open one with another reason.
     std::error_code error;
     if (fs::is_directory(file, error)) return os_error_reason(EISDIR);
+    std::FILE* opened = open_for_reading(file);
+    if (!opened) return os_error_reason(errno);
+    std::fclose(opened);
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "standalone/crate_check.hpp"
+#include "standalone/paths.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,7 +111,7 @@ public:
             Pending next = std::move(pending.back());
             pending.pop_back();
             next.ancestors.push_back({next.file.file, canonical(next.file.file)});
-            visited_.insert(next.ancestors.back().canonical.generic_string() + '\n' + next.file.module_path);
+            visited_.insert(utf8_of(next.ancestors.back().canonical) + '\n' + next.file.module_path);
             std::vector<ModuleFile> modules = expand_file(next.file, next.ancestors);
             if (result_.root_error) break;
             for (auto module = modules.rbegin(); module != modules.rend(); ++module) {
@@ -137,7 +138,7 @@ private:
 
     // `ancestors`: the files of the modules that hold this one, and its own.
     std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<Ancestor>& ancestors) {
-        const std::string name = module.file == "-" ? "<stdin>" : module.file.generic_string();
+        const std::string name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
         const bool is_root = ancestors.size() == 1;
         const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
         LexedSource source;
@@ -184,11 +185,11 @@ private:
                 if (cycle != ancestors.end()) {
                     // As rustc words it: from the file's first appearance, the paths as they were made.
                     std::string chain(view(messages::preview::circular_modules));
-                    for (auto link = cycle; link != ancestors.end(); ++link) chain += link->given.generic_string() + " -> ";
-                    problem(place, "module_error", chain + file.file.generic_string(), at);
+                    for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
+                    problem(place, "module_error", chain + utf8_of(file.file), at);
                     continue;
                 }
-                if (visited_.insert(full.generic_string() + '\n' + file.module_path).second) found.push_back(std::move(file));
+                if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
             }
             for (const std::string& error : lookup.errors) problem(place, "module_error", error, at);
         }
@@ -251,9 +252,11 @@ std::optional<std::string> read_text_file(const fs::path& path, std::string& tex
         if (read_stream(stdin, text)) return std::nullopt;
         return os_error_reason(errno);
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return os_error_reason(errno);
+    // A directory first: Windows refuses to open one with another reason.
     std::error_code error;
+    if (fs::is_directory(path, error)) return os_error_reason(EISDIR);
+    std::FILE* file = open_for_reading(path);
+    if (!file) return os_error_reason(errno);
     if (const auto size = fs::file_size(path, error); !error) text.reserve(size);  // no copy as it grows
     const bool read = read_stream(file, text);
     const int read_errno = errno;

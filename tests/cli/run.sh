@@ -2,8 +2,22 @@
 # corresponds-expand as a user runs it: standard input or a file, text or
 # JSON output, a crate's module tree, editions, the C library's names, and
 # the exit status.
+#
+#   run.sh TOOL [RUNNER...]
+#
+# RUNNER, when given, is the command that runs a TOOL built for another
+# host, such as `wine` or `qemu-aarch64 -L SYSROOT`.
 set -u
 tool=$1
+shift
+if [ $# -gt 0 ]; then
+    # A wrapper stands for the tool, so that every check runs it alike.
+    wrapper=$(mktemp -d)
+    trap 'rm -rf "$wrapper"' EXIT
+    { echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@" "$tool"; echo ' "$@"'; } > "$wrapper/tool"
+    chmod +x "$wrapper/tool"
+    tool=$wrapper/tool
+fi
 failures=0
 
 check() {  # NAME EXPECTED ACTUAL
@@ -330,6 +344,12 @@ if command -v "$rustc" >/dev/null 2>&1; then
     rustc_says /dev/null >/dev/null; check "rustc reads /dev/null as a crate" 0 "${PIPESTATUS[0]}"
 fi
 rm -rf "$scratch" "$scratch.err"
+
+# Bytes in and out as they are on every host: a 0x1A byte (the end of a
+# text-mode stream on Windows) does not end the input, and lines end in \n.
+out=$(printf '#[corresponds(x)] fn f() {} // \x1a\n#[corresponds(y)] fn g() {}\n' | "$tool" --list | od -An -c | tr -s ' \n' ' ')
+check "input after a 0x1A byte, lines ending in \\n" \
+    "$(printf '<stdin>:1: f -> x\n<stdin>:2: g -> y\n' | od -An -c | tr -s ' \n' ' ')" "$out"
 
 # --help and --version on standard output, status 0.
 out=$("$tool" --help); status=$?

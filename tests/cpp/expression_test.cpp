@@ -1,11 +1,13 @@
 // The expression reader on its own: the statement form that ends after a
-// block-like expression, invisible groups around whole expressions, and
-// nesting far deeper than the reader descends.
+// block-like expression, invisible groups around whole expressions,
+// nesting far deeper than the reader descends, and punctuation read by
+// its whole tokens.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "item/expression.hpp"
+#include "item/rules.hpp"
 #include "messages.hpp"
 #include "standalone/lexer.hpp"
 #include "tape_builder.hpp"
@@ -289,6 +291,53 @@ TEST(ExpressionDepth, RealisticNestingReads) {
     for (const std::string& text : cases) {
         Outcome outcome = read_source(text);
         EXPECT_EQ(outcome.error, "") << text.substr(0, 20);
+    }
+}
+
+// Characters join into a token as rustc's lexer joins them: only joint
+// ones, and only into one of its tokens.
+TEST(PunctuationToken, JoinsCharactersAsRustcsLexer) {
+    struct Case {
+        std::string text;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"!==", "!="}, {"! =", "!"},  {"!-x", "!"},    {"<-1", "<-"},   {"<<-", "<<"},  {"<<=", "<<="},
+        {"<==", "<="}, {"&&=", "&&"}, {"||=", "||"},   {"....", "..."}, {"..=", "..="}, {"..==", "..="},
+        {":::", "::"}, {"->", "->"},  {"-=", "-="},    {"=>", "=>"},    {"===", "=="},  {">>=", ">>="},
+        {"@=", "@"},   {"?", "?"},    {"x != y", ""},  {"", ""},
+    };
+    for (const Case& c : cases) {
+        standalone::LexResult lexed = standalone::lex(c.text);
+        ASSERT_TRUE(lexed.ok()) << c.text;
+        const TokenBuffer& buffer = lexed.source.buffer();
+        Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
+        EXPECT_EQ(view(peek_punctuation_token(cursor).text()), c.token) << c.text;
+    }
+}
+
+// Whether a jump or a range takes an operand is decided by the whole token
+// after it: an operator that begins with a prefix operator's character
+// applies to the jump or the range instead.
+TEST(ExpressionOperand, BeginsWithAWholeToken) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"return != x", ""},  {"return <= x", ""}, {"break 'a != x", ""}, {"return -= 1", ""},
+        {"return <<= 1", ""}, {"return |= 1", ""}, {"return !x", ""},     {"return <T>::f()", ""},
+        {"return && x", ""},  {"(a..) != b", ""},  {"a..!b", ""},         {"a <- b", ""},
+        {"return < x", std::string(view(messages::expected(messages::quoted(">"))))},
+        {"-= 1", std::string(view(messages::expected_expression))},
+        {"x == != 1", std::string(view(messages::expected_expression))},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = read_source(c.text);
+        EXPECT_EQ(outcome.error, c.error) << c.text;
+        if (c.text == "a <- b") {
+            EXPECT_EQ(outcome.rest, "<");
+        }
     }
 }
 

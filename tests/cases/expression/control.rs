@@ -16,3 +16,10 @@
 #[corresponds(x)] #[a = match x { _ => {}.len(), }] fn arm_block_with_method() {}
 #[corresponds(x)] #[a = return a + b] fn return_takes_everything() {}
 #[corresponds(x)] #[a = break 'a] fn break_label_only() {}
+// Whether a jump takes a value is decided by the whole token after it, as
+// rustc decides it: `!=`, `<=`, `-=`, `*=`, `&=`, `|=` and `<<=` begin no
+// operand, so they apply to the jump; `!`, `-`, `*`, `<`, `<<`, `&&`, `||`,
+// `..=` and `::` begin its value.
+#[corresponds(x)] #[a = (return != (), return <= (), break != x, break 'a <= x)] fn jumps_before_comparisons() {}
+#[corresponds(x)] #[a = (return -= 1, return *= 1, return &= 1, return |= 1, return <<= 1)] fn jumps_before_assignments() {}
+#[corresponds(x)] #[a = (return !x, return -x, return *x, return <T>::f(), return <<T as A>::B as C>::D, return &&x, return || x, return ..= x, return ::a::b)] fn jumps_with_values() {}

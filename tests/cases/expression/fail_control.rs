@@ -18,3 +18,9 @@
 #[corresponds(x)] #[a = match x] fn match_without_arms() {}
 #[corresponds(x)] #[a = if let x == 1 {}] fn let_with_double_equals() {}
 #[corresponds(x)] #[a = match S { a } { _ => 1 }] fn struct_braces_are_the_arms() {}
+// `<` and `<<` after a jump begin its value, a qualified path, and `&&` of
+// `&&=` begins it too; `!==` is `!=` and `=`.
+#[corresponds(x)] #[a = return < ()] fn return_before_less() {}
+#[corresponds(x)] #[a = return << ()] fn return_before_shift() {}
+#[corresponds(x)] #[a = return &&= 1] fn return_before_and_assign() {}
+#[corresponds(x)] #[a = return !== x] fn return_before_not_double_equals() {}

@@ -17,3 +17,8 @@
 #[corresponds(x)] #[a = &mut] fn borrow_alone() {}
 #[corresponds(x)] #[a = @] fn no_expression() {}
 #[corresponds(x)] #[a = a b] fn two_operands() {}
+// An operator is one whole token: `<-` is none, and `-=` or `!=` begin no operand.
+#[corresponds(x)] #[a = a <- 1] fn left_arrow() {}
+#[corresponds(x)] #[a = a <-1] fn left_arrow_before_literal() {}
+#[corresponds(x)] #[a = -= 1] fn compound_minus_as_operand() {}
+#[corresponds(x)] #[a = x == != 1] fn not_equal_as_operand() {}

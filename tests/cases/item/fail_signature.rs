@@ -15,4 +15,12 @@
 #[corresponds(x)] fn h(x: u8, self) {}
 #[corresponds(x)] fn i(self, mut self) {}
 #[corresponds(x)] fn j(&self: &Self) {}
+// rustc drops a `:` after a receiver by reference only where no type
+// follows it; after a receiver by value the type is required.
+#[corresponds(x)] fn k(&self: u8, x: u8) {}
+#[corresponds(x)] fn l(&self: :) {}
+#[corresponds(x)] fn m(&self:;) {}
+#[corresponds(x)] fn n(self:) {}
+#[corresponds(x)] fn o(mut self:) {}
+#[corresponds(x)] fn p(&&self:) {}
 #[corresponds(x)] fn g() -> u8

@@ -15,3 +15,9 @@
 #[corresponds(x)] fn m(args: ...) {}
 #[corresponds(x)] fn n(self, ...,) {}
 #[corresponds(x)] fn o(self::X: u8) {}
+// A `:` after a receiver by reference with no type after it is dropped,
+// as rustc drops it.
+#[corresponds(x)] fn p(&self:) {}
+#[corresponds(x)] fn q(&mut self: , x: u8) {}
+#[corresponds(x)] fn r(&'a self:,) {}
+#[corresponds(x)] fn s(&'a mut self :) {}

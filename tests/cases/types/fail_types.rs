@@ -32,3 +32,5 @@
 #[corresponds(x)] fn ae(x: T::type) {}
 #[corresponds(x)] fn af(x: impl (&u8)) {}
 #[corresponds(x)] fn ag(x: (&u8) + Send) {}
+// `!=` is one token, which a never type does not begin.
+#[corresponds(x)] fn r() { let f: fn() -> != g; }

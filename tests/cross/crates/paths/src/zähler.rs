@@ -1,0 +1,2 @@
+#[corresponds(memcpy)]
+pub fn copy() {}
