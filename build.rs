@@ -650,7 +650,8 @@ fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> 
     }
     // The crate's version, for `--version`, in a unit of its own.
     let version = out_dir.join("cli-version.cpp");
-    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", env!("CARGO_PKG_VERSION"));
+    let crate_version = env::var("CARGO_PKG_VERSION").unwrap_or_default();
+    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", crate_version);
     std::fs::write(&version, text).expect("cannot write the version's unit");
     let version_object = out_dir.join(format!("cli-version.{}", compiler.family.flags().object));
     let mut children = vec![compiler.compile(&version, &version_object)];
