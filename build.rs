@@ -648,8 +648,14 @@ fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> 
             sources(src, &path, &[], &mut cli);
         }
     }
-    let mut objects = Vec::new();
-    let mut children = Vec::new();
+    // The crate's version, for `--version`, in a unit of its own.
+    let version = out_dir.join("cli-version.cpp");
+    let crate_version = env::var("CARGO_PKG_VERSION").unwrap_or_default();
+    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", crate_version);
+    std::fs::write(&version, text).expect("cannot write the version's unit");
+    let version_object = out_dir.join(format!("cli-version.{}", compiler.family.flags().object));
+    let mut children = vec![compiler.compile(&version, &version_object)];
+    let mut objects = vec![version_object];
     for i in 0..cli.len() {
         let object = out_dir.join(format!("cli-{}.{}", i, compiler.family.flags().object));
         children.push(compiler.compile(&src.join(&cli[i].name), &object));
@@ -680,4 +686,36 @@ fn main() {
     }
     archive(&target, &out_dir, "corresponds_core", &core);
     compiler.link_runtime(&target);
+    if env::var_os("CARGO_FEATURE_CLI").is_some() {
+        link_cli_binary(&compiler, &target, &out_dir);
+    }
+}
+
+/// `rustc-link-lib` reaches only the library target, the macro: the
+/// subcommand's binary gets both archives and the C++ runtime as link
+/// arguments of its own, the runtime statically where the compiler has it.
+fn link_cli_binary(compiler: &Compiler, target: &Target, out_dir: &Path) {
+    let mut arguments = Vec::new();
+    for name in ["corresponds_cli", "corresponds_core"] {
+        let file = if target.msvc() { format!("{}.lib", name) } else { format!("lib{}.a", name) };
+        arguments.push(out_dir.join(file).display().to_string());
+    }
+    if !compiler.family.msvc_style() {
+        let libcxx = compiler.uses_libcxx(target);
+        let (library, flag) = if libcxx { ("libc++.a", "-lc++") } else { ("libstdc++.a", "-lstdc++") };
+        match compiler.static_library(library) {
+            Some(path) if !target.system_libcxx() => arguments.push(path.display().to_string()),
+            _ => arguments.push(flag.to_owned()),
+        }
+        if libcxx && !target.system_libcxx() {
+            arguments.push("-lc++abi".to_owned());
+        }
+        if target.windows() {
+            arguments.push("-static-libgcc".to_owned());
+            arguments.push("-lpthread".to_owned());
+        }
+    }
+    for argument in arguments {
+        println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
+    }
 }

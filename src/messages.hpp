@@ -164,3 +164,34 @@ inline constexpr Str key_value_attribute = "key-value macro attributes are not s
 inline constexpr Str no_symbols = " holds no function names; every binding will be an error";  // FILE + …
 
 }  // namespace corresponds::messages::preview
+
+// cargo corresponds: the workspace cargo describes and the command line.
+namespace corresponds::messages::cli {
+
+inline constexpr Str malformed_metadata = "`cargo metadata` printed no workspace that can be read";
+inline constexpr Str malformed_package = "`cargo metadata` describes a package without its name, id, manifest or targets";
+inline constexpr Str malformed_target = "`cargo metadata` describes a target without its name, kind or root in package ";
+inline constexpr Str unknown_edition_prefix = "unknown edition ";  // + `E` + " of target " + `T` + " in package " + `P`
+inline constexpr Str unknown_edition_of = " of target ";
+inline constexpr Str unknown_edition_in = " in package ";
+inline constexpr Str no_package_prefix = "package ";  // + `NAME`
+inline constexpr Str no_package_suffix = " is not a member of the workspace";
+inline constexpr Str no_target_prefix = "no package selected has the ";  // + KIND " target " `NAME`
+
+}  // namespace corresponds::messages::cli
+
+// cargo corresponds: the programs it runs and what it reads.
+namespace corresponds::messages::cli {
+
+inline constexpr Str cannot_run = "cannot run ";  // + `PROGRAM`
+inline constexpr Str cargo_hint = "; put cargo on PATH or set CARGO to its path";
+inline constexpr Str nm_hint = "; install binutils for `nm`, or set NM to an nm program";
+inline constexpr Str program_failed = " failed with exit status ";  // `PROGRAM` + … + N
+inline constexpr Str metadata_not_json = "`cargo metadata` printed no JSON: ";  // + why
+inline constexpr Str not_a_symbol_line = ": neither a name nor a line of nm output";
+inline constexpr Str lists_no_functions = " lists no functions";  // FILE + …
+inline constexpr Str no_binding_listed = "no binding is listed as ";  // + `PATH`
+inline constexpr Str list_hint = "; `cargo corresponds list` shows the bindings' paths";
+inline constexpr Str internal_error = "internal error in cargo corresponds: ";  // + what
+
+}  // namespace corresponds::messages::cli

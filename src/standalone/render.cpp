@@ -29,28 +29,6 @@ char close_char(Delimiter delimiter) {
 
 void append_number(std::string& out, uint32_t value) { out.append(std::to_string(value)); }
 
-void append_json_string(std::string& out, std::string_view text) {
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out.append(escaped);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    out.push_back('"');
-}
-
 void append_span(std::string& out, const SourceSpan& span) {
     out.push_back('[');
     append_number(out, span.line);
@@ -153,6 +131,28 @@ std::string render(const Expansion& expansion, Format format, std::string_view f
 }
 
 }  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out.append(escaped);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    out.push_back('"');
+}
 
 void Output::flush() {
     if (!file_ || text_.empty()) return;

@@ -106,6 +106,9 @@ void write_problem(Output& out, Format format, const Place& place, std::string_v
 // `FILE:LINE:COLUMN: note: MESSAGE`, or {"line": N, "note": MESSAGE, "at": SPAN}.
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at);
 
+// `text` as a JSON string, quotes included.
+void append_json_string(std::string& out, std::string_view text);
+
 // The forms above, for one expansion kept whole.
 std::string render_tokens(const std::vector<OutputToken>& tokens);
 

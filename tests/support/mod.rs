@@ -306,7 +306,7 @@ pub fn corresponds_expand() -> &'static Path {
         let mut compiler = compiler.split_whitespace();
         let output = run(Command::new(compiler.next().unwrap_or("c++"))
             .args(compiler)
-            .args(["-std=c++20", "-O1", "-I"])
+            .args(["-std=c++20", "-O1", concat!("-DCORRESPONDS_VERSION=\"", env!("CARGO_PKG_VERSION"), "\""), "-I"])
             .arg(&root)
             .arg("-I")
             .arg(root.join("src"))
@@ -332,7 +332,10 @@ fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     entries.sort();
     for path in entries {
         if path.is_dir() {
-            cpp_sources(&path, out);
+            // The cargo subcommand's sources are no part of the tool.
+            if !path.ends_with("cli") {
+                cpp_sources(&path, out);
+            }
         } else if path.extension().map_or(false, |extension| extension == "cpp") {
             out.push(path);
         }

@@ -1,0 +1,714 @@
+//! `cargo corresponds` on fixture packages and workspaces
+//! (tests/fixtures/cargo): every kind of target read from its own root with
+//! its package's edition, the filters, errors rendered as rustc renders
+//! them (compared with rustc's own rendering of the same errors), the JSON
+//! messages, expansion by Rust path, coverage against symbol files and a
+//! shared library, usage errors, and the subcommand installed with
+//! `cargo install` and run through cargo.
+
+mod support;
+
+use std::path::{Path, PathBuf};
+use std::process::{Command, Stdio};
+
+use support::json::{self, Value};
+use support::{fixture, fresh_dir, macro_dylib, manifest_dir, tool};
+
+const SUBCOMMAND: &str = env!("CARGO_BIN_EXE_cargo-corresponds");
+
+/// The fixture workspace or package `name`, in a fresh copy of all the
+/// fixtures (one may name another's files), each `Cargo.fixture.toml`
+/// renamed `Cargo.toml`: a manifest under tests/ would make `cargo package`
+/// leave its directory out.
+fn workspace(name: &str) -> PathBuf {
+    let to = fresh_dir(&format!("cargo-{}", name));
+    copy_tree(&fixture("cargo"), &to);
+    to.join(name)
+}
+
+fn copy_tree(from: &Path, to: &Path) {
+    std::fs::create_dir_all(to).unwrap_or_else(|e| panic!("{}: {}", to.display(), e));
+    for entry in std::fs::read_dir(from).unwrap_or_else(|e| panic!("{}: {}", from.display(), e)) {
+        let path = entry.expect("a directory entry").path();
+        let name = path.file_name().unwrap();
+        if path.is_dir() {
+            copy_tree(&path, &to.join(name));
+        } else {
+            let target = if name == "Cargo.fixture.toml" { to.join("Cargo.toml") } else { to.join(name) };
+            std::fs::copy(&path, &target).unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
+        }
+    }
+}
+
+struct Run {
+    status: i32,
+    stdout: String,
+    stderr: String,
+}
+
+impl std::fmt::Debug for Run {
+    fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
+        write!(f, "exit status {}\n--- stdout\n{}--- stderr\n{}", self.status, self.stdout, self.stderr)
+    }
+}
+
+fn output_of(command: &mut Command) -> Run {
+    command.stdin(Stdio::null());
+    let output = command.output().unwrap_or_else(|e| panic!("cannot run {:?}: {}", command, e));
+    Run {
+        status: output.status.code().unwrap_or(-1),
+        stdout: String::from_utf8_lossy(&output.stdout).into_owned(),
+        stderr: String::from_utf8_lossy(&output.stderr).into_owned(),
+    }
+}
+
+/// The subcommand as cargo runs it: `cargo-corresponds corresponds ARGS...`.
+fn subcommand(dir: &Path, args: &[&str]) -> Run {
+    output_of(Command::new(SUBCOMMAND).current_dir(dir).arg("corresponds").args(args))
+}
+
+fn last_line(text: &str) -> &str {
+    text.lines().last().unwrap_or("")
+}
+
+/// The headers of a listing: one line per target, `PACKAGE: KIND "NAME" (ROOT)`.
+fn listed_targets(run: &Run) -> Vec<String> {
+    run.stdout.lines().filter(|line| line.contains(": ") && line.ends_with(')')).map(str::to_owned).collect()
+}
+
+const FULL_LIB: &str = "full: lib \"full\" (crates/full/src/lib.rs)";
+const FULL_BIN: &str = "full: bin \"full\" (crates/full/src/main.rs)";
+const TOOL_BIN: &str = "full: bin \"tool\" (crates/full/src/bin/tool.rs)";
+const DEMO_EXAMPLE: &str = "full: example \"demo\" (crates/full/examples/demo.rs)";
+const MULTI_EXAMPLE: &str = "full: example \"multi\" (crates/full/examples/multi/main.rs)";
+const IT_TEST: &str = "full: test \"it\" (crates/full/tests/it.rs)";
+const SPEED_BENCH: &str = "full: bench \"speed\" (crates/full/benches/speed.rs)";
+const DERIVE_LIB: &str = "derive-helper: lib \"derive_helper\" (crates/derive/src/lib.rs)";
+const OLD_LIB: &str = "old: lib \"old\" (crates/old/src/lib.rs)";
+
+#[test]
+fn every_target_of_every_member_is_read_from_its_own_root() {
+    let dir = workspace("workspace");
+    let check = subcommand(&dir, &["check"]);
+    assert_eq!(check.status, 0, "{:?}", check);
+    assert_eq!(check.stdout, "", "{:?}", check);
+    assert_eq!(check.stderr, "checked 13 bindings in 13 files: 0 errors\n");
+    // `check` is the default command.
+    assert_eq!(subcommand(&dir, &[]).stderr, check.stderr);
+
+    let list = subcommand(&dir, &["list"]);
+    assert_eq!(list.status, 0, "{:?}", list);
+    let expected = [
+        FULL_LIB,
+        "crates/full/src/lib.rs:11: Buffer::len -> strlen",
+        "crates/full/src/ffi.rs:3: ffi::copy -> memcpy",
+        "crates/full/src/nested/mod.rs:3: nested::fill -> memset",
+        "crates/full/src/nested/deep.rs:1: nested::deep::compare -> memcmp",
+        FULL_BIN,
+        "crates/full/src/main.rs:3: say -> puts",
+        TOOL_BIN,
+        "crates/full/src/bin/tool.rs:3: variable -> getenv",
+        DEMO_EXAMPLE,
+        "crates/full/examples/demo.rs:3: magnitude -> abs",
+        MULTI_EXAMPLE,
+        "crates/full/examples/multi/part.rs:1: part::run -> atoi",
+        IT_TEST,
+        "crates/full/tests/it.rs:3: same -> strcmp",
+        SPEED_BENCH,
+        "crates/full/benches/speed.rs:3: sort -> qsort",
+        DERIVE_LIB,
+        "crates/derive/src/lib.rs:5: parse -> strtol",
+        OLD_LIB,
+        "crates/old/src/lib.rs:7: Stream::read -> read",
+        "crates/old/src/lib.rs:13: async -> aio_read",
+    ];
+    assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected, "{:?}", list);
+}
+
+#[test]
+fn package_and_target_filters_narrow_the_set() {
+    let dir = workspace("workspace");
+    let cases: [(&[&str], &[&str], &str); 10] = [
+        (&["-p", "old"], &[OLD_LIB], "checked 2 bindings in 1 file: 0 errors"),
+        (&["--package=derive-helper", "-pold"], &[DERIVE_LIB, OLD_LIB], "checked 3 bindings in 2 files: 0 errors"),
+        (&["--lib"], &[FULL_LIB, DERIVE_LIB, OLD_LIB], "checked 7 bindings in 6 files: 0 errors"),
+        (&["--bins"], &[FULL_BIN, TOOL_BIN], "checked 2 bindings in 2 files: 0 errors"),
+        (
+            &["-p", "full", "--lib", "--bins"],
+            &[FULL_LIB, FULL_BIN, TOOL_BIN],
+            "checked 6 bindings in 6 files: 0 errors",
+        ),
+        (&["--bin", "tool"], &[TOOL_BIN], "checked 1 binding in 1 file: 0 errors"),
+        (&["--examples"], &[DEMO_EXAMPLE, MULTI_EXAMPLE], "checked 2 bindings in 3 files: 0 errors"),
+        (&["--example=multi", "--tests"], &[MULTI_EXAMPLE, IT_TEST], "checked 2 bindings in 3 files: 0 errors"),
+        (&["--benches"], &[SPEED_BENCH], "checked 1 binding in 1 file: 0 errors"),
+        (&["--test", "it", "--bench", "speed"], &[IT_TEST, SPEED_BENCH], "checked 2 bindings in 2 files: 0 errors"),
+    ];
+    for (args, targets, summary) in cases {
+        let list = subcommand(&dir, &[&["list"], args].concat());
+        assert_eq!(list.status, 0, "{:?}: {:?}", args, list);
+        assert_eq!(listed_targets(&list), targets, "{:?}", args);
+        let check = subcommand(&dir, &[&["check"], args].concat());
+        assert_eq!(last_line(&check.stderr), summary, "{:?}: {:?}", args, check);
+    }
+    // From elsewhere, through the manifest's path; paths stay relative to
+    // the workspace root.
+    let elsewhere =
+        subcommand(dir.parent().unwrap(), &["list", "--manifest-path", &dir.join("Cargo.toml").to_string_lossy()]);
+    assert_eq!(elsewhere.status, 0, "{:?}", elsewhere);
+    assert_eq!(elsewhere.stdout, subcommand(&dir, &["list"]).stdout);
+    // From inside a member, the whole workspace still.
+    assert_eq!(subcommand(&dir.join("crates/old/src"), &["list"]).stdout, elsewhere.stdout);
+}
+
+/// Module trees as rustc walks them, through the subcommand: a raw module
+/// name, each path `cfg_attr` may choose, the branches of `cfg_if!`, a
+/// `cfg_attr`-wrapped attribute marked with its predicate, and a note for a
+/// macro call the tool does not expand, which fails nothing.
+#[test]
+fn module_trees_and_wrapped_attributes() {
+    let dir = workspace("modules");
+    let list = subcommand(&dir, &["list"]);
+    assert_eq!(list.status, 0, "{:?}", list);
+    let expected = [
+        "modules: lib \"modules\" (src/lib.rs)",
+        "src/lib.rs:18: random -> rand [cfg(unix)]",
+        "src/lib.rs:23: stop -> abort",
+        "src/async.rs:1: r#async::read -> aio_read",
+        "src/unix.rs:1: imp::id -> getpid",
+        "src/other.rs:1: imp::id -> GetCurrentProcessId",
+        "src/platform_unix.rs:1: platform_unix::page_size -> sysconf",
+        "src/platform_other.rs:1: platform_other::page_size -> GetSystemInfo",
+    ];
+    assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected);
+    assert!(
+        list.stderr.starts_with(
+            "note: `platform::items!` is not expanded without a compiler: the module `hidden` declared in it is not read\n"
+        ),
+        "{:?}",
+        list
+    );
+    assert_eq!(last_line(&list.stderr), "checked 7 bindings in 6 files: 0 errors, 1 note");
+
+    let json = subcommand(&dir, &["list", "--message-format", "json"]);
+    let lines = json_lines(&json.stdout);
+    let wrapped = lines.iter().find(|line| line["c_name"].as_str() == Some("rand")).expect("the wrapped binding");
+    assert_eq!(wrapped["cfg"].as_str(), Some("unix"));
+    let note = lines.iter().find(|line| line.get("note").is_some()).expect("the note");
+    assert_eq!(note["reason"].as_str(), Some("corresponds-message"));
+    assert!(note["rendered"].as_str().unwrap().starts_with("note: `platform::items!`"));
+    assert_eq!(lines.last().unwrap()["notes"].as_usize(), 1);
+
+    // Coverage counts the wrapped binding's C name as bound.
+    let symbols = fresh_dir("cargo-modules-symbols").join("names.txt");
+    std::fs::write(&symbols, "# two of the functions\nrand\nabort  # the last\n").unwrap();
+    let coverage = subcommand(&dir, &["coverage", "--symbols", &symbols.to_string_lossy()]);
+    assert!(
+        coverage
+            .stdout
+            .starts_with("bound:\nrand <- random (src/lib.rs:18) [cfg(unix)]\nabort <- stop (src/lib.rs:23)\n"),
+        "{:?}",
+        coverage
+    );
+    assert!(coverage.stdout.ends_with("bound: 2 of the library's 2 functions\n"), "{:?}", coverage);
+}
+
+#[test]
+fn each_package_is_read_on_its_own_edition() {
+    // The 2015 library compiles with rustc on its edition, and passes.
+    let dir = workspace("workspace");
+    let old = output_of(&mut rustc(&dir.join("crates/old"), "2015", "src/lib.rs"));
+    assert_eq!(old.status, 0, "rustc on edition 2015: {:?}", old);
+    let check = subcommand(&dir, &["check", "-p", "old"]);
+    assert_eq!(check.status, 0, "{:?}", check);
+    assert_eq!(check.stderr, "checked 2 bindings in 1 file: 0 errors\n");
+    // The same root in a 2021 package: `async` is a keyword and the
+    // anonymous parameter is refused, as rustc refuses them there.
+    let rustc_2021 = output_of(&mut rustc(&dir.join("crates/old"), "2021", "src/lib.rs"));
+    assert_ne!(rustc_2021.status, 0, "rustc accepts the 2015 library on 2021");
+    let new_dir = dir.parent().unwrap().join("editions");
+    let new = subcommand(&new_dir, &["check"]);
+    assert_eq!(new.status, 1, "{:?}", new);
+    assert!(
+        new.stderr.contains(
+            "error: expected identifier, found keyword `async`\n  --> ../workspace/crates/old/src/lib.rs:14:8\n"
+        ),
+        "{:?}",
+        new
+    );
+    assert_eq!(last_line(&new.stderr), "checked 2 bindings in 1 file: 2 errors");
+    // The edition cargo reports is the one the JSON messages carry.
+    let cases: [(&Path, &[&str], &str); 2] = [(&dir, &["-p", "old"], "2015"), (&new_dir, &[], "2021")];
+    for (dir, args, edition) in cases {
+        let json = subcommand(dir, &[&["list", "--message-format", "json"], args].concat());
+        let lines = json_lines(&json.stdout);
+        let targets: Vec<&Value> = lines.iter().filter_map(|line| line.get("target")).collect();
+        assert_eq!(targets.len(), 2, "{:?}", json);
+        for target in targets {
+            assert_eq!(target["edition"].as_str(), Some(edition), "{:?}", json);
+        }
+    }
+}
+
+/// rustc on `file` (relative to `dir`, as cargo names a member's files)
+/// with the real macro.
+fn rustc(dir: &Path, edition: &str, file: &str) -> Command {
+    let mut flag = std::ffi::OsString::from("corresponds=");
+    flag.push(macro_dylib());
+    let mut command = Command::new(tool("RUSTC", "rustc"));
+    command.current_dir(dir).args([
+        "--edition",
+        edition,
+        "--crate-type",
+        "lib",
+        "--color",
+        "never",
+        "--emit",
+        "metadata",
+    ]);
+    command.arg("--out-dir").arg(fresh_dir("cargo-rustc")).arg("--extern").arg(flag).arg(file);
+    command
+}
+
+/// The messages of a rendering, each block up to its empty line.
+fn blocks(text: &str) -> Vec<String> {
+    text.split("\n\n").map(|block| block.trim_end_matches('\n').to_owned()).filter(|block| !block.is_empty()).collect()
+}
+
+/// A rustc error as the subcommand renders it: without the label at the
+/// attribute (`in this attribute macro expansion`) and the lines shown only
+/// for it (those above the error's line), nor the closing note.
+fn without_rustc_notes(block: &str) -> String {
+    let mut lines: Vec<&str> = block.lines().collect();
+    let line_of = |header: &str| -> usize {
+        let position = header.rsplit(':').nth(1).expect("a line number");
+        position.parse().unwrap_or_else(|_| panic!("no line in {}", header))
+    };
+    let first = line_of(lines[1]);
+    while lines.last().is_some_and(|line| line.trim_start().starts_with("= note") || line.trim() == "|") {
+        lines.pop();
+    }
+    let mut kept = Vec::new();
+    let mut seen_error_line = false;
+    for line in lines {
+        let number = line.split(" |").next().unwrap().trim();
+        if line.contains("in this attribute macro expansion") {
+            continue;
+        }
+        if let Ok(number) = number.parse::<usize>() {
+            if number < first {
+                continue;
+            }
+            seen_error_line = true;
+        } else if number == "..." && !seen_error_line {
+            continue;
+        }
+        kept.push(line);
+    }
+    kept.join("\n")
+}
+
+#[test]
+fn errors_are_rendered_as_rustc_renders_them() {
+    let dir = workspace("broken");
+    let check = subcommand(&dir, &["check", "--lib"]);
+    assert_eq!(check.status, 1, "{:?}", check);
+    let (ours, summary) = check.stderr.rsplit_once("\n\n").expect("messages, then the summary");
+    assert_eq!(summary, "checked 13 bindings in 1 file: 13 errors\n");
+
+    let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+    let theirs: Vec<String> = blocks(&rustc.stderr)
+        .iter()
+        .filter(|block| block.starts_with("error: ") && !block.starts_with("error: aborting"))
+        .map(|block| without_rustc_notes(block))
+        .collect();
+    assert_eq!(theirs.len(), 13, "rustc:\n{}", rustc.stderr);
+    assert_eq!(blocks(ours), theirs, "ours:\n{}\nrustc's:\n{}", ours, rustc.stderr);
+}
+
+#[test]
+fn a_missing_module_is_a_finding_with_its_source_line() {
+    let dir = workspace("broken");
+    let check = subcommand(&dir, &["check", "--bins"]);
+    assert_eq!(check.status, 1, "{:?}", check);
+    assert!(
+        check.stderr.starts_with(
+            "error: file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"\n \
+             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^"
+        ),
+        "{:?}",
+        check
+    );
+    assert_eq!(last_line(&check.stderr), "checked 1 binding in 1 file: 1 error");
+    // A root that cannot be read is a finding as well.
+    let manifest = dir.join("Cargo.toml");
+    let text = std::fs::read_to_string(&manifest).unwrap();
+    std::fs::write(&manifest, text + "\n[[bin]]\nname = \"gone\"\npath = \"src/gone.rs\"\n").unwrap();
+    let gone = subcommand(&dir, &["check", "--bin", "gone"]);
+    assert_eq!(gone.status, 1, "{:?}", gone);
+    assert_eq!(
+        gone.stderr,
+        "error: couldn't read `src/gone.rs`: No such file or directory (os error 2)\n\nchecked 0 bindings in 0 files: 1 error\n"
+    );
+}
+
+fn json_lines(text: &str) -> Vec<Value> {
+    text.lines().map(|line| json::parse(line).unwrap_or_else(|e| panic!("not JSON: {}: {}", e, line))).collect()
+}
+
+#[test]
+fn json_messages_are_one_object_a_line() {
+    let dir = workspace("workspace");
+    let list = subcommand(&dir, &["list", "--message-format=json"]);
+    assert_eq!(list.status, 0, "{:?}", list);
+    assert_eq!(list.stderr, "");
+    let lines = json_lines(&list.stdout);
+    assert_eq!(lines.len(), 14, "{:?}", list);
+    let first = &lines[0];
+    assert_eq!(first["reason"].as_str(), Some("corresponds-binding"));
+    assert!(first["package_id"].as_str().unwrap().contains("full"), "{:?}", list);
+    assert_eq!(first["target"]["kind"].as_array()[0].as_str(), Some("lib"));
+    assert_eq!(first["target"]["name"].as_str(), Some("full"));
+    assert!(first["target"]["src_path"].as_str().unwrap().ends_with("lib.rs"));
+    assert_eq!(first["file"].as_str(), Some("crates/full/src/lib.rs"));
+    assert_eq!(first["line"].as_usize(), 11);
+    assert_eq!(first["rust_path"].as_str(), Some("Buffer::len"));
+    assert_eq!(first["c_name"].as_str(), Some("strlen"));
+    let proc_macro = lines.iter().find(|line| line["c_name"].as_str() == Some("strtol")).unwrap();
+    assert_eq!(proc_macro["target"]["kind"].as_array()[0].as_str(), Some("proc-macro"));
+    let finished = &lines[13];
+    assert_eq!(finished["reason"].as_str(), Some("corresponds-finished"));
+    assert_eq!(finished["success"].as_bool(), Some(true));
+    assert_eq!(
+        (finished["bindings"].as_usize(), finished["files"].as_usize(), finished["errors"].as_usize()),
+        (13, 13, 0)
+    );
+
+    // Errors carry the walk's fields and their rendering.
+    let broken = workspace("broken");
+    let human = subcommand(&broken, &["check"]);
+    let check = subcommand(&broken, &["check", "--message-format", "json"]);
+    assert_eq!(check.status, 1, "{:?}", check);
+    let lines = json_lines(&check.stdout);
+    let messages: Vec<&Value> =
+        lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-message")).collect();
+    assert_eq!(messages.len(), 14, "{:?}", check);
+    let rendered: String = messages.iter().map(|line| line["rendered"].as_str().unwrap()).collect();
+    assert_eq!(format!("{}{}", rendered, last_line(&human.stderr)), human.stderr.trim_end());
+    let keyword = messages[0];
+    assert_eq!(keyword["file"].as_str(), Some("src/lib.rs"));
+    assert_eq!(keyword["line"].as_usize(), 3);
+    assert_eq!(keyword["ok"].as_bool(), Some(false));
+    let error = &keyword["errors"].as_array()[0];
+    assert_eq!(error["message"].as_str(), Some("expected identifier, found keyword `type`"));
+    let start: Vec<usize> = error["start"].as_array().iter().map(Value::as_usize).collect();
+    assert_eq!(start, [3, 15, 3, 19]);
+    let module = messages[13];
+    assert_eq!(module["target"]["kind"].as_array()[0].as_str(), Some("bin"));
+    assert!(module["module_error"].as_str().unwrap().starts_with("file not found for module `missing`"));
+    let finished = lines.last().unwrap();
+    assert_eq!(finished["success"].as_bool(), Some(false));
+    assert_eq!(finished["errors"].as_usize(), 14);
+
+    // Expansions carry their tokens.
+    let expand = subcommand(&dir, &["expand", "Buffer::len", "--message-format", "json"]);
+    assert_eq!(expand.status, 0, "{:?}", expand);
+    let lines = json_lines(&expand.stdout);
+    assert_eq!(lines[0]["reason"].as_str(), Some("corresponds-expansion"));
+    assert_eq!(lines[0]["file"].as_str(), Some("crates/full/src/lib.rs"));
+    assert_eq!(lines[0]["ok"].as_bool(), Some(true));
+    assert!(!lines[0]["tokens"].as_array().is_empty());
+}
+
+#[test]
+fn expand_writes_one_binding_by_its_listed_path_or_all() {
+    let dir = workspace("workspace");
+    let one = subcommand(&dir, &["expand", "nested::deep::compare"]);
+    assert_eq!(one.status, 0, "{:?}", one);
+    let lines: Vec<&str> = one.stdout.lines().collect();
+    assert_eq!(lines.len(), 2, "{:?}", one);
+    assert_eq!(lines[0], format!("// {}", FULL_LIB));
+    assert!(lines[1].contains(
+        "# [doc = \"This corresponds to [`memcmp`](https://man.example.org/docs/manmaster/man3/memcmp.html).\"]"
+    ));
+    assert!(
+        lines[1].ends_with("pub (crate) fn compare (a : & [u8] , b : & [u8]) -> std :: cmp :: Ordering {a . cmp (b)}"),
+        "{:?}",
+        one
+    );
+
+    let all = subcommand(&dir, &["expand"]);
+    assert_eq!(all.status, 0, "{:?}", all);
+    assert_eq!(all.stdout.matches("This corresponds to").count(), 13, "{:?}", all);
+    assert_eq!(all.stdout.lines().filter(|line| line.starts_with("// ")).count(), 9, "{:?}", all);
+
+    let none = subcommand(&dir, &["expand", "Buffer::length"]);
+    assert_eq!(none.status, 1, "{:?}", none);
+    assert_eq!(none.stdout, "");
+    assert!(none.stderr.starts_with("error: no binding is listed as `Buffer::length`"), "{:?}", none);
+}
+
+/// The shared C library that libc's functions are in, as the C compiler
+/// finds it.
+fn libc_library() -> Option<PathBuf> {
+    let output = Command::new(tool("CC", "cc")).arg("-print-file-name=libc.so.6").output().ok()?;
+    let path = PathBuf::from(String::from_utf8_lossy(&output.stdout).trim());
+    path.is_absolute().then_some(path)
+}
+
+#[test]
+fn coverage_adds_up_symbol_files_and_libraries() {
+    let dir = workspace("workspace");
+    let symbols = fixture("cargo/symbols");
+    let string = symbols.join("string.txt").to_string_lossy().into_owned();
+    let math = symbols.join("math.nm").to_string_lossy().into_owned();
+    let scope = ["-p", "full", "--lib", "--examples"];
+    let both = subcommand(&dir, &[&["coverage"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat());
+    assert_eq!(both.status, 0, "{:?}", both);
+    assert_eq!(
+        both.stdout,
+        "bound:\n\
+         strlen <- Buffer::len (crates/full/src/lib.rs:11)\n\
+         memcpy <- ffi::copy (crates/full/src/ffi.rs:3)\n\
+         memset <- nested::fill (crates/full/src/nested/mod.rs:3)\n\
+         memcmp <- nested::deep::compare (crates/full/src/nested/deep.rs:1)\n\
+         abs <- magnitude (crates/full/examples/demo.rs:3)\n\
+         atoi <- part::run (crates/full/examples/multi/part.rs:1)\n\
+         unbound:\n\
+         strchr\n\
+         labs\n\
+         bound: 6 of the library's 8 functions\n"
+    );
+    // With --all, the names that start with `_` count too.
+    let all =
+        subcommand(&dir, &[&["coverage", "--all"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat());
+    assert_eq!(all.status, 0, "{:?}", all);
+    assert!(
+        all.stdout.ends_with(
+            "unbound:\nstrchr\n_string_internal\nlabs\n_math_internal\nbound: 6 of the library's 10 functions\n"
+        ),
+        "{:?}",
+        all
+    );
+
+    // A binding whose C function neither list has is an error at its argument.
+    let dead = subcommand(&dir, &["coverage", "-p", "full", "--bins", "--symbols", &string]);
+    assert_eq!(dead.status, 1, "{:?}", dead);
+    let no_puts = "error: the C library has no function `puts`; its manual link leads nowhere\n \
+                   --> crates/full/src/main.rs:3:15\n";
+    assert!(dead.stderr.contains(no_puts), "{:?}", dead);
+    assert!(dead.stdout.ends_with("bound: 0 of the library's 5 functions\n"), "{:?}", dead);
+
+    // check takes the same lists, and prints no coverage.
+    let checked = subcommand(&dir, &["check", "-p", "full", "--lib", "--symbols", &string]);
+    assert_eq!((checked.status, checked.stdout.as_str()), (0, ""), "{:?}", checked);
+    let checked = subcommand(&dir, &["check", "-p", "full", "--bins", "--symbols", &string]);
+    assert_eq!(checked.status, 1, "{:?}", checked);
+    assert_eq!(last_line(&checked.stderr), "checked 2 bindings in 2 files: 2 errors");
+
+    // An empty list is warned of, and adds nothing.
+    let empty = subcommand(
+        &dir,
+        &[
+            &["coverage"],
+            &scope[..],
+            &["--symbols", &symbols.join("empty.txt").to_string_lossy(), "--symbols", &string, "--symbols", &math],
+        ]
+        .concat(),
+    );
+    assert!(empty.stderr.starts_with("warning: "), "{:?}", empty);
+    assert!(empty.stderr.contains("empty.txt"), "{:?}", empty);
+    assert_eq!(empty.stdout, both.stdout);
+
+    let json = subcommand(
+        &dir,
+        &[&["coverage", "--message-format", "json"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat(),
+    );
+    let lines = json_lines(&json.stdout);
+    let reasons: Vec<&str> = lines.iter().map(|line| line["reason"].as_str().unwrap()).collect();
+    assert_eq!(
+        reasons,
+        [&["corresponds-bound"; 6][..], &["corresponds-unbound"; 2], &["corresponds-coverage", "corresponds-finished"]]
+            .concat()
+    );
+    assert_eq!(lines[6]["uncovered"].as_str(), Some("strchr"));
+    assert_eq!((lines[8]["bound"].as_usize(), lines[8]["functions"].as_usize()), (6, 8));
+}
+
+#[test]
+fn coverage_reads_a_shared_library_through_nm() {
+    let Some(libc) = libc_library() else {
+        panic!("the C compiler names no libc.so.6");
+    };
+    let libc = libc.to_string_lossy().into_owned();
+    let dir = workspace("workspace");
+    let run = subcommand(&dir, &["coverage", "-p", "full", "--lib", "--library", &libc]);
+    assert_eq!(run.status, 0, "{:?}", run);
+    let bound: Vec<&str> = run.stdout.lines().skip(1).take_while(|line| *line != "unbound:").collect();
+    assert_eq!(bound.len(), 4, "{:?}", run);
+    let summary = last_line(&run.stdout);
+    let functions: usize = summary
+        .strip_prefix("bound: 4 of the library's ")
+        .and_then(|rest| rest.strip_suffix(" functions"))
+        .and_then(|count| count.parse().ok())
+        .unwrap_or_else(|| panic!("{}", summary));
+    assert!(functions > 500, "{}", summary);
+    assert!(!run.stdout.lines().any(|line| line.starts_with('_')), "names with `_` are left out");
+
+    let no_nm = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("NM", "/nonexistent/nm").args([
+        "coverage",
+        "--library",
+        &libc,
+    ]));
+    assert_eq!(no_nm.status, 2, "{:?}", no_nm);
+    assert!(no_nm.stderr.contains("cannot run `/nonexistent/nm`; install binutils"), "{:?}", no_nm);
+    let not_a_library = subcommand(&dir, &["coverage", "--library", &dir.join("nothing.so").to_string_lossy()]);
+    assert_eq!(not_a_library.status, 2, "{:?}", not_a_library);
+}
+
+#[test]
+fn usage_errors_exit_with_status_2() {
+    let dir = workspace("workspace");
+    let cases: [&[&str]; 11] = [
+        &["--bogus"],
+        &["frobnicate"],
+        &["-p", "nosuch"],
+        &["--bin", "nosuch"],
+        &["-p"],
+        &["--message-format", "xml"],
+        &["coverage"],
+        &["expand", "a", "b"],
+        &["list", "--symbols", "string.txt"],
+        &["check", "--symbols", "no-such-file.txt"],
+        &["--manifest-path", "no/Cargo.toml"],
+    ];
+    for args in cases {
+        let run = subcommand(&dir, args);
+        assert_eq!(run.status, 2, "{:?}: {:?}", args, run);
+        assert!(run.stderr.contains("error: "), "{:?}: {:?}", args, run);
+        assert_eq!(run.stdout, "", "{:?}", args);
+    }
+    // Outside any package.
+    let outside = std::env::temp_dir().join(format!("corresponds-no-package-{}", std::process::id()));
+    std::fs::create_dir_all(&outside).unwrap();
+    let run = subcommand(&outside, &["check"]);
+    let _ = std::fs::remove_dir_all(&outside);
+    assert_eq!(run.status, 2, "{:?}", run);
+    // Without cargo.
+    let run = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO", "/nonexistent/cargo").arg("check"));
+    assert_eq!(run.status, 2, "{:?}", run);
+    assert!(run.stderr.contains("cannot run `/nonexistent/cargo`"), "{:?}", run);
+}
+
+#[test]
+fn help_and_version_and_a_direct_run() {
+    let dir = workspace("workspace");
+    let help = subcommand(&dir, &["--help"]);
+    assert_eq!(help.status, 0, "{:?}", help);
+    for word in ["check", "list", "expand", "coverage", "--message-format", "--library", "Exit status"] {
+        assert!(help.stdout.contains(word), "{} not in the help", word);
+    }
+    let version = subcommand(&dir, &["-V"]);
+    assert_eq!(version.stdout, format!("cargo-corresponds {}\n", env!("CARGO_PKG_VERSION")));
+    // Run as `cargo-corresponds list`, without cargo's `corresponds`.
+    let direct = output_of(Command::new(SUBCOMMAND).current_dir(&dir).arg("list"));
+    assert_eq!(direct.stdout, subcommand(&dir, &["list"]).stdout);
+}
+
+/// A dependent that uses the attribute builds the core alone: the
+/// subcommand's sources are compiled only for the feature `cli`.
+#[test]
+fn a_dependent_compiles_no_subcommand_sources() {
+    let target_dir = fresh_dir("cargo-dependent");
+    let build = output_of(
+        support::cargo()
+            .current_dir(manifest_dir().join("example"))
+            .args(["build", "--quiet", "--message-format=json", "--target-dir"])
+            .arg(&target_dir),
+    );
+    assert_eq!(build.status, 0, "{:?}", build);
+    let out_dirs: Vec<PathBuf> = json_lines(&build.stdout)
+        .iter()
+        .filter(|line| line["reason"].as_str() == Some("build-script-executed"))
+        .filter(|line| line["package_id"].as_str().is_some_and(|id| id.contains("corresponds")))
+        .map(|line| PathBuf::from(line["out_dir"].as_str().unwrap()))
+        .collect();
+    assert_eq!(out_dirs.len(), 1, "{:?}", build);
+    let files: Vec<String> = std::fs::read_dir(&out_dirs[0])
+        .unwrap()
+        .map(|entry| entry.unwrap().file_name().to_string_lossy().into_owned())
+        .collect();
+    assert!(files.iter().any(|file| file.starts_with("libcorresponds_core")), "{:?}", files);
+    let cli: Vec<&String> = files.iter().filter(|file| file.contains("cli")).collect();
+    assert!(cli.is_empty(), "a dependent's build compiled {:?}", cli);
+}
+
+/// `cargo install --path PACKAGE --features cli` into a fresh root; the
+/// PATH that puts the root's bin directory first.
+fn install(package: &Path, label: &str) -> std::ffi::OsString {
+    let root = fresh_dir(label);
+    let install = output_of(
+        support::cargo()
+            .args(["install", "--quiet", "--features", "cli", "--path"])
+            .arg(package)
+            .arg("--root")
+            .arg(&root)
+            .arg("--target-dir")
+            .arg(root.join("target")),
+    );
+    assert_eq!(install.status, 0, "cargo install failed: {:?}", install);
+    let bin = root.join("bin");
+    assert!(bin.join("cargo-corresponds").is_file(), "nothing installed in {}", bin.display());
+    let mut path = std::ffi::OsString::from(&bin);
+    path.push(":");
+    path.push(std::env::var_os("PATH").unwrap_or_default());
+    path
+}
+
+/// `cargo corresponds ARGS...` in `dir`, cargo finding the subcommand on `path`.
+fn through_cargo(dir: &Path, path: &std::ffi::OsStr, args: &[&str]) -> Run {
+    output_of(Command::new(tool("CARGO", "cargo")).current_dir(dir).env("PATH", path).arg("corresponds").args(args))
+}
+
+/// Installed from this repository, then run as a user runs it.
+#[test]
+fn installed_subcommand_runs_through_cargo() {
+    let path = install(&manifest_dir(), "cargo-install");
+    let dir = workspace("workspace");
+    let check = through_cargo(&dir, &path, &["check"]);
+    assert_eq!(check.status, 0, "{:?}", check);
+    assert_eq!(check.stderr, "checked 13 bindings in 13 files: 0 errors\n");
+    let list = through_cargo(&dir, &path, &["list", "-p", "old"]);
+    assert_eq!(
+        list.stdout,
+        format!(
+            "{}\ncrates/old/src/lib.rs:7: Stream::read -> read\ncrates/old/src/lib.rs:13: async -> aio_read\n",
+            OLD_LIB
+        )
+    );
+    let failing = through_cargo(&workspace("broken"), &path, &["check"]);
+    assert_eq!(failing.status, 1, "{:?}", failing);
+}
+
+/// Installed from the packaged crate alone, as from the registry.
+#[test]
+fn packaged_crate_installs_the_subcommand() {
+    let work = fresh_dir("cargo-package");
+    let package = output_of(
+        support::cargo()
+            .current_dir(manifest_dir())
+            .args(["package", "--allow-dirty", "--no-verify", "--quiet", "--target-dir"])
+            .arg(work.join("target")),
+    );
+    assert_eq!(package.status, 0, "cargo package failed: {:?}", package);
+    let name = format!("corresponds-{}", env!("CARGO_PKG_VERSION"));
+    let crate_file = work.join("target").join("package").join(format!("{}.crate", name));
+    let untar = output_of(Command::new("tar").arg("-xzf").arg(&crate_file).arg("-C").arg(&work));
+    assert_eq!(untar.status, 0, "cannot unpack {}: {:?}", crate_file.display(), untar);
+    let path = install(&work.join(&name), "cargo-install-packaged");
+    let version = through_cargo(&work, &path, &["--version"]);
+    assert_eq!(version.stdout, format!("cargo-corresponds {}\n", env!("CARGO_PKG_VERSION")));
+    let check = through_cargo(&workspace("workspace"), &path, &["check", "--lib"]);
+    assert_eq!(check.status, 0, "{:?}", check);
+    assert_eq!(check.stderr, "checked 7 bindings in 6 files: 0 errors\n");
+}

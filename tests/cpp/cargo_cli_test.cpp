@@ -1,0 +1,534 @@
+// The cargo subcommand's parts: the JSON reader for cargo's output, the
+// workspace's targets from `cargo metadata` and the command line's filters,
+// errors rendered as rustc renders them, listing lines, options, quoting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/json.hpp"
+#include "cli/library_symbols.hpp"
+#include "cli/metadata.hpp"
+#include "cli/options.hpp"
+#include "cli/process.hpp"
+#include "cli/report.hpp"
+#include "cli/snippet.hpp"
+
+namespace corresponds::cli {
+namespace {
+
+JsonValue parsed(std::string_view text) {
+    JsonError error;
+    std::optional<JsonValue> value = parse_json(text, error);
+    EXPECT_TRUE(value) << text << ": " << error.message << " at " << error.offset;
+    return value ? std::move(*value) : JsonValue();
+}
+
+TEST(Json, ValuesOfEveryKind) {
+    const JsonValue value = parsed(R"( {"a": [1, -2.5e+3, 0, true, false, null], "b": {"c": "d"}, "a": "last"} )");
+    ASSERT_TRUE(value.is(JsonValue::Kind::Object));
+    ASSERT_NE(value.string_at("a"), nullptr);
+    EXPECT_EQ(*value.string_at("a"), "last");  // the last member of a name wins
+    const JsonValue& array = value.items()[0];
+    ASSERT_EQ(array.items().size(), 6u);
+    EXPECT_EQ(array.items()[1].text(), "-2.5e+3");
+    EXPECT_TRUE(array.items()[3].as_bool());
+    EXPECT_FALSE(array.items()[4].as_bool());
+    EXPECT_TRUE(array.items()[5].is(JsonValue::Kind::Null));
+    EXPECT_EQ(*value.find("b")->string_at("c"), "d");
+    EXPECT_EQ(value.find("missing"), nullptr);
+    EXPECT_EQ(array.find("a"), nullptr);  // no object
+    EXPECT_TRUE(parsed("[]").items().empty());
+    EXPECT_TRUE(parsed("{}").keys().empty());
+}
+
+TEST(Json, StringEscapes) {
+    const struct {
+        const char* json;
+        std::string value;
+    } cases[] = {
+        {R"("a\"b\\c\/d")", "a\"b\\c/d"},
+        {R"("\b\f\n\r\t")", "\b\f\n\r\t"},
+        {R"("\u00e9\u65e5")", "\xC3\xA9\xE6\x97\xA5"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},  // a surrogate pair
+        {R"("\ud83d")", "\xEF\xBF\xBD"},            // a lone surrogate
+        {R"("\udc00x")", "\xEF\xBF\xBDx"},
+        {"\"日本\"", "日本"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parsed(c.json).text(), c.value) << c.json;
+}
+
+TEST(Json, MalformedInputIsAnErrorAtItsPlace) {
+    const struct {
+        std::string json;
+        size_t offset;
+    } cases[] = {
+        {"", 0},       {"{", 1},       {"[1,]", 3},      {"[1 2]", 3}, {"{\"a\" 1}", 5}, {"{1: 2}", 1},
+        {"\"open", 5}, {"\"\\x\"", 3}, {"\"\\u12\"", 3}, {"01", 1},    {"1.", 2},        {"-", 1},
+        {"1e", 2},     {"tru", 0},     {"nul", 0},       {"[] []", 3}, {"\"a\nb\"", 3},
+    };
+    for (const auto& c : cases) {
+        JsonError error;
+        EXPECT_FALSE(parse_json(c.json, error)) << c.json;
+        EXPECT_EQ(error.offset, c.offset) << c.json << ": " << error.message;
+        EXPECT_FALSE(error.message.empty());
+    }
+}
+
+TEST(Json, DeepNestingIsAnErrorNotARecursion) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    JsonError error;
+    EXPECT_FALSE(parse_json(deep, error));
+    EXPECT_EQ(error.message, "values nested too deeply");
+    const std::string allowed = std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']');
+    EXPECT_TRUE(parse_json(allowed, error));
+}
+
+// The shape `cargo metadata --no-deps --format-version 1` prints, cut down.
+constexpr const char* kMetadata = R"({
+  "packages": [
+    {"name": "app", "id": "path+file:///w/app#0.1.0", "manifest_path": "/w/app/Cargo.toml", "targets": [
+      {"kind": ["lib"], "crate_types": ["lib"], "name": "app", "src_path": "/w/app/src/lib.rs", "edition": "2021"},
+      {"kind": ["bin"], "name": "app", "src_path": "/w/app/src/main.rs", "edition": "2021"},
+      {"kind": ["bin"], "name": "tool", "src_path": "/w/app/src/bin/tool.rs", "edition": "2021"},
+      {"kind": ["example"], "name": "demo", "src_path": "/w/app/examples/demo.rs", "edition": "2021"},
+      {"kind": ["test"], "name": "it", "src_path": "/w/app/tests/it.rs", "edition": "2021"},
+      {"kind": ["bench"], "name": "speed", "src_path": "/w/app/benches/speed.rs", "edition": "2021"},
+      {"kind": ["custom-build"], "name": "build-script-build", "src_path": "/w/app/build.rs", "edition": "2021"}
+    ]},
+    {"name": "old", "id": "path+file:///w/old#0.1.0", "manifest_path": "/w/old/Cargo.toml", "targets": [
+      {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015"}
+    ]},
+    {"name": "mac", "id": "path+file:///w/mac#0.1.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
+      {"kind": ["proc-macro"], "name": "mac", "src_path": "/w/mac/src/lib.rs"}
+    ]},
+    {"name": "outsider", "id": "registry+x#outsider@1.0.0", "manifest_path": "/r/Cargo.toml", "targets": []}
+  ],
+  "workspace_members": ["path+file:///w/app#0.1.0", "path+file:///w/old#0.1.0", "path+file:///w/mac#0.1.0"],
+  "workspace_root": "/w",
+  "version": 1
+})";
+
+Workspace workspace() {
+    std::string error;
+    std::optional<Workspace> read = read_metadata(parsed(kMetadata), error);
+    EXPECT_TRUE(read) << error;
+    return read ? std::move(*read) : Workspace{};
+}
+
+TEST(Metadata, MembersAndTheirTargetsWithoutBuildScripts) {
+    const Workspace read = workspace();
+    EXPECT_EQ(read.root, "/w");
+    ASSERT_EQ(read.members.size(), 3u);  // the package outside the members left out
+    const Package& app = read.members[0];
+    EXPECT_EQ(app.name, "app");
+    ASSERT_EQ(app.targets.size(), 6u);
+    const TargetKind kinds[] = {TargetKind::Lib,     TargetKind::Bin,  TargetKind::Bin,
+                                TargetKind::Example, TargetKind::Test, TargetKind::Bench};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(app.targets[i].kind, kinds[i]) << i;
+    EXPECT_EQ(app.targets[2].src_path, "/w/app/src/bin/tool.rs");
+    const Target& old = read.members[1].targets[0];
+    EXPECT_EQ(old.kind, TargetKind::Lib);  // cdylib and rlib are library kinds
+    EXPECT_EQ(old.parsed_edition, standalone::Edition::Rust2015);
+    const Target& mac = read.members[2].targets[0];
+    EXPECT_EQ(mac.kind, TargetKind::Lib);
+    EXPECT_EQ(mac.kinds, std::vector<std::string>{"proc-macro"});
+    EXPECT_EQ(mac.edition, "2015");  // cargo's default when none is given
+}
+
+TEST(Metadata, MalformedMetadataIsAnError) {
+    const struct {
+        const char* json;
+        const char* error_start;
+    } cases[] = {
+        {R"({"packages": []})", "`cargo metadata` printed no workspace"},
+        {R"({"packages": [{"name": "a"}], "workspace_members": [], "workspace_root": "/"})",
+         "`cargo metadata` describes a package without"},
+        {R"({"packages": [{"name": "a", "id": "a", "manifest_path": "/", "targets": [{"name": "a"}]}],
+             "workspace_members": [], "workspace_root": "/"})",
+         "`cargo metadata` describes a target without its name, kind or root in package `a`"},
+        {R"({"packages": [{"name": "a", "id": "a", "manifest_path": "/", "targets": [
+               {"kind": ["lib"], "name": "a", "src_path": "/a.rs", "edition": "2031"}]}],
+             "workspace_members": ["a"], "workspace_root": "/"})",
+         "unknown edition `2031` of target `a` in package `a`"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(read_metadata(parsed(c.json), error)) << c.json;
+        EXPECT_TRUE(error.starts_with(c.error_start)) << error;
+    }
+}
+
+std::vector<std::string> names(const std::vector<SelectedTarget>& targets) {
+    std::vector<std::string> out;
+    for (const SelectedTarget& selected : targets) {
+        out.push_back(selected.package->name + "/" + std::string(kind_name(selected.target->kind)) + "/" +
+                      selected.target->name);
+    }
+    return out;
+}
+
+TEST(Metadata, FiltersChooseTargets) {
+    const Workspace read = workspace();
+    auto with = [](auto set) {
+        TargetFilter filter;
+        set(filter);
+        return filter;
+    };
+    const struct {
+        TargetFilter filter;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {TargetFilter{},
+         {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
+          "old/lib/old", "mac/lib/mac"}},
+        {with([](TargetFilter& f) {
+             f.packages = {"mac", "old"};
+         }),
+         {"old/lib/old", "mac/lib/mac"}},
+        {with([](TargetFilter& f) { f.lib = true; }), {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
+        {with([](TargetFilter& f) {
+             f.bins = true;
+             f.packages = {"app"};
+         }),
+         {"app/bin/app", "app/bin/tool"}},
+        {with([](TargetFilter& f) {
+             f.bin_names = {"tool"};
+             f.lib = true;
+             f.packages = {"app"};
+         }),
+         {"app/lib/app", "app/bin/tool"}},
+        {with([](TargetFilter& f) {
+             f.examples = true;
+             f.tests = true;
+             f.benches = true;
+         }),
+         {"app/example/demo", "app/test/it", "app/bench/speed"}},
+        {with([](TargetFilter& f) {
+             f.test_names = {"it"};
+             f.bench_names = {"speed"};
+             f.example_names = {"demo"};
+         }),
+         {"app/example/demo", "app/test/it", "app/bench/speed"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<std::vector<SelectedTarget>> selected = select_targets(read, c.filter, error);
+        ASSERT_TRUE(selected) << error;
+        EXPECT_EQ(names(*selected), c.expected);
+    }
+}
+
+TEST(Metadata, NamesThatMatchNothingAreUsageErrors) {
+    const Workspace read = workspace();
+    std::string error;
+    TargetFilter filter;
+    filter.packages = {"outsider"};
+    EXPECT_FALSE(select_targets(read, filter, error));
+    EXPECT_EQ(error, "package `outsider` is not a member of the workspace");
+    filter.packages = {"old"};
+    filter.bin_names = {"tool"};  // app has it, but app is not chosen
+    EXPECT_FALSE(select_targets(read, filter, error));
+    EXPECT_EQ(error, "no package selected has the bin target `tool`");
+}
+
+TEST(Metadata, PathsRelativeToTheWorkspaceRoot) {
+    Workspace read;
+    read.root = "/w/ws";
+    EXPECT_EQ(display_path(read, "/w/ws/crates/a/src/lib.rs"), "crates/a/src/lib.rs");
+    EXPECT_EQ(display_path(read, "/w/ws2/src/lib.rs"), "/w/ws2/src/lib.rs");  // a sibling, not below
+    EXPECT_EQ(display_path(read, "/elsewhere/lib.rs"), "/elsewhere/lib.rs");
+    read.root = "/w/ws/";
+    EXPECT_EQ(display_path(read, "/w/ws/src/lib.rs"), "src/lib.rs");
+}
+
+std::string render(std::string_view source, SourceRegion at) {
+    return render_message("error", "message", "src/lib.rs", at, source);
+}
+
+TEST(Snippet, OneLine) {
+    EXPECT_EQ(render("#[corresponds(type)]\n", {1, 15, 1, 19}),
+              "error: message\n"
+              " --> src/lib.rs:1:15\n"
+              "  |\n"
+              "1 | #[corresponds(type)]\n"
+              "  |               ^^^^\n"
+              "\n");
+    // An empty span still gets a caret; line numbers are right-aligned.
+    const std::string source = std::string(99, '\n') + "fn f(\n";
+    EXPECT_EQ(render(source, {100, 6, 100, 6}),
+              "error: message\n"
+              "   --> src/lib.rs:100:6\n"
+              "    |\n"
+              "100 | fn f(\n"
+              "    |      ^\n"
+              "\n");
+}
+
+TEST(Snippet, TabsWideCharactersAndLineEnds) {
+    // A tab shows as four spaces, a wide character takes two columns, CR LF
+    // and the byte order mark are not shown, trailing blanks are kept, as
+    // rustc keeps them: `y`, the 17th character, stands in display column 21.
+    EXPECT_EQ(render("\xEF\xBB\xBF\tlet x = \"日本\" + y;  \r\n", {1, 17, 1, 18}),
+              "error: message\n"
+              " --> src/lib.rs:1:17\n"
+              "  |\n"
+              "1 |     let x = \"日本\" + y;  \n"
+              "  | " +
+                  std::string(21, ' ') +
+                  "^\n"
+                  "\n");
+    EXPECT_EQ(display_width('\t'), 4u);
+    EXPECT_EQ(display_width(U'日'), 2u);
+    EXPECT_EQ(display_width(0x301), 0u);  // a combining mark
+    EXPECT_EQ(display_width('a'), 1u);
+}
+
+TEST(Snippet, SeveralLinesJoinedByABar) {
+    const char* source = "fn g() -> impl\n'static +\n   'static {}\n";
+    EXPECT_EQ(render(source, {1, 11, 3, 11}),
+              "error: message\n"
+              " --> src/lib.rs:1:11\n"
+              "  |\n"
+              "1 |   fn g() -> impl\n"
+              "  |  ___________^\n"
+              "2 | | 'static +\n"
+              "3 | |    'static {}\n"
+              "  | |__________^\n"
+              "\n");
+    // From the start of its line's text: a slash, no underline.
+    EXPECT_EQ(render("  impl\n  'a {}\n", {1, 3, 2, 5}),
+              "error: message\n"
+              " --> src/lib.rs:1:3\n"
+              "  |\n"
+              "1 | /   impl\n"
+              "2 | |   'a {}\n"
+              "  | |____^\n"
+              "\n");
+}
+
+TEST(Snippet, LongSpansAreElidedAsRustcElidesThem) {
+    // Up to four lines from the start, up to the last of them with more
+    // than a blank, a comment or a lone delimiter; the line before the end
+    // unless it is such a line; a gap of one line shown, a longer one elided.
+    const char* source = "a\nb\n{\n// c\n\nd\ne\nf\n}\ng\n";
+    EXPECT_EQ(render(source, {1, 1, 10, 2}),
+              "error: message\n"
+              "  --> src/lib.rs:1:1\n"
+              "   |\n"
+              " 1 | / a\n"
+              " 2 | | b\n"
+              "...  |\n"
+              "10 | | g\n"
+              "   | |_^\n"
+              "\n");
+    EXPECT_EQ(render("a\nb\nc\nd\nx\ne\nf\n", {1, 1, 7, 2}),
+              "error: message\n"
+              " --> src/lib.rs:1:1\n"
+              "  |\n"
+              "1 | / a\n"
+              "2 | | b\n"
+              "3 | | c\n"
+              "4 | | d\n"
+              "5 | | x\n"
+              "6 | | e\n"
+              "7 | | f\n"
+              "  | |_^\n"
+              "\n");
+    EXPECT_EQ(render("a\nb\nc\nd\ne\nf\n", {1, 1, 6, 2}),
+              "error: message\n"
+              " --> src/lib.rs:1:1\n"
+              "  |\n"
+              "1 | / a\n"
+              "2 | | b\n"
+              "3 | | c\n"
+              "4 | | d\n"
+              "5 | | e\n"
+              "6 | | f\n"
+              "  | |_^\n"
+              "\n");
+}
+
+TEST(Snippet, LongLinesCutAsRustcCutsThem) {
+    // Rows of 140 columns: a span far right cuts the line's start, around
+    // the span; a span at the start cuts the line's end; `...` marks a cut.
+    const std::string far = "#[corresponds(" + std::string(200, 'x') + ", type)]";
+    const std::string left = render(far + "\n", {1, 215, 1, 216});
+    // The span and its padding, 13 columns, centred in the 136 after the
+    // gutter: the row starts at column 147, the caret stands in 67.
+    const std::string shown = "..." + std::string(64, 'x') + ", type)]";
+    EXPECT_NE(left.find("\n1 | " + shown + "\n"), std::string::npos) << left;
+    EXPECT_NE(left.find("\n  | " + std::string(67, ' ') + "^\n"), std::string::npos) << left;
+    const std::string near = "#[corresponds(type)] fn f() { \"" + std::string(200, 'y') + "\" }";
+    const std::string right = render(near + "\n", {1, 15, 1, 19});
+    EXPECT_NE(right.find("\n1 | " + near.substr(0, 133) + "...\n"), std::string::npos) << right;
+    // Deep indentation is cut too, past 26 leading blanks.
+    const std::string deep = render(std::string(32, ' ') + "#[corresponds(type)]\n", {1, 47, 1, 51});
+    EXPECT_NE(deep.find("\n1 | ..." + std::string(19, ' ') + "#[corresponds(type)]\n"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("\n  | " + std::string(36, ' ') + "^^^^\n"), std::string::npos) << deep;
+    // A line that ends within six columns after the span is shown whole.
+    const std::string whole = std::string(150, 'z') + " type {}";
+    const std::string kept = render(whole + "\n", {1, 152, 1, 156});
+    EXPECT_NE(kept.find("type {}\n"), std::string::npos) << kept;
+    // rustc's label at the attribute counts: the span and the label fit no
+    // row, so nothing is cut.
+    const std::string labelled = "#[corresponds(x)]\n" + std::string(200, 'w') + " impl 'a + 'b {}\n";
+    const std::string with_label =
+        render_message("error", "m", "f.rs", SourceRegion{2, 202, 2, 214}, labelled, SourceRegion{1, 1, 1, 18});
+    EXPECT_NE(with_label.find("\n2 | " + std::string(200, 'w') + " impl 'a + 'b {}\n"), std::string::npos)
+        << with_label;
+}
+
+TEST(Snippet, TheAttributeRustcLabels) {
+    const char* source =
+        "#[corresponds(x)]\n    #[inline] #[::corresponds::corresponds(y)]\n#[cfg_attr(unix, corresponds(z))]\n";
+    EXPECT_EQ(find_attribute(source, 1), (SourceRegion{1, 1, 1, 18}));
+    EXPECT_EQ(find_attribute(source, 2), (SourceRegion{2, 15, 2, 47}));
+    EXPECT_EQ(find_attribute(source, 3), (SourceRegion{3, 18, 3, 32}));
+    EXPECT_EQ(find_attribute(source, 4), std::nullopt);
+}
+
+TEST(Snippet, WithoutSourceOrPosition) {
+    EXPECT_EQ(render_message("error", "gone", "src/x.rs", SourceRegion{2, 3, 2, 4}, std::nullopt),
+              "error: gone\n --> src/x.rs:2:3\n\n");
+    EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
+}
+
+TEST(Report, ListingLinesTakenApart) {
+    const std::optional<ListedBinding> plain = parse_listing_line("src/lib.rs:31: Buffer::len -> strlen");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->file, "src/lib.rs");
+    EXPECT_EQ(plain->line, "31");
+    EXPECT_EQ(plain->rust_path, "Buffer::len");
+    EXPECT_EQ(plain->c_name, "strlen");
+    // An arrow inside the path, a colon in the file name.
+    const std::optional<ListedBinding> odd = parse_listing_line("a:b.rs:7: <fn() -> u8 as T>::f -> puts");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->file, "a:b.rs");
+    EXPECT_EQ(odd->rust_path, "<fn() -> u8 as T>::f");
+    EXPECT_EQ(odd->c_name, "puts");
+    EXPECT_FALSE(parse_listing_line("src/lib.rs:3:15: error: expected identifier"));
+    EXPECT_FALSE(parse_listing_line("no position"));
+}
+
+TEST(Report, ProblemsRenderedOrAsCargoJson) {
+    Package package{"p", "path+file:///w#p@0.1.0", "/w/Cargo.toml", {}};
+    Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
+    const TargetContext context{&package, &target, "/nonexistent/src/lib.rs"};
+    const std::string lines =
+        "{\"line\": 1, \"ok\": false, \"errors\": [{\"message\": \"m\", \"start\": [3, 2, 3, 4], \"end\": [3, 5, 3, "
+        "9]}]}\n"
+        "{\"line\": 4, \"file\": \"/nonexistent/src/a.rs\", \"ok\": false, \"module_error\": \"gone\", \"at\": [4, 1, "
+        "4, 4]}\n";
+    std::string human;
+    ProblemReport(false).add(lines, context, human);
+    EXPECT_EQ(human,
+              "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n"
+              "error: gone\n --> /nonexistent/src/a.rs:4:1\n\n");
+    std::string json;
+    ProblemReport(true).add(lines, context, json);
+    const size_t first_end = json.find('\n');
+    const JsonValue first = parsed(std::string_view(json).substr(0, first_end));
+    EXPECT_EQ(*first.string_at("reason"), "corresponds-message");
+    EXPECT_EQ(*first.string_at("package_id"), "path+file:///w#p@0.1.0");
+    EXPECT_EQ(*first.find("target")->string_at("edition"), "2021");
+    EXPECT_EQ(*first.string_at("file"), "/nonexistent/src/lib.rs");  // the root's, which the walk leaves out
+    EXPECT_EQ(first.find("errors")->items().size(), 1u);
+    EXPECT_EQ(*first.string_at("rendered"), "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n");
+    const JsonValue second = parsed(std::string_view(json).substr(first_end + 1, json.size() - first_end - 2));
+    EXPECT_EQ(*second.string_at("file"), "/nonexistent/src/a.rs");
+    EXPECT_EQ(*second.string_at("module_error"), "gone");
+}
+
+std::optional<Options> options_of(std::vector<std::string> args, std::string& error) {
+    return parse_options(args, error);
+}
+
+TEST(Options, CargosFormsOfOptions) {
+    std::string error;
+    std::optional<Options> options =
+        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "--bin", "x", "--lib", "--manifest-path",
+                    "m/Cargo.toml", "--message-format=json", "--offline"},
+                   error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->command, Command::List);
+    EXPECT_EQ(options->filter.packages, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(options->filter.bin_names, std::vector<std::string>{"x"});
+    EXPECT_TRUE(options->filter.lib);
+    EXPECT_EQ(options->manifest_path, "m/Cargo.toml");
+    EXPECT_TRUE(options->json);
+    EXPECT_EQ(options->cargo_flags, std::vector<std::string>{"--offline"});
+
+    options = options_of({"expand", "Buffer::len"}, error);  // run directly, not through cargo
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->command, Command::Expand);
+    EXPECT_EQ(options->rust_path, "Buffer::len");
+
+    options = options_of({"corresponds"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->command, Command::Check);
+
+    options = options_of({"coverage", "--symbols", "a.txt", "--library=l.so", "--symbols=b.txt", "--all"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->symbol_files, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(options->libraries, std::vector<std::string>{"l.so"});
+    EXPECT_TRUE(options->all_names);
+}
+
+TEST(Options, UsageErrors) {
+    const std::vector<std::string> cases[] = {
+        {"--bogus"},         {"frobnicate"},       {"-p"},         {"--message-format", "xml"},
+        {"coverage"},        {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
+        {"--manifest-path"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(options_of(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+    std::string error;
+    EXPECT_TRUE(options_of({"coverage", "--help"}, error));  // help wins
+}
+
+TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "cargo_cli_symbols";
+    fs::create_directories(dir);
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    const std::string names = write("names.txt", "strlen\nmemcpy\n");
+    const std::string nm = write("lib.nm", "0000000000001000 T sqrt@@GLIBC_2.2.5\n                 U printf\n");
+    const std::string empty = write("empty.txt", "");
+    const std::string bad = write("bad.txt", "strlen\na b c d\n");
+    std::string error;
+    std::vector<std::string> warnings;
+    std::optional<standalone::SymbolList> list = read_symbols({{names, empty, nm}, {}}, error, warnings);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(list->size(), 3u);
+    EXPECT_TRUE(list->contains("sqrt"));
+    EXPECT_FALSE(list->contains("printf"));  // not defined there
+    EXPECT_EQ(warnings, std::vector<std::string>{empty + " lists no functions"});
+    EXPECT_FALSE(read_symbols({{names, bad}, {}}, error, warnings));
+    EXPECT_EQ(error, bad + ":2: neither a name nor a line of nm output");
+    EXPECT_FALSE(read_symbols({{(dir / "missing.txt").string()}, {}}, error, warnings));
+    EXPECT_EQ(error, "couldn't read `" + (dir / "missing.txt").string() + "`: No such file or directory (os error 2)");
+    fs::remove_all(dir);
+}
+
+TEST(Process, WordsQuotedForTheShell) {
+#ifndef _WIN32
+    EXPECT_EQ(shell_command({"cargo", "a b", "it's", "$HOME;`x`"}), "'cargo' 'a b' 'it'\\''s' '$HOME;`x`'");
+    const ProcessOutput echo = run_process({"printf", "%s|", "a b", "it's", "$HOME"});
+    EXPECT_EQ(echo.status, 0);
+    EXPECT_EQ(echo.out, "a b|it's|$HOME|");
+    EXPECT_EQ(run_process({"/nonexistent/program"}).status, 127);
+    EXPECT_EQ(run_process({"sh", "-c", "exit 3"}).status, 3);
+#endif
+}
+
+}  // namespace
+}  // namespace corresponds::cli
