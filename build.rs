@@ -436,10 +436,7 @@ impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
         let default = if target.msvc() { "cl.exe" } else { "c++" };
         let tool = Tool::from_setting("CXX", default, target, &COMPILER);
-        let (flags_variable, user_flags) = match tool_setting("CXXFLAGS", &target.triple) {
-            Some(setting) => setting,
-            None => (String::new(), Vec::new()),
-        };
+        let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
         let family = Family::of(&tool);
         let row = family.flags();
         let mut flags: Vec<String> = Vec::new();
@@ -536,9 +533,10 @@ impl Compiler {
     /// symbols stay hidden inside the macro. Apple's and the BSDs' libc++
     /// has none, and is linked dynamically; so is any other without one.
     /// MSVC's runtime comes with the C runtime that rustc links.
-    fn link_runtime(&self, target: &Target) {
+    fn runtime(&self, target: &Target) -> Vec<Link> {
+        let mut links = Vec::new();
         if self.family.msvc_style() {
-            return;
+            return links;
         }
         if self.uses_libcxx(target) {
             let mut libraries = (None, None);
@@ -547,29 +545,84 @@ impl Compiler {
             }
             match libraries {
                 (Some(cxx), Some(abi)) => {
-                    println!("cargo:rustc-link-search=native={}", cxx.parent().unwrap().display());
-                    println!("cargo:rustc-link-search=native={}", abi.parent().unwrap().display());
-                    println!("cargo:rustc-link-lib=static=c++");
-                    println!("cargo:rustc-link-lib=static=c++abi");
+                    links.push(Link::Search(cxx.parent().unwrap().to_path_buf()));
+                    links.push(Link::Search(abi.parent().unwrap().to_path_buf()));
+                    links.push(Link::Static("c++"));
+                    links.push(Link::Static("c++abi"));
                 }
-                _ => println!("cargo:rustc-link-lib=dylib=c++"),
+                _ => links.push(Link::Dynamic("c++")),
             }
-            return;
+            return links;
         }
         match self.static_library("libstdc++.a") {
             Some(path) => {
-                println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
-                println!("cargo:rustc-link-lib=static=stdc++");
+                links.push(Link::Search(path.parent().unwrap().to_path_buf()));
+                links.push(Link::Static("stdc++"));
                 if target.windows() {
                     // Else the macro's DLL needs libwinpthread-1.dll and
                     // libgcc's DLL beside it to load.
-                    println!("cargo:rustc-link-lib=static=gcc_eh");
-                    println!("cargo:rustc-link-lib=static:+verbatim=libpthread.a");
-                    println!("cargo:rustc-link-arg=-static-libgcc");
+                    links.push(Link::Static("gcc_eh"));
+                    links.push(Link::Verbatim("libpthread.a"));
+                    links.push(Link::Argument("-static-libgcc"));
                 }
             }
-            None => println!("cargo:rustc-link-lib=dylib=stdc++"),
+            None => links.push(Link::Dynamic("stdc++")),
         }
+        links
+    }
+}
+
+/// What the linker is given for the C++ runtime.
+enum Link {
+    Search(PathBuf),
+    Static(&'static str),
+    /// A static library by its file name.
+    Verbatim(&'static str),
+    Dynamic(&'static str),
+    Argument(&'static str),
+}
+
+/// The runtime as cargo's instructions for the macro, the library target.
+fn link_macro(links: &[Link]) {
+    for link in links {
+        match link {
+            Link::Search(dir) => println!("cargo:rustc-link-search=native={}", dir.display()),
+            Link::Static(name) => println!("cargo:rustc-link-lib=static={}", name),
+            Link::Verbatim(file) => println!("cargo:rustc-link-lib=static:+verbatim={}", file),
+            Link::Dynamic(name) => println!("cargo:rustc-link-lib=dylib={}", name),
+            Link::Argument(argument) => println!("cargo:rustc-link-arg={}", argument),
+        }
+    }
+}
+
+/// `rustc-link-lib` reaches only the library target, the macro: the
+/// subcommand's binary gets both archives and the runtime as link arguments
+/// of its own, in the linker's words.
+fn link_cli_binary(target: &Target, out_dir: &Path, links: &[Link]) {
+    let mut arguments = Vec::new();
+    for name in ["corresponds_cli", "corresponds_core"] {
+        arguments.push(out_dir.join(archive_file(target, name)).display().to_string());
+    }
+    for link in links {
+        arguments.push(match link {
+            Link::Search(dir) => format!("-L{}", dir.display()),
+            Link::Static(name) => format!("-l:lib{}.a", name),
+            Link::Verbatim(file) => format!("-l:{}", file),
+            Link::Dynamic(name) => format!("-l{}", name),
+            Link::Argument(argument) => argument.to_string(),
+        });
+    }
+    for argument in arguments {
+        println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
+    }
+}
+
+/// The name rustc looks for an archive by on the target.
+fn archive_file(target: &Target, name: &str) -> String {
+    if target.msvc() {
+        format!("{}.lib", name)
+    } else {
+        format!("lib{}.a", name)
     }
 }
 
@@ -577,8 +630,7 @@ impl Compiler {
 fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
     let default = if target.msvc() { "lib.exe" } else { "ar" };
     let archiver = Tool::from_setting("AR", default, target, &ARCHIVER);
-    let file = if target.msvc() { format!("{}.lib", name) } else { format!("lib{}.a", name) };
-    let path = out_dir.join(file);
+    let path = out_dir.join(archive_file(target, name));
     let _ = std::fs::remove_file(&path);
     let mut command = archiver.command();
     // lib.exe and llvm-lib, by the name of the last program in the setting.
@@ -599,7 +651,6 @@ fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
     command.args(objects);
     let child = archiver.spawn(&mut command);
     Running::wait_all(vec![child]);
-    println!("cargo:rustc-link-lib=static={}", name);
 }
 
 /// How many compilers may run at once.
@@ -656,9 +707,9 @@ fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> 
     let version_object = out_dir.join(format!("cli-version.{}", compiler.family.flags().object));
     let mut children = vec![compiler.compile(&version, &version_object)];
     let mut objects = vec![version_object];
-    for i in 0..cli.len() {
-        let object = out_dir.join(format!("cli-{}.{}", i, compiler.family.flags().object));
-        children.push(compiler.compile(&src.join(&cli[i].name), &object));
+    for source in &cli {
+        let object = out_dir.join(format!("cli-{}.{}", objects.len(), compiler.family.flags().object));
+        children.push(compiler.compile(&src.join(&source.name), &object));
         objects.push(object);
         if children.len() == jobs() {
             Running::wait_all(children);
@@ -679,43 +730,15 @@ fn main() {
 
     let core = compile_core(&compiler, &src, &out_dir);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
-    // The subcommand's archive needs the core's: it is named first.
     if env::var_os("CARGO_FEATURE_CLI").is_some() {
         let cli = compile_cli(&compiler, &src, &out_dir);
         archive(&target, &out_dir, "corresponds_cli", &cli);
     }
     archive(&target, &out_dir, "corresponds_core", &core);
-    compiler.link_runtime(&target);
+    println!("cargo:rustc-link-lib=static=corresponds_core");
+    let runtime = compiler.runtime(&target);
+    link_macro(&runtime);
     if env::var_os("CARGO_FEATURE_CLI").is_some() {
-        link_cli_binary(&compiler, &target, &out_dir);
-    }
-}
-
-/// `rustc-link-lib` reaches only the library target, the macro: the
-/// subcommand's binary gets both archives and the C++ runtime as link
-/// arguments of its own, the runtime statically where the compiler has it.
-fn link_cli_binary(compiler: &Compiler, target: &Target, out_dir: &Path) {
-    let mut arguments = Vec::new();
-    for name in ["corresponds_cli", "corresponds_core"] {
-        let file = if target.msvc() { format!("{}.lib", name) } else { format!("lib{}.a", name) };
-        arguments.push(out_dir.join(file).display().to_string());
-    }
-    if !compiler.family.msvc_style() {
-        let libcxx = compiler.uses_libcxx(target);
-        let (library, flag) = if libcxx { ("libc++.a", "-lc++") } else { ("libstdc++.a", "-lstdc++") };
-        match compiler.static_library(library) {
-            Some(path) if !target.system_libcxx() => arguments.push(path.display().to_string()),
-            _ => arguments.push(flag.to_owned()),
-        }
-        if libcxx && !target.system_libcxx() {
-            arguments.push("-lc++abi".to_owned());
-        }
-        if target.windows() {
-            arguments.push("-static-libgcc".to_owned());
-            arguments.push("-lpthread".to_owned());
-        }
-    }
-    for argument in arguments {
-        println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
+        link_cli_binary(&target, &out_dir, &runtime);
     }
 }

@@ -429,3 +429,45 @@ fn clang_builds_a_macro_that_rustc_loads() {
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
+
+/// With the feature `cli`, the subcommand's binary, which the macro's link
+/// lines do not reach, gets both archives and the same runtime as link
+/// arguments of its own.
+#[test]
+fn the_subcommand_binary_links_both_archives_and_the_runtime() {
+    let mut failures = Vec::new();
+    let cases: [(&str, &str, &[&str]); 3] = [
+        ("x86_64-pc-windows-gnu", "x86_64-w64-mingw32-g++", &["-l:libstdc++.a", "-l:libgcc_eh.a", "-l:libpthread.a", "-static-libgcc"]),
+        ("x86_64-pc-windows-msvc", "cl", &[]),
+        ("aarch64-apple-darwin", "clang++", &["-lc++"]),
+    ];
+    for (triple, compiler, runtime) in cases {
+        let settings = [("CXX", compiler), ("CARGO_FEATURE_CLI", "1"), ("STANDIN_RUNTIME_FILES", "libstdc++.a")];
+        let run = run("cli", triple, "", &[compiler, "ar", "lib.exe"], &settings);
+        if !run.output.status.success() {
+            failures.push(format!("{}: the build script failed\n{}", triple, run.describe()));
+            continue;
+        }
+        let prefix = "cargo:rustc-link-arg-bin=cargo-corresponds=";
+        let stdout = run.stdout();
+        let arguments: Vec<&str> = stdout.lines().filter_map(|line| line.strip_prefix(prefix)).collect();
+        let extension = if triple.ends_with("msvc") { ".lib" } else { ".a" };
+        let archives: Vec<String> = ["corresponds_cli", "corresponds_core"]
+            .iter()
+            .map(|name| {
+                let file = if extension == ".lib" { format!("{}.lib", name) } else { format!("lib{}.a", name) };
+                run.out_dir.join(file).display().to_string()
+            })
+            .collect();
+        let mut wanted: Vec<&str> = archives.iter().map(String::as_str).collect();
+        wanted.extend_from_slice(runtime);
+        let linked: Vec<&str> = arguments.iter().copied().filter(|argument| !argument.starts_with("-L")).collect();
+        if linked != wanted {
+            failures.push(format!("{}: wanted the binary's arguments {:?}, got {:?}\n{}", triple, wanted, arguments, run.describe()));
+        }
+        if stdout.contains("rustc-link-lib=static=corresponds_cli") {
+            failures.push(format!("{}: the macro links the subcommand's archive\n{}", triple, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
