@@ -61,7 +61,7 @@ fn code_only(source: &str) -> Vec<char> {
                     i += 1;
                     continue;
                 }
-                let close: Vec<char> = std::iter::once('"').chain(std::iter::repeat('#').take(hashes)).collect();
+                let close: Vec<char> = std::iter::once('"').chain(std::iter::repeat_n('#', hashes)).collect();
                 let body = i + 2 + hashes;
                 (body..chars.len()).find(|&j| chars[j..].starts_with(&close)).map_or(chars.len(), |j| j + close.len())
             }
@@ -96,7 +96,7 @@ fn code_only(source: &str) -> Vec<char> {
 fn sites(source: &str) -> Vec<Site> {
     let chars = code_only(source);
     let skip_space = |mut i: usize| {
-        while chars.get(i).map_or(false, |c| c.is_whitespace()) {
+        while chars.get(i).is_some_and(|c| c.is_whitespace()) {
             i += 1;
         }
         i
@@ -115,7 +115,7 @@ fn sites(source: &str) -> Vec<Site> {
     let opens_macro_input = |i: usize| -> bool {
         let Some(p) = before(i) else { return false };
         if chars[p] == '!' {
-            return before(p).map_or(false, |q| {
+            return before(p).is_some_and(|q| {
                 is_word_char(chars[q]) && !["if", "while", "match", "return", "in", "break"].contains(&word_before(q).0.as_str())
             });
         }
@@ -123,8 +123,8 @@ fn sites(source: &str) -> Vec<Site> {
             return false;
         }
         let (_, start) = word_before(p);
-        before(start).map_or(false, |bang| {
-            chars[bang] == '!' && before(bang).map_or(false, |q| word_before(q).0 == "macro_rules")
+        before(start).is_some_and(|bang| {
+            chars[bang] == '!' && before(bang).is_some_and(|q| word_before(q).0 == "macro_rules")
         })
     };
     let mut found: Vec<Site> = Vec::new();
@@ -156,7 +156,7 @@ fn sites(source: &str) -> Vec<Site> {
             '(' | '[' | '{' => macro_input.push(opens_macro_input(i)),
             ')' | ']' | '}' => {
                 macro_input.pop().unwrap_or_else(|| panic!("line {}: unbalanced `{}`", line, c));
-                if c == ']' && unclosed.last().map_or(false, |&(_, at)| at == macro_input.len()) {
+                if c == ']' && unclosed.last().is_some_and(|&(_, at)| at == macro_input.len()) {
                     let (site, _) = unclosed.pop().unwrap();
                     found[site].span[2..].copy_from_slice(&[line, i - line_start + 2]);
                 }
@@ -363,7 +363,7 @@ fn added_attributes(trees: &[Value]) -> Option<&[Value]> {
     };
     let attributes = trees.chunks(2).take_while(|pair| is_attribute(pair)).count();
     let last = attributes.checked_sub(1).map(|at| trees[2 * at + 1]["tokens"].as_array());
-    let alias = last.map_or(false, |inside| inside.len() == 2 && inside[1]["group"].as_str() == Some("()"));
+    let alias = last.is_some_and(|inside| inside.len() == 2 && inside[1]["group"].as_str() == Some("()"));
     let added = if alias { 3 } else { 2 };
     Some(&trees[2 * attributes.checked_sub(added)?..2 * attributes])
 }

@@ -44,7 +44,7 @@ fn browser() -> PathBuf {
     let browser = PathBuf::from(std::env::var_os("CHROMIUM").unwrap_or_else(|| "chromium".into()));
     let found = Command::new(&browser).arg("--version").stdout(Stdio::null()).stderr(Stdio::null()).status();
     assert!(
-        found.map_or(false, |status| status.success()),
+        found.is_ok_and(|status| status.success()),
         "no browser: `{}` does not run; install Debian's `chromium` package (.ci/run does) or name one in CHROMIUM",
         browser.display()
     );
@@ -155,7 +155,7 @@ fn check_binding(browser: &Path, docs: &Path, binding: (&str, &str, &str, &str),
     let documented = dom
         .find(&format!("id=\"{}\"", anchor))
         .and_then(|at| between(&dom[at..], "<div class=\"docblock", "</div>"))
-        .map_or(false, |docblock| docblock.contains(&line));
+        .is_some_and(|docblock| docblock.contains(&line));
     if !documented {
         failures.push(format!("{}: the documentation of `{}` does not show the link line {}", page, anchor, line));
     }

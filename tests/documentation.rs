@@ -182,7 +182,7 @@ fn roaring(bytes: &[u8]) -> Vec<u32> {
     let cookie = u32_at(0);
     let (size, runs, mut at) = if cookie & 0xFFFF == 12347 {
         let size = (cookie >> 16) as usize + 1;
-        (size, bytes[4..4 + (size + 7) / 8].to_vec(), 4 + (size + 7) / 8)
+        (size, bytes[4..4 + size.div_ceil(8)].to_vec(), 4 + size.div_ceil(8))
     } else {
         assert_eq!(cookie, 12346, "not a roaring bitmap");
         (u32_at(4) as usize, Vec::new(), 8)
@@ -196,7 +196,7 @@ fn roaring(bytes: &[u8]) -> Vec<u32> {
     let mut values = Vec::new();
     for (n, (key, cardinality)) in headers.into_iter().enumerate() {
         let high = key << 16;
-        if runs.get(n / 8).map_or(false, |flags| flags & (1 << (n % 8)) != 0) {
+        if runs.get(n / 8).is_some_and(|flags| flags & (1 << (n % 8)) != 0) {
             let count = u16_at(at) as usize;
             for run in 0..count {
                 let start = u16_at(at + 2 + 4 * run);

@@ -70,7 +70,7 @@ fn target_variables(triple: &str, features: &str) -> Vec<(String, String)> {
         _ => panic!("no variables for {}", triple),
     };
     let family = if os == "windows" { "windows" } else { "unix" };
-    let mut variables = vec![
+    let variables = vec![
         ("TARGET", triple),
         ("HOST", triple),
         ("CARGO_CFG_TARGET_ARCH", arch),
@@ -196,7 +196,10 @@ const GNU_ONLY: [&str; 4] = ["-std=c++20", "-fno-rtti", "-c", "-o"];
 fn msvc_compiles_with_cl_flags_into_a_lib_archive_and_links_no_cxx_library() {
     let mut failures = Vec::new();
     // cl.exe and lib.exe by default; clang-cl and llvm-lib when named.
-    let cases: [(&str, &str, &[(&str, &str)], &str, &str, &str); 4] = [
+    // What, the target's features, the settings, the compiler and archiver
+    // that must run, and the C runtime flag.
+    type Case<'a> = (&'a str, &'a str, &'a [(&'a str, &'a str)], &'a str, &'a str, &'a str);
+    let cases: [Case; 4] = [
         ("cl", "", &[], "cl.exe", "lib.exe", "/MD"),
         ("cl, static runtime", "crt-static,sse2", &[], "cl.exe", "lib.exe", "/MT"),
         ("clang-cl", "", &[("CXX", "clang-cl"), ("AR", "llvm-lib")], "clang-cl", "llvm-lib", "/MD"),
@@ -285,7 +288,10 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
     ];
     let static_runtime = ["cargo:rustc-link-lib=static=stdc++"];
     // The family by name, or by what `--version` says of a plain c++.
-    let cases: [(&str, &str, &str, &[&str], &[&str], &[&str]); 5] = [
+    // The target, the compiler setting, its --version, the flags it must
+    // get and must not, and the runtime lines.
+    type Case<'a> = (&'a str, &'a str, &'a str, &'a [&'a str], &'a [&'a str], &'a [&'a str]);
+    let cases: [Case; 5] = [
         ("x86_64-pc-windows-gnu", "x86_64-w64-mingw32-g++", "", &["-Og", "-m64"], &["-fPIC", "-fvisibility=hidden"], &windows_runtime),
         ("i686-unknown-linux-gnu", "c++", "g++ (Debian 12.2.0-14) 12.2.0", &["-Og", "-m32", "-fPIC"], &["-m64"], &static_runtime),
         ("aarch64-unknown-linux-gnu", "aarch64-linux-gnu-g++", "", &["-Og", "-fPIC", "-fvisibility=hidden"], &["-m64", "-m32", "-arch"], &static_runtime),

@@ -131,7 +131,9 @@ fn build_script_failures_say_what_was_tried_and_what_to_do() {
     let target_cxx = format!("CXX_{}", target.replace('-', "_"));
     let compiler_remedy = "install g++ or clang++ of a release that compiles C++20, or set";
     let archiver_remedy = "install binutils (for `ar`) or llvm (for `llvm-ar`), or set";
-    let cases: Vec<(&str, Vec<(String, String)>, Vec<String>)> = vec![
+    // What goes wrong, the settings, and what the output must say.
+    type Case<'a> = (&'a str, Vec<(String, String)>, Vec<String>);
+    let cases: Vec<Case> = vec![
         (
             "a compiler that does not exist",
             set(&[("CXX", "/nonexistent/c++")]),

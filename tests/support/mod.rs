@@ -226,7 +226,7 @@ fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
             column_end: span["column_end"].as_usize(),
         });
         if let Some(span) = primary {
-            let in_fixture = span["file_name"].as_str().map(Path::new).map_or(false, |name| name == file);
+            let in_fixture = span["file_name"].as_str().map(Path::new) == Some(file);
             assert!(in_fixture, "error outside the fixture: {}\n{}", message, stderr);
         }
         errors.push(Error { position, message });
@@ -336,7 +336,7 @@ fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             if !path.ends_with("cli") {
                 cpp_sources(&path, out);
             }
-        } else if path.extension().map_or(false, |extension| extension == "cpp") {
+        } else if path.extension().is_some_and(|extension| extension == "cpp") {
             out.push(path);
         }
     }
@@ -434,7 +434,7 @@ pub fn document_on(file: &Path, edition: &str) -> PathBuf {
 }
 
 fn is_caret_line(line: &str) -> bool {
-    line.strip_prefix("//").map_or(false, |rest| rest.trim_start().starts_with('^'))
+    line.strip_prefix("//").is_some_and(|rest| rest.trim_start().starts_with('^'))
 }
 
 /// The errors a fixture's caret lines expect, sorted.
