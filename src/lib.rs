@@ -3,6 +3,9 @@
 //! documentation a link to the manual page of the C function it wraps, and
 //! makes the binding findable in the documentation's search by the C name.
 //!
+//! The manual pages' host is a placeholder, `man.example.org`: see
+//! [the manual host](#the-manual-host) for where it is set.
+//!
 //! ```
 //! use corresponds::corresponds;
 //! use std::ffi::{c_char, CStr};
@@ -103,6 +106,13 @@
 //! a placeholder, `man.example.org`: the constant `MANUAL_HOST` in the
 //! crate's `src/expand.hpp`. It is compiled into the macro, so links to a
 //! real manual need the crate built with the manual's host set there.
+//!
+//! # Missing documentation
+//!
+//! The added attributes are documentation: a function that has no doc
+//! comment of its own is documented by them, so `#![warn(missing_docs)]` no
+//! longer reports it. Give a binding its own doc comment above the
+//! attribute.
 //!
 //! # Editions
 //!

@@ -331,3 +331,21 @@ fn crate_documentation_shows_the_errors_rustc_gives() {
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
+
+/// The added attributes are documentation: an annotated function without a
+/// doc comment of its own satisfies `missing_docs`, which the same crate
+/// without the attribute does not.
+#[test]
+fn the_added_attributes_satisfy_missing_docs() {
+    let file = support::fixture("documentation/missing_docs.rs");
+    let with = support::compile(&file);
+    assert!(with.success, "missing_docs fires on an annotated function:\n{}", with.stderr);
+    let bare = support::fresh_dir("missing-docs").join("missing_docs.rs");
+    fs::write(&bare, read(&file).replace("    #[corresponds(strlen)]\n", "")).unwrap();
+    let without = support::compile(&bare);
+    assert!(
+        !without.success && without.stderr.contains("missing documentation for a function"),
+        "the control without the attribute must be refused by missing_docs:\n{}",
+        without.stderr
+    );
+}

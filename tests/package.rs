@@ -214,7 +214,19 @@ const PACKAGE_WARNING: &str = "warning: manifest has no documentation, homepage 
 
 /// Files that must be in the package besides the sources: the license
 /// texts of `MIT OR Apache-2.0`.
-const PACKAGED_FILES: [&str; 4] = ["LICENSE-MIT", "LICENSE-APACHE", "README.md", "build.rs"];
+const PACKAGED_FILES: [&str; 4] = ["LICENSE-MIT", "LICENSE-APACHE", "README-crate.md", "build.rs"];
+
+/// The targets of a Markdown text's links that name a file beside it.
+fn relative_links(text: &str) -> Vec<&str> {
+    let mut links = Vec::new();
+    for part in text.split("](").skip(1) {
+        let target = part.split(')').next().unwrap_or("");
+        if !target.contains("://") && !target.starts_with('#') && !target.is_empty() {
+            links.push(target.split('#').next().unwrap_or(target));
+        }
+    }
+    links
+}
 
 /// `cargo package` leaves out what is not listed in `include`; the crate
 /// must build from its .crate file alone, here in a directory whose name
@@ -247,6 +259,9 @@ fn packaged_crate_builds_from_its_crate_file() {
     let packaged = place.join(&name);
     let missing: Vec<&str> = PACKAGED_FILES.into_iter().filter(|file| !packaged.join(file).is_file()).collect();
     assert!(missing.is_empty(), "not in the package: {:?}", missing);
+    let readme = std::fs::read_to_string(packaged.join("README-crate.md")).expect("no README in the package");
+    let outside: Vec<&str> = relative_links(&readme).into_iter().filter(|link| !packaged.join(link).exists()).collect();
+    assert!(outside.is_empty(), "the packaged README links to files the package lacks: {:?}", outside);
     let result = build(&packaged, &place.join("target"), &target, &[]);
     assert!(result.success, "the packaged crate does not build in {}:\n{}", packaged.display(), result.output);
     let tests = cargo()
