@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -505,10 +506,19 @@ TEST(Options, UsageErrors) {
     EXPECT_TRUE(options_of({"coverage", "--help"}, error));  // help wins
 }
 
+// A directory of this run's own below the temporary one: the suite runs
+// side by side for several hosts on one machine.
+std::filesystem::path fresh_temp_directory(const char* stem) {
+    std::random_device random;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (std::string(stem) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "cargo_cli_symbols";
-    fs::create_directories(dir);
+    const fs::path dir = fresh_temp_directory("cargo_cli_symbols");
     const auto write = [&](const char* name, const char* text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -556,17 +566,19 @@ fs::path built_program(const char* name) {
 class ProcessTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / standalone::path_from_utf8("cargo cli \xE6\x97\xA5\xE6\x9C\xAC");
+        base_ = fresh_temp_directory("cargo_cli_process");
+        dir_ = base_ / standalone::path_from_utf8("cargo cli \xE6\x97\xA5\xE6\x9C\xAC");
         fs::create_directories(dir_);
         const fs::path built = built_program(PRINT_ARGUMENTS);
         program_ = dir_ / built.filename();
         fs::copy_file(built, program_, fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(base_); }
 
     std::string program() const { return standalone::utf8_of(program_); }
     std::string missing() const { return standalone::utf8_of(dir_ / "no-such-program"); }
 
+    fs::path base_;  // with an ASCII name, for what the environment names
     fs::path dir_, program_;
 };
 
@@ -667,7 +679,7 @@ TEST_F(ProcessTest, ChecksAWorkspaceThatCargoDescribes) {
     json += "}]}], \"workspace_members\": [\"ws 0.1.0\"], \"workspace_root\": ";
     standalone::append_json_string(json, native_utf8(root));
     json += "}\n";
-    const fs::path metadata = fs::temp_directory_path() / "cargo_cli_metadata.json";
+    const fs::path metadata = base_ / "metadata.json";
     std::ofstream(metadata, std::ios::binary) << json;
     set_environment("CARGO", program());
     set_environment("PRINT_FILE", metadata.string());
@@ -679,7 +691,6 @@ TEST_F(ProcessTest, ChecksAWorkspaceThatCargoDescribes) {
     const std::string err = testing::internal::GetCapturedStderr();
     set_environment("PRINT_FILE", "");
     fs::current_path(here);
-    fs::remove(metadata);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "ws: lib \"ws\" (src/lib.rs)\nsrc/lib.rs:1: len -> strlen\n");
     EXPECT_EQ(err,
