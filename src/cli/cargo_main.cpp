@@ -10,6 +10,11 @@
 #include "messages.hpp"
 #include "standalone/view.hpp"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 int internal_error(const char* what) {
@@ -21,6 +26,11 @@ int internal_error(const char* what) {
 }  // namespace
 
 extern "C" int corresponds_cargo_main(int argc, const char* const* argv) {
+#ifdef _WIN32
+    // Lines end in `\n` on every host, as cargo's and rustc's do on Windows.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     try {
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -11,6 +11,7 @@
 #include "cli/version.hpp"
 #include "messages.hpp"
 #include "standalone/crate_check.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 #include "standalone/view.hpp"
 
@@ -23,6 +24,7 @@ using standalone::CrateCheckOptions;
 using standalone::CrateCheckResult;
 using standalone::Format;
 using standalone::Output;
+using standalone::path_from_utf8;
 using standalone::SymbolList;
 
 namespace {
@@ -97,7 +99,7 @@ private:
         CrateCheckOptions walk = walk_options(context, Format::Json, kNoResults);
         walk.symbols = symbols_;
         Output results, problems;
-        const CrateCheckResult result = standalone::check_crate(context.root, walk, results, problems);
+        const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, results, problems);
         std::string out;
         if (result.root_error) {
             report_.add_message(
@@ -118,7 +120,7 @@ private:
     // printed by check) left out.
     std::string results(const TargetContext& context, Format format, std::optional<std::string> only) {
         Output results, problems;
-        standalone::check_crate(context.root, walk_options(context, format, std::move(only)), results, problems);
+        standalone::check_crate(path_from_utf8(context.root), walk_options(context, format, std::move(only)), results, problems);
         return std::move(results.text());
     }
 
@@ -279,7 +281,7 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     // The walk names files as they are found from the roots: relative to the
     // workspace root, as cargo names a member's files to rustc.
     std::error_code cd_error;
-    fs::current_path(workspace->root, cd_error);
+    fs::current_path(path_from_utf8(workspace->root), cd_error);
     if (cd_error)
         return workspace_error(std::string(view(messages::preview::cannot_read)) + "`" + workspace->root +
                                "`: " + cd_error.message());

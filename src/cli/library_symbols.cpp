@@ -3,6 +3,7 @@
 #include "cli/process.hpp"
 #include "messages.hpp"
 #include "standalone/crate_check.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/view.hpp"
 
 namespace corresponds::cli {
@@ -47,7 +48,7 @@ std::optional<standalone::SymbolList> read_symbols(const SymbolSources& sources,
     standalone::SymbolList list;
     for (const std::string& file : sources.files) {
         std::string names;
-        if (std::optional<std::string> why = standalone::read_text_file(file, names)) {
+        if (std::optional<std::string> why = standalone::read_text_file(standalone::path_from_utf8(file), names)) {
             error = std::string(view(messages::preview::cannot_read)) + "`" + file + "`: " + *why;
             return std::nullopt;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "messages.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/view.hpp"
 
 namespace corresponds::cli {
@@ -11,10 +12,10 @@ namespace text = messages::cli;
 
 namespace {
 
-std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
+std::string in_backticks(std::string_view name) { return "`" + std::string(name) + "`"; }
 
 std::string message(Str prefix, std::string_view name, Str suffix = "") {
-    return std::string(view(prefix)) + quoted(name) + std::string(view(suffix));
+    return std::string(view(prefix)) + in_backticks(name) + std::string(view(suffix));
 }
 
 bool is_lib_kind(std::string_view kind) {
@@ -62,7 +63,7 @@ bool read_target(const JsonValue& value, const std::string& package, std::vector
     std::optional<standalone::Edition> parsed = standalone::parse_edition(target.edition);
     if (!parsed) {
         error = message(text::unknown_edition_prefix, target.edition) + std::string(view(text::unknown_edition_of)) +
-                quoted(target.name) + std::string(view(text::unknown_edition_in)) + quoted(package);
+                in_backticks(target.name) + std::string(view(text::unknown_edition_in)) + in_backticks(package);
         return false;
     }
     target.parsed_edition = *parsed;
@@ -109,14 +110,15 @@ std::optional<std::string> missing_target(const std::vector<SelectedTarget>& sel
         {TargetKind::Example, &filter.example_names},
         {TargetKind::Test, &filter.test_names},
         {TargetKind::Bench, &filter.bench_names}};
-    for (const auto& [kind, names] : named) {
+    for (const auto& [named_kind, names] : named) {
+        const TargetKind kind = named_kind;  // a structured binding no lambda captures before C++20's clang 16
         for (const std::string& name : *names) {
             const bool found = std::any_of(selected.begin(), selected.end(), [&](const SelectedTarget& s) {
                 return s.target->kind == kind && s.target->name == name;
             });
             if (!found)
                 return std::string(view(text::no_target_prefix)) + std::string(kind_name(kind)) + " target " +
-                       quoted(name);
+                       in_backticks(name);
         }
     }
     return std::nullopt;
@@ -186,9 +188,9 @@ std::string display_path(const Workspace& workspace, std::string_view path) {
     while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.remove_suffix(1);
     if (!root.empty() && path.size() > root.size() && path.starts_with(root) &&
         (path[root.size()] == '/' || path[root.size()] == '\\')) {
-        return std::string(path.substr(root.size() + 1));
+        path.remove_prefix(root.size() + 1);
     }
-    return std::string(path);
+    return standalone::utf8_of(standalone::path_from_utf8(path));
 }
 
 }  // namespace corresponds::cli

@@ -64,7 +64,9 @@ std::optional<std::vector<SelectedTarget>> select_targets(const Workspace& works
                                                           std::string& error);
 
 // `path` relative to the workspace root when it lies below it, as cargo
-// names a member's files to rustc; else as it is.
+// names a member's files to rustc; else as it is. With `/` between its
+// parts, as the crate walk names every other file, so that a run prints
+// the same names on every host.
 std::string display_path(const Workspace& workspace, std::string_view path);
 
 }  // namespace corresponds::cli

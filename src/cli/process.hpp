@@ -1,5 +1,6 @@
-// Runs another program (cargo, nm) through the shell and reads what it
-// prints on standard output; its standard error goes to ours.
+// Runs another program (cargo, nm) and reads what it prints on standard
+// output; its standard error goes to ours. On POSIX systems through sh, on
+// Windows started directly with its command line.
 #pragma once
 
 #include <optional>
@@ -10,12 +11,12 @@ namespace corresponds::cli {
 
 struct ProcessOutput {
     std::string out;
-    int status = 0;   // the exit status; 127 when the shell found no such program
-    bool ran = true;  // false when the shell could not be started
+    int status = 0;   // the exit status; 127 when there is no such program
+    bool ran = true;  // false when the shell or the program could not be started
 };
 
-// `words` quoted for the platform's shell, so that no argument is split or
-// read as shell syntax.
+// `words` as one command line, quoted so that no argument is split or read
+// as syntax: for sh, or on Windows as the C runtime splits a command line.
 std::string shell_command(const std::vector<std::string>& words);
 
 ProcessOutput run_process(const std::vector<std::string>& words);

@@ -2,6 +2,7 @@
 
 #include "cli/snippet.hpp"
 #include "standalone/crate_check.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 
 namespace corresponds::cli {
@@ -94,7 +95,7 @@ std::optional<std::string_view> ProblemReport::source_of(const std::string& file
         cached_file_ = file;
         std::string text;
         cached_text_.reset();
-        if (!standalone::read_text_file(file, text)) cached_text_ = std::move(text);
+        if (!standalone::read_text_file(standalone::path_from_utf8(file), text)) cached_text_ = std::move(text);
     }
     if (!cached_text_) return std::nullopt;
     return std::string_view(*cached_text_);

@@ -3,11 +3,15 @@
 // errors rendered as rustc renders them, listing lines, options, quoting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "cli/cargo.hpp"
+#include "cli/commands.hpp"
 #include "cli/json.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/metadata.hpp"
@@ -15,6 +19,8 @@
 #include "cli/process.hpp"
 #include "cli/report.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/paths.hpp"
+#include "standalone/render.hpp"
 
 namespace corresponds::cli {
 namespace {
@@ -242,6 +248,14 @@ TEST(Metadata, PathsRelativeToTheWorkspaceRoot) {
     EXPECT_EQ(display_path(read, "/elsewhere/lib.rs"), "/elsewhere/lib.rs");
     read.root = "/w/ws/";
     EXPECT_EQ(display_path(read, "/w/ws/src/lib.rs"), "src/lib.rs");
+#ifdef _WIN32
+    // cargo's paths on Windows, printed with `/` as on every host.
+    read.root = "C:\\w\\ws";
+    EXPECT_EQ(display_path(read, "C:\\w\\ws\\crates\\a\\src\\lib.rs"), "crates/a/src/lib.rs");
+    EXPECT_EQ(display_path(read, "D:\\elsewhere\\lib.rs"), "D:/elsewhere/lib.rs");
+#else
+    EXPECT_EQ(display_path(read, "/w/ws/src/a\\b.rs"), "src/a\\b.rs");  // a backslash is a name's own
+#endif
 }
 
 std::string render(std::string_view source, SourceRegion at) {
@@ -492,10 +506,19 @@ TEST(Options, UsageErrors) {
     EXPECT_TRUE(options_of({"coverage", "--help"}, error));  // help wins
 }
 
+// A directory of this run's own below the temporary one: the suite runs
+// side by side for several hosts on one machine.
+std::filesystem::path fresh_temp_directory(const char* stem) {
+    std::random_device random;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (std::string(stem) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "cargo_cli_symbols";
-    fs::create_directories(dir);
+    const fs::path dir = fresh_temp_directory("cargo_cli_symbols");
     const auto write = [&](const char* name, const char* text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -520,14 +543,164 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
 }
 
 TEST(Process, WordsQuotedForTheShell) {
-#ifndef _WIN32
+#ifdef _WIN32
+    // As the C runtime splits a command line.
+    EXPECT_EQ(shell_command({"C:\\Program Files\\cargo.exe", "a\"b", "c\\", "%PATH%&x"}),
+              "\"C:\\Program Files\\cargo.exe\" \"a\\\"b\" \"c\\\\\" \"%PATH%&x\"");
+#else
     EXPECT_EQ(shell_command({"cargo", "a b", "it's", "$HOME;`x`"}), "'cargo' 'a b' 'it'\\''s' '$HOME;`x`'");
-    const ProcessOutput echo = run_process({"printf", "%s|", "a b", "it's", "$HOME"});
-    EXPECT_EQ(echo.status, 0);
-    EXPECT_EQ(echo.out, "a b|it's|$HOME|");
-    EXPECT_EQ(run_process({"/nonexistent/program"}).status, 127);
-    EXPECT_EQ(run_process({"sh", "-c", "exit 3"}).status, 3);
 #endif
+}
+
+namespace fs = std::filesystem;
+
+// The directory that the tests' programs are built in: the test runs there.
+fs::path built_program(const char* name) {
+    const fs::path program = fs::current_path() / name;
+    EXPECT_TRUE(fs::exists(program)) << program.string() << " is missing: run the test in its build directory";
+    return program;
+}
+
+// `print_arguments` copied below a directory whose name has a blank and
+// characters beyond ASCII, as a program's path may have.
+class ProcessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fresh_temp_directory("cargo_cli_process");
+        dir_ = base_ / standalone::path_from_utf8("cargo cli \xE6\x97\xA5\xE6\x9C\xAC");
+        fs::create_directories(dir_);
+        const fs::path built = built_program(PRINT_ARGUMENTS);
+        program_ = dir_ / built.filename();
+        fs::copy_file(built, program_, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    std::string program() const { return standalone::utf8_of(program_); }
+    std::string missing() const { return standalone::utf8_of(dir_ / "no-such-program"); }
+
+    fs::path base_;  // with an ASCII name, for what the environment names
+    fs::path dir_, program_;
+};
+
+// Why the test's own programs cannot run as children here, or none: under
+// qemu-user without a binfmt_misc handler, a child of the host's
+// architecture does not start (tests/cross/run.sh says so).
+const char* no_child_programs() {
+    const char* why = std::getenv("CORRESPONDS_NO_CHILD_PROGRAMS");
+    return why && *why ? why : nullptr;
+}
+
+TEST_F(ProcessTest, EveryArgumentArrivesAsGiven) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    // The shells' syntax, the C runtime's backslashes and quotes, and text
+    // beyond ASCII, each as one argument, on every host.
+    const std::vector<std::string> words = {
+        "a b", "it's", "$HOME;`x`", "say \"hi\"", "ends\\", "\\\\server\\share\\", "a\\\"b", "a\\\\\"b",
+        "%PATH%", "%", "!x!", "&|<>^()", "", "\xE6\x97\xA5\xE6\x9C\xAC", "tab\there", "--status",
+    };
+    std::vector<std::string> command{program()};
+    std::string expected;
+    for (const std::string& word : words) {
+        command.push_back(word);
+        expected += word + "|";
+    }
+    const ProcessOutput output = run_process(command);
+    EXPECT_TRUE(output.ran);
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.out, expected);
+}
+
+TEST_F(ProcessTest, ExitStatus) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const ProcessOutput failed = run_process({program(), "--status", "3", "x"});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.out, "x|");
+}
+
+TEST_F(ProcessTest, AMissingProgramIs127) {
+    // sh's "not found", and on Windows a program that does not exist.
+    const ProcessOutput output = run_process({missing(), "x"});
+    EXPECT_TRUE(output.ran);
+    EXPECT_EQ(output.status, 127);
+    EXPECT_EQ(output.out, "");
+}
+
+void set_environment(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+TEST_F(ProcessTest, MissingCargoAndNmAreNamedWithAHint) {
+    set_environment("CARGO", missing());
+    std::string error;
+    EXPECT_FALSE(load_workspace({}, error));
+    EXPECT_EQ(error, "cannot run `" + missing() + "`; put cargo on PATH or set CARGO to its path");
+    set_environment("NM", missing());
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(read_symbols({{}, {"libx.so"}}, error, warnings));
+    EXPECT_EQ(error, "cannot run `" + missing() + "`; install binutils for `nm`, or set NM to an nm program");
+}
+
+TEST_F(ProcessTest, CargoAndNmRunAsTheVariablesNameThem) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    set_environment("CARGO", program());  // prints its arguments, no JSON
+    std::string error;
+    EXPECT_FALSE(load_workspace({"--offline"}, error));
+    EXPECT_EQ(error, "`cargo metadata` printed no JSON: unexpected character at byte 0");
+    // nm run with its arguments: what it printed is read as one name.
+    set_environment("NM", program());
+    std::vector<std::string> warnings;
+    std::optional<standalone::SymbolList> list = read_symbols({{}, {"libx.so"}}, error, warnings);
+    ASSERT_TRUE(list) << error;
+    EXPECT_TRUE(list->contains("-D|--defined-only|libx.so|"));
+}
+
+// The whole subcommand on a workspace below the fixture's directory, as a
+// stand-in for cargo describes it with the host's own paths: the files
+// named relative to the root, the error rendered from the source read
+// again, the same bytes on every host.
+TEST_F(ProcessTest, ChecksAWorkspaceThatCargoDescribes) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const fs::path root = dir_ / "ws";
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src" / "lib.rs", std::ios::binary)
+        << "#[corresponds(strlen)]\npub fn len() {}\n\n#[corresponds(type)]\npub fn bad() {}\n";
+    const auto native_utf8 = [](const fs::path& path) {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    };
+    std::string json = "{\"packages\": [{\"name\": \"ws\", \"id\": \"ws 0.1.0\", \"manifest_path\": ";
+    standalone::append_json_string(json, native_utf8(root / "Cargo.toml"));
+    json += ", \"targets\": [{\"kind\": [\"lib\"], \"name\": \"ws\", \"edition\": \"2021\", \"src_path\": ";
+    standalone::append_json_string(json, native_utf8(root / "src" / "lib.rs"));
+    json += "}]}], \"workspace_members\": [\"ws 0.1.0\"], \"workspace_root\": ";
+    standalone::append_json_string(json, native_utf8(root));
+    json += "}\n";
+    const fs::path metadata = base_ / "metadata.json";
+    std::ofstream(metadata, std::ios::binary) << json;
+    set_environment("CARGO", program());
+    set_environment("PRINT_FILE", metadata.string());
+    const fs::path here = fs::current_path();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = run_cargo_corresponds({"corresponds", "list"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    set_environment("PRINT_FILE", "");
+    fs::current_path(here);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "ws: lib \"ws\" (src/lib.rs)\nsrc/lib.rs:1: len -> strlen\n");
+    EXPECT_EQ(err,
+              "error: expected identifier, found keyword `type`\n"
+              " --> src/lib.rs:4:15\n"
+              "  |\n"
+              "4 | #[corresponds(type)]\n"
+              "  |               ^^^^\n"
+              "\n"
+              "checked 2 bindings in 1 file: 1 error\n");
 }
 
 }  // namespace

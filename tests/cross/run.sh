@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The core, the tool and the C++ suites built for another host and run
-# there: under wine, qemu-user, or natively for a 32-bit or libc++ build.
+# The core, the tool, the subcommand's C++ and the C++ suites built for
+# another host and run there: under wine, qemu-user, or natively for a
+# 32-bit or libc++ build.
 # The suites must pass, and the tool's outputs on the data cases and the CLI
 # tests must equal the native build's byte for byte.
 #
@@ -40,6 +41,10 @@ case $host in
         libc=$(aarch64-linux-gnu-g++ -print-file-name=libc.so.6)
         [ -e "$libc" ] || missing "the aarch64 C library" libc6-dev-arm64-cross
         runner=(qemu-aarch64 -L "$(dirname "$(dirname "$libc")")")
+        # qemu-user follows no exec: without a binfmt_misc handler, the
+        # suites' own programs do not start as children.
+        [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ] ||
+            export CORRESPONDS_NO_CHILD_PROGRAMS="skipped on aarch64: qemu-user without a binfmt_misc handler starts no child program of the host"
         ;;
     i686)
         need i686-linux-gnu-g++ g++-i686-linux-gnu
@@ -74,7 +79,7 @@ if ! cmake -S "$root" -B "$tree" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$root
         -DCORRESPONDS_FUZZER=OFF -DCORRESPONDS_BENCHMARKS=OFF -DCORRESPONDS_RUST_TESTS=OFF \
         -DCORRESPONDS_CROSS_TESTS=OFF -DCORRESPONDS_GTEST_SOURCE="$gtest" >"$log" 2>&1 ||
    ! cmake --build "$tree" -j "$(cross_jobs)" \
-        --target corresponds-expand core_tests lexer_test literal_string_test >>"$log" 2>&1; then
+        --target corresponds-expand core_tests lexer_test literal_string_test cargo_cli_test >>"$log" 2>&1; then
     tail -40 "$log" >&2
     fail "the build for $host failed (whole log: $log)"
 fi
@@ -85,14 +90,15 @@ echo "$test_name: built in $((SECONDS - start)) s"
 # The suites, run where the host's programs run.
 [ "$host" != mingw ] || keep_wineserver
 export GTEST_COLOR=no
-for suite in core_tests lexer_test literal_string_test; do
+for suite in core_tests lexer_test literal_string_test cargo_cli_test; do
     if ! out=$(cd "$tree" && "${runner[@]}" "./$suite$exe" 2>&1); then
         printf '%s\n' "$out" | grep -v '^\[       OK \]\|^\[ RUN      \]' | tail -60 >&2
         fail "$suite failed on $host"
     fi
     passed=$(printf '%s\n' "$out" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' | tr -d '\r')
     [ -n "$passed" ] || fail "$suite on $host printed no count of passed tests"
-    echo "$test_name: $suite: $passed tests passed"
+    skipped=$(printf '%s\n' "$out" | sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' | tr -d '\r')
+    echo "$test_name: $suite: $passed tests passed${skipped:+, $skipped skipped (${CORRESPONDS_NO_CHILD_PROGRAMS:-see the suite})}"
 done
 
 # The tool's outputs, standard output, standard error and status, on every
