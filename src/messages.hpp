@@ -147,6 +147,7 @@ inline constexpr Str module_in_block =
     "cannot declare a file module inside a block unless it has a path attribute";
 inline constexpr Str cannot_read = "couldn't read ";  // + `FILE`: REASON (os error N)
 inline constexpr Str circular_modules = "circular modules: ";  // + FILE -> … -> FILE
+inline constexpr Str recursive_include = "recursion limit reached while expanding `include!`";
 // A binding whose C name the library given by --symbols does not have.
 inline constexpr Str not_in_library = "the C library has no function ";  // + `NAME`
 inline constexpr Str dead_link = "; its manual link leads nowhere";

@@ -166,7 +166,37 @@ private:
         CheckingSink checker(writer, out_, problems_, options_, place, result_);
         expand_each(source, scan.items, read, checker);
         for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
-        return modules_of(module, place, source, scan.modules, ancestors);
+        std::vector<ModuleFile> files = modules_of(module, place, source, scan.modules, ancestors);
+        for (const IncludedFile& include : scan.includes) {
+            if (std::optional<ModuleFile> file = included(module, place, source, include, ancestors)) {
+                files.push_back(std::move(*file));
+            }
+        }
+        return files;
+    }
+
+    // The file of `include!("FILE")`, relative to the including file's
+    // directory, read as items of the module around the call; the modules it
+    // declares are looked for in its own directory, as rustc does. None when
+    // it cannot be read, includes itself, or was read already in that module.
+    std::optional<ModuleFile> included(const ModuleFile& module, const Place& place, const LexedSource& source,
+                                       const IncludedFile& include, const std::vector<Ancestor>& ancestors) {
+        namespace text = messages::preview;
+        const SourceSpan at = source.spans[source.tokens[include.path].span];
+        const fs::path file = module.directory / path_from_utf8(include.file);
+        if (std::optional<std::string> why = unreadable_reason(file)) {
+            problem(place, "module_error", std::string(view(text::cannot_read)) + "`" + utf8_of(file) + "`: " + *why, at);
+            return std::nullopt;
+        }
+        const fs::path full = canonical(file);
+        if (std::any_of(ancestors.begin(), ancestors.end(), [&](const Ancestor& a) { return a.canonical == full; })) {
+            problem(place, "module_error", view(text::recursive_include), at);
+            return std::nullopt;
+        }
+        std::string module_path = module.module_path;
+        if (!include.scope.empty()) module_path += (module_path.empty() ? "" : "::") + include.scope;
+        if (!visited_.insert(utf8_of(full) + '\n' + module_path).second) return std::nullopt;
+        return ModuleFile{file, std::move(module_path), file.parent_path(), std::nullopt};
     }
 
     // The files of the modules declared, each once: a file reached again

@@ -36,6 +36,7 @@ struct ScanScope {
     ScanContext context = ScanContext::Items;
     uint32_t path = 0;
     bool in_block = false;  // inside a block, where a module needs a `#[path]`
+    bool module = false;    // the items of a module (the file's or an inline one's)
 };
 
 std::string joined_path(const std::string& path, std::string_view name) {
@@ -49,7 +50,7 @@ public:
     explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
 
     ScanResult run() {
-        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false}};
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true}};
         while (!pending.empty()) {
             ScanScope scope = std::move(pending.back());
             pending.pop_back();
@@ -61,7 +62,9 @@ public:
                   [](const ModuleDeclaration& a, const ModuleDeclaration& b) { return a.item < b.item; });
         std::sort(unread_.begin(), unread_.end(),
                   [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
-        return ScanResult{std::move(found_), std::move(modules_), std::move(unread_)};
+        std::sort(includes_.begin(), includes_.end(),
+                  [](const IncludedFile& a, const IncludedFile& b) { return a.path < b.path; });
+        return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_)};
     }
 
 private:
@@ -192,6 +195,9 @@ private:
         const size_t segments = (bang - at + (separator_at(at) ? 0 : 2)) / 3;
         const bool cfg_if = ident_at(bang - 1, "cfg_if") && (segments == 1 || (segments == 2 && ident_at(bang - 4, "cfg_if")));
         if (cfg_if && queue_cfg_if_branches(scope, trees_[group], pending)) return end;
+        const bool include = ident_at(bang - 1, "include") &&
+                             (segments == 1 || (segments == 2 && (ident_at(bang - 4, "std") || ident_at(bang - 4, "core"))));
+        if (include && scope.module && record_include(scope, at, group)) return end;
         if (scope.context == ScanContext::Items) note_unread(trees_[at], compact(at, bang), trees_[group]);
         return end;
     }
@@ -232,8 +238,22 @@ private:
             if (!conditional(at)) return false;
         }
         for (uint32_t branch : branches) {
-            pending.push_back(ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block});
+            pending.push_back(ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block, scope.module});
         }
+        return true;
+    }
+
+    // `include!("FILE")`, with an optional trailing comma, as rustc takes it.
+    // False when the group holds something else, such as `concat!(…)`.
+    bool record_include(const ScanScope& scope, size_t at, size_t group) {
+        const uint32_t open = trees_[group], close = buffer_.at(open).end;
+        const uint32_t literal = open + 1;
+        if (literal >= close || !TokenTree(buffer_, literal).is_literal()) return false;
+        const uint32_t after = buffer_.at(literal).end;
+        if (after != close && !(TokenTree(buffer_, after).is_punct(',') && buffer_.at(after).end == close)) return false;
+        std::optional<std::string> file = string_value(view(TokenTree(buffer_, literal).as_literal().text()));
+        if (!file) return false;
+        includes_.push_back(IncludedFile{trees_[at], std::move(*file), path_text(scope.path)});
         return true;
     }
 
@@ -324,7 +344,9 @@ private:
         for (size_t i = body; i < end; ++i) {
             if (!is_entered(i)) continue;
             const bool own_body = i + 1 == end && tree_at(i).is_group(Delimiter::Brace);
-            pending.push_back(group_scope(i, container && own_body ? ScanContext::Items : default_context(i), inner));
+            ScanScope group = group_scope(i, container && own_body ? ScanContext::Items : default_context(i), inner);
+            group.module = own_body && kind == ScannedKind::Module;
+            pending.push_back(group);
         }
     }
 
@@ -441,7 +463,7 @@ private:
     ScanScope group_scope(size_t at, ScanContext context, const ScanScope& outer) const {
         const uint32_t index = trees_[at];
         return ScanScope{index + 1, buffer_.at(index).end, context, outer.path,
-                         outer.in_block || context == ScanContext::Statements};
+                         outer.in_block || context == ScanContext::Statements, false};
     }
 
     // The `#[path]` choices of the module whose attributes are [at, body).
@@ -475,6 +497,7 @@ private:
     std::vector<PathNode> paths_{PathNode{}};
     std::vector<AttributedItem> found_;
     std::vector<ModuleDeclaration> modules_;
+    std::vector<IncludedFile> includes_;
     std::vector<UnreadMacro> unread_;
 };
 

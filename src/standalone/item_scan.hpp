@@ -71,9 +71,19 @@ struct UnreadMacro {
     bool attribute = false;             // it holds the attribute
 };
 
+// `include!("FILE")` (also `std::include!`, `core::include!`) among the
+// items of a module, where rustc reads FILE's items into that module; the
+// other places it may stand take no items.
+struct IncludedFile {
+    uint32_t path = 0;  // the macro path's first record
+    std::string file;   // as written, relative to the including file's directory
+    std::string scope;  // the Rust path of the inline modules around it
+};
+
 struct ScanResult {
     std::vector<AttributedItem> items;      // in file order of the attributes
     std::vector<ModuleDeclaration> modules;  // in file order
+    std::vector<IncludedFile> includes;      // in file order
     std::vector<UnreadMacro> unread_macros;  // in file order
 };
 

@@ -234,7 +234,8 @@ rm -f "$libc" "$libm" "$empty"
 
 # Modules as rustc chooses them by configuration (fixture crates/choices,
 # which tests/agreement.rs compiles in each): raw names without `r#` in file
-# names, every `cfg_attr` path, every `cfg_if!` branch, each file once.
+# names, every `cfg_attr` path, every `cfg_if!` branch, each file once; and
+# `include!`d files, whose modules are looked for beside them.
 cd "$(dirname "$0")/crates/choices" || exit 1
 choices=$(cat <<'EOF'
 src/lib.rs:38: pid -> getpid
@@ -250,6 +251,9 @@ src/sys/mod.rs:1: sys::spawn -> system
 src/plain.rs:1: mixed::stop -> abort
 src/imp.rs:1: imp::parent -> getppid
 src/nested.rs:1: nested::leave -> exit
+src/included/items.rs:1: length -> strlen
+src/included/deeper.rs:1: deeper::compare -> strcmp
+src/../included/wrapped.rs:1: wrapped::copy -> strcpy
 EOF
 )
 notes=$(cat <<'EOF'
@@ -317,7 +321,10 @@ check "why a directory cannot be read" "corresponds-expand: couldn't read \`$scr
     "$(head -1 "$scratch.err")"
 out=$("$tool" /dev/null 2>&1); status=$?
 check "/dev/null reads as an empty crate" "0:" "$status:$out"
-mkdir "$scratch/path" "$scratch/chain" "$scratch/choice"
+mkdir "$scratch/path" "$scratch/chain" "$scratch/choice" "$scratch/include"
+printf 'include!("gone.rs");\n' > "$scratch/include/lib.rs"
+printf 'mod m;\n' > "$scratch/include/again.rs"
+printf 'include!("m.rs");\n' > "$scratch/include/m.rs"
 printf '#[path = "x.rs"] mod m;\n' > "$scratch/path/lib.rs"
 printf 'mod a;\n' > "$scratch/chain/lib.rs"
 printf '#[path = "lib.rs"] mod b;\n' > "$scratch/chain/a.rs"
@@ -331,12 +338,18 @@ check "every choice missing" "error: couldn't read \`$scratch/choice/none.rs\`: 
  --> $scratch/choice/lib.rs:1:37
 error: file not found for module \`absent\`; create file \"$scratch/choice/absent.rs\" or \"$scratch/choice/absent/mod.rs\"
  --> $scratch/choice/lib.rs:1:37" "$("$tool" "$scratch/choice/lib.rs" 2>&1)"
+check "a missing include! file" "error: couldn't read \`$scratch/include/gone.rs\`: No such file or directory (os error 2)
+ --> $scratch/include/lib.rs:1:1" "$("$tool" "$scratch/include/lib.rs" 2>&1)"
+out=$("$tool" "$scratch/include/again.rs" 2>&1); status=$?
+check "a file that includes itself" "error: recursion limit reached while expanding \`include!\`
+ --> $scratch/include/m.rs:1:1" "$out"
+check "status of a file that includes itself" 1 "$status"
 rustc=${RUSTC:-rustc}
 if command -v "$rustc" >/dev/null 2>&1; then
     rustc_says() {  # the first error and its place, as the tool prints them
         "$rustc" --crate-type lib --emit=metadata --out-dir "$scratch/out" "$@" 2>&1 | head -2
     }
-    for root in path/lib.rs chain/lib.rs choice/lib.rs; do
+    for root in path/lib.rs chain/lib.rs choice/lib.rs include/lib.rs include/again.rs; do
         check "rustc agrees on $root" "$(rustc_says "$scratch/$root")" "$("$tool" "$scratch/$root" 2>&1 | head -2)"
     done
     check "rustc agrees on a directory" "$(rustc_says "$scratch" | head -1 | sed 's/^error: //')" \

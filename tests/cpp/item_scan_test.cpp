@@ -114,6 +114,28 @@ TEST(ItemScan, CfgIfBranchesAreItemsOfTheirScope) {
     EXPECT_EQ(scan.unread_macros[1].module, "not_read");
 }
 
+// Only where rustc reads the file's items: a module's items (also inline
+// modules, in blocks too, and cfg_if! branches), with a plain string; not
+// in an impl, a trait or a body, nor a path built by another macro.
+TEST(ItemScan, IncludeInModulesOnly) {
+    LexResult lexed = lex(
+        "include!(\"a.rs\");\n"
+        "std::include!(\"b.rs\",);\n"
+        "mod m { ::core::include! { r\"c.rs\" } }\n"
+        "fn f() { mod n { include!(\"d.rs\"); } include!(\"no_body.rs\"); }\n"
+        "cfg_if! { if #[cfg(x)] { include!(\"e.rs\"); } }\n"
+        "impl S { include!(\"no_impl.rs\"); }\n"
+        "trait T { include!(\"no_trait.rs\"); }\n"
+        "include!(concat!(env!(\"OUT_DIR\"), \"/no.rs\"));\n"
+        "include!(\"no.rs\" \"two.rs\");\n"
+        "other::include!(\"no_other.rs\");\n"
+        "include_str!(\"no_str.rs\");\n");
+    ASSERT_TRUE(lexed.ok());
+    std::string includes;
+    for (const IncludedFile& include : scan_items(lexed.source).includes) includes += include.scope + ":" + include.file + " ";
+    EXPECT_EQ(includes, ":a.rs :b.rs m:c.rs f::n:d.rs :e.rs ");
+}
+
 TEST(ItemScan, MacroCallsNotedOnlyForWhatMatters) {
     LexResult lexed = lex(
         "println! { \"mod x;\" }\n"                          // a string, no module

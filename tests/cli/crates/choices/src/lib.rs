@@ -1,7 +1,7 @@
 //! A crate root whose modules rustc chooses by configuration: raw names,
-//! `cfg_attr` paths and `cfg_if!` branches. corresponds-expand reads every
-//! choice, each file once; tests/agreement.rs compiles it under each
-//! configuration and compares.
+//! `cfg_attr` paths and `cfg_if!` branches; and items from `include!`d
+//! files. corresponds-expand reads every choice, each file once;
+//! tests/agreement.rs compiles it under each configuration and compares.
 #![allow(unused)]
 #[macro_use]
 extern crate corresponds;
@@ -48,3 +48,8 @@ hidden! { #[corresponds(puts)] fn put() {} }
 pub fn random() {}
 #[cfg_attr(feature = "one", inline, corresponds(srand), cfg_attr(feature = "two", corresponds(srandom)))]
 pub fn seed() {}
+// Items of this module, and of an inline one, from files of their own.
+include!("included/items.rs");
+pub mod wrapped {
+    ::std::include!("../included/wrapped.rs",);
+}

@@ -1,0 +1,1 @@
+#[corresponds(strcpy)] pub fn copy() {}

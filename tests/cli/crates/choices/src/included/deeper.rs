@@ -1,0 +1,1 @@
+#[corresponds(strcmp)] pub fn compare() {}

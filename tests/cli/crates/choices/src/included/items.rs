@@ -1,0 +1,4 @@
+#[corresponds(strlen)]
+pub fn length() {}
+// Looked for beside this file, as in a `mod.rs`.
+mod deeper;
