@@ -11,7 +11,7 @@
 //! rustc instantiates little of the standard library for it.
 
 use std::env;
-use std::ffi::{OsStr, OsString};
+use std::ffi::OsString;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
@@ -25,47 +25,48 @@ const MAX_UNITS: usize = 3;
 /// stand-alone host and the cargo subcommand, built only with `cli`.
 const NOT_CORE: [&str; 2] = ["standalone", "cli"];
 
-/// A C++ source: its path relative to src/, its size and its unit.
+/// A C++ source: its path relative to src/ (with `/`), its size and its unit.
 struct Source {
-    name: PathBuf,
+    name: String,
     size: u64,
     unit: usize,
 }
 
-/// The sources below `dir`, by name, without the directories in `skip`.
-fn sources(src: &Path, dir: &Path, skip: &[&str], out: &mut Vec<Source>) {
-    let mut entries: Vec<PathBuf> = Vec::new();
+/// The sources below `dir`, whose path relative to src/ is `prefix`, by
+/// name, without the directories in `skip`.
+fn sources(dir: &Path, prefix: &str, skip: &[&str], out: &mut Vec<Source>) {
+    let mut names: Vec<String> = Vec::new();
     for entry in std::fs::read_dir(dir).expect("cannot read src/") {
-        entries.push(entry.expect("cannot read src/").path());
+        names.push(entry.expect("cannot read src/").file_name().to_string_lossy().into_owned());
     }
     // By name, so that the units are the same on every machine.
-    for i in 1..entries.len() {
+    for i in 1..names.len() {
         let mut j = i;
-        while j > 0 && entries[j] < entries[j - 1] {
-            entries.swap(j, j - 1);
+        while j > 0 && names[j] < names[j - 1] {
+            names.swap(j, j - 1);
             j -= 1;
         }
     }
-    for path in entries {
-        let extension = path.extension().unwrap_or_default();
-        let cpp = extension == OsStr::new("cpp");
+    for name in names {
+        let path = dir.join(&name);
+        let relative = format!("{}{}", prefix, name);
+        let cpp = name.ends_with(".cpp");
         if path.is_dir() {
             let mut skipped = false;
-            for name in skip {
-                skipped = skipped || path.ends_with(name);
+            for skip in skip {
+                skipped = skipped || name == *skip;
             }
             if !skipped {
-                sources(src, &path, skip, out);
+                sources(&path, &format!("{}/", relative), &[], out);
             }
-        } else if cpp || extension == OsStr::new("hpp") || extension == OsStr::new("h") || extension == OsStr::new("inc") {
+        } else if cpp || name.ends_with(".hpp") || name.ends_with(".h") || name.ends_with(".inc") {
             println!("cargo:rerun-if-changed={}", path.display());
             if cpp {
                 let size = match std::fs::metadata(&path) {
                     Ok(metadata) => metadata.len(),
                     Err(_) => 0,
                 };
-                let name = path.strip_prefix(src).expect("a source outside src/").to_path_buf();
-                out.push(Source { name, size, unit: usize::MAX });
+                out.push(Source { name: relative, size, unit: usize::MAX });
             }
         }
     }
@@ -172,13 +173,13 @@ impl Family {
                 continue;
             }
             let stem = program_stem(word);
-            if stem.contains("clang-cl") {
+            if has(&stem, "clang-cl") {
                 return Family::ClangCl;
             } else if stem == "cl" {
                 return Family::Msvc;
-            } else if stem.contains("clang") {
+            } else if has(&stem, "clang") {
                 return Family::Clang;
-            } else if stem.contains("g++") || stem.contains("gcc") {
+            } else if has(&stem, "g++") || has(&stem, "gcc") {
                 return Family::Gcc;
             }
         }
@@ -188,14 +189,28 @@ impl Family {
         };
         let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
         text.push_str(&String::from_utf8_lossy(&output.stderr));
-        if text.contains("clang") {
+        if has(&text, "clang") {
             Family::Clang
-        } else if text.contains("Microsoft") {
+        } else if has(&text, "Microsoft") {
             Family::Msvc
         } else {
             Family::Gcc
         }
     }
+}
+
+/// Whether `part` stands in `text`: a plain loop, which costs this script's
+/// unoptimised build less than the standard library's searcher.
+fn has(text: &str, part: &str) -> bool {
+    let (text, part) = (text.as_bytes(), part.as_bytes());
+    let mut at = 0;
+    while at + part.len() <= text.len() {
+        if &text[at..at + part.len()] == part {
+            return true;
+        }
+        at += 1;
+    }
+    false
 }
 
 /// A program's name as it tells its kind: `clang++-14`, `cl`.
@@ -238,6 +253,7 @@ struct Tool {
     words: Vec<String>,
     /// What the program needs set to run, when it was found in a Visual
     /// Studio installation.
+    #[cfg(windows)]
     env: Vec<(OsString, OsString)>,
     help: &'static Help,
     /// What to install on this host.
@@ -280,20 +296,22 @@ impl Tool {
         } else {
             help.install
         };
-        let mut tool = Tool { words: Vec::new(), env: Vec::new(), help, install, variable: name.to_owned(), from_default: true };
+        let mut tool = Tool {
+            words: vec![default.to_owned()],
+            #[cfg(windows)]
+            env: Vec::new(),
+            help,
+            install,
+            variable: name.to_owned(),
+            from_default: true,
+        };
         match tool_setting(name, &target.triple) {
             Some((variable, words)) => {
                 tool.words = words;
                 tool.variable = variable;
                 tool.from_default = false;
             }
-            None => match visual_studio_tool(target, default) {
-                Some((path, env)) => {
-                    tool.words.push(path);
-                    tool.env = env;
-                }
-                None => tool.words.push(default.to_owned()),
-            },
+            None => find_in_visual_studio(&mut tool, target, default),
         }
         tool
     }
@@ -301,6 +319,7 @@ impl Tool {
     fn command(&self) -> Command {
         let mut command = Command::new(&self.words[0]);
         command.args(&self.words[1..]);
+        #[cfg(windows)]
         for (name, value) in &self.env {
             command.env(name, value);
         }
@@ -335,18 +354,17 @@ impl Tool {
 /// installation, with the variables they need, as rustc finds link.exe: a
 /// user who runs cargo from an ordinary shell has none of them on PATH.
 #[cfg(windows)]
-fn visual_studio_tool(target: &Target, name: &str) -> Option<(String, Vec<(OsString, OsString)>)> {
-    if !target.msvc() {
-        return None;
+fn find_in_visual_studio(tool: &mut Tool, target: &Target, name: &str) {
+    if target.msvc() {
+        if let Some(found) = cc::windows_registry::find_tool(&target.triple, name) {
+            tool.words[0] = found.path().to_string_lossy().into_owned();
+            tool.env = found.env().to_vec();
+        }
     }
-    let tool = cc::windows_registry::find_tool(&target.triple, name)?;
-    Some((tool.path().to_string_lossy().into_owned(), tool.env().to_vec()))
 }
 
 #[cfg(not(windows))]
-fn visual_studio_tool(_target: &Target, _name: &str) -> Option<(String, Vec<(OsString, OsString)>)> {
-    None
-}
+fn find_in_visual_studio(_tool: &mut Tool, _target: &Target, _name: &str) {}
 
 fn command_line(command: &Command) -> String {
     let mut words = vec![command.get_program().to_string_lossy().into_owned()];
@@ -407,19 +425,11 @@ fn balanced_split(sources: &mut [Source], units: usize) {
 /// on the include path, so that a quote or backslash in the checkout's path
 /// never stands in it.
 fn push_include_line(text: &mut String, source: &Source) {
-    text.push_str("#include \"");
-    let mut first = true;
-    for part in source.name.iter() {
-        if !first {
-            text.push('/');
-        }
-        first = false;
-        let part = part.to_str().expect("a source name that is not UTF-8");
-        for byte in part.bytes() {
-            assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", part);
-        }
-        text.push_str(part);
+    for byte in source.name.bytes() {
+        assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
     }
+    text.push_str("#include \"");
+    text.push_str(&source.name);
     text.push_str("\"\n");
 }
 
@@ -482,7 +492,9 @@ impl Compiler {
             let mut old = false;
             for prefix in PREFIXES {
                 if let Some(version) = word.strip_prefix(prefix) {
-                    old = old || OLD.contains(&version);
+                    for year in OLD {
+                        old = old || version == year;
+                    }
                 }
             }
             if old {
@@ -509,8 +521,8 @@ impl Compiler {
 
     /// Whether the compiler links libc++ rather than libstdc++.
     fn uses_libcxx(&self, target: &Target) -> bool {
-        let mut asked = self.user_flags.contains(&"-stdlib=libc++".to_owned());
-        for word in &self.tool.words {
+        let mut asked = false;
+        for word in self.tool.words.iter().chain(&self.user_flags) {
             asked = asked || word == "-stdlib=libc++";
         }
         asked || (target.system_libcxx() && self.family == Family::Clang)
@@ -598,6 +610,7 @@ fn link_macro(links: &[Link]) {
 /// `rustc-link-lib` reaches only the library target, the macro: the
 /// subcommand's binary gets both archives and the runtime as link arguments
 /// of its own, in the linker's words.
+#[cfg(feature = "cli")]
 fn link_cli_binary(target: &Target, out_dir: &Path, links: &[Link]) {
     let mut arguments = Vec::new();
     for name in ["corresponds_cli", "corresponds_core"] {
@@ -664,13 +677,12 @@ fn jobs() -> usize {
 /// The core as a few unity translation units, compiled in parallel:
 /// parsing the standard headers once per unit is most of the cost. So a
 /// helper in an anonymous namespace needs a name no other source uses.
-fn compile_core(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> {
+fn core_units(src: &Path, out_dir: &Path) -> Vec<PathBuf> {
     let mut core = Vec::new();
-    sources(src, src, &NOT_CORE, &mut core);
+    sources(src, "", &NOT_CORE, &mut core);
     let units = jobs().min(MAX_UNITS).min(core.len().max(1));
     balanced_split(&mut core, units);
-    let mut objects = Vec::new();
-    let mut children = Vec::new();
+    let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
         for source in &core {
@@ -678,38 +690,40 @@ fn compile_core(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf>
                 push_include_line(&mut text, source);
             }
         }
-        let unit_source = out_dir.join(format!("core-{}.cpp", unit));
-        std::fs::write(&unit_source, text).expect("cannot write a unity source");
-        let object = out_dir.join(format!("core-{}.{}", unit, compiler.family.flags().object));
-        children.push(compiler.compile(&unit_source, &object));
-        objects.push(object);
+        let path = out_dir.join(format!("core-{}.cpp", unit));
+        std::fs::write(&path, text).expect("cannot write a unity source");
+        paths.push(path);
     }
-    Running::wait_all(children);
-    objects
+    paths
 }
 
 /// With the feature `cli`, the stand-alone host and the cargo subcommand,
-/// each source a unit of its own (their helpers share names), a batch of
-/// `jobs()` at a time.
-fn compile_cli(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<PathBuf> {
-    let mut cli = Vec::new();
-    for dir in NOT_CORE {
-        let path = src.join(dir);
-        if path.is_dir() {
-            sources(src, &path, &[], &mut cli);
-        }
-    }
-    // The crate's version, for `--version`, in a unit of its own.
+/// each source a unit of its own (their helpers share names), and the
+/// crate's version for `--version`.
+#[cfg(feature = "cli")]
+fn cli_units(src: &Path, out_dir: &Path) -> Vec<PathBuf> {
     let version = out_dir.join("cli-version.cpp");
     let crate_version = env::var("CARGO_PKG_VERSION").unwrap_or_default();
     let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", crate_version);
     std::fs::write(&version, text).expect("cannot write the version's unit");
-    let version_object = out_dir.join(format!("cli-version.{}", compiler.family.flags().object));
-    let mut children = vec![compiler.compile(&version, &version_object)];
-    let mut objects = vec![version_object];
-    for source in &cli {
-        let object = out_dir.join(format!("cli-{}.{}", objects.len(), compiler.family.flags().object));
-        children.push(compiler.compile(&src.join(&source.name), &object));
+    let mut cli = Vec::new();
+    for dir in NOT_CORE {
+        sources(&src.join(dir), &format!("{}/", dir), &[], &mut cli);
+    }
+    let mut paths = vec![version];
+    for source in cli {
+        paths.push(src.join(&source.name));
+    }
+    paths
+}
+
+/// Compiles each unit into an object named by `prefix`, `jobs()` at a time.
+fn compile_all(compiler: &Compiler, units: &[PathBuf], out_dir: &Path, prefix: &str) -> Vec<PathBuf> {
+    let mut objects = Vec::new();
+    let mut children = Vec::new();
+    for unit in units {
+        let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), compiler.family.flags().object));
+        children.push(compiler.compile(unit, &object));
         objects.push(object);
         if children.len() == jobs() {
             Running::wait_all(children);
@@ -728,17 +742,19 @@ fn main() {
     let target = Target::from_cargo();
     let compiler = Compiler::new(&target, &src);
 
-    let core = compile_core(&compiler, &src, &out_dir);
+    let core = compile_all(&compiler, &core_units(&src, &out_dir), &out_dir, "core");
     println!("cargo:rustc-link-search=native={}", out_dir.display());
-    if env::var_os("CARGO_FEATURE_CLI").is_some() {
-        let cli = compile_cli(&compiler, &src, &out_dir);
+    // The subcommand's code is compiled into this script only with the
+    // feature, so that the macro's users compile none of it.
+    #[cfg(feature = "cli")]
+    {
+        let cli = compile_all(&compiler, &cli_units(&src, &out_dir), &out_dir, "cli");
         archive(&target, &out_dir, "corresponds_cli", &cli);
     }
     archive(&target, &out_dir, "corresponds_core", &core);
     println!("cargo:rustc-link-lib=static=corresponds_core");
     let runtime = compiler.runtime(&target);
     link_macro(&runtime);
-    if env::var_os("CARGO_FEATURE_CLI").is_some() {
-        link_cli_binary(&target, &out_dir, &runtime);
-    }
+    #[cfg(feature = "cli")]
+    link_cli_binary(&target, &out_dir, &runtime);
 }

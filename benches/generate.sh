@@ -214,9 +214,12 @@ generate() {
 }
 
 # Without the crates registry, the crates take theirs (the build script's
-# Windows-only dependency) from Debian's registry directory.
+# Windows-only dependency) from Debian's registry directory: from a copy
+# that holds only that crate, since cargo reads every crate of a registry
+# directory on each build, which a user of the crates registry does not pay.
 registry_config=$("$root/scripts/cargo-config")
 if [ -n "$registry_config" ]; then
-    mkdir -p "$work/.cargo"
-    cp "$registry_config" "$work/.cargo/config.toml"
+    mkdir -p "$work/.cargo" "$work/registry"
+    for crate in /usr/share/cargo/registry/cc-1.*; do ln -s "$crate" "$work/registry/"; done
+    sed "s|^directory = .*|directory = \"$work/registry\"|" "$registry_config" > "$work/.cargo/config.toml"
 fi

@@ -12,19 +12,21 @@ use std::sync::OnceLock;
 
 use support::{cargo, fresh_dir, manifest_dir, tool};
 
-/// build.rs as cargo compiles it for a Linux host, once per test process.
-fn build_script() -> &'static Path {
-    static SCRIPT: OnceLock<PathBuf> = OnceLock::new();
-    SCRIPT.get_or_init(|| {
+/// build.rs as cargo compiles it for a Linux host, without features or with
+/// `cli`, once per test process.
+fn build_script(cli: bool) -> &'static Path {
+    static PLAIN: OnceLock<PathBuf> = OnceLock::new();
+    static CLI: OnceLock<PathBuf> = OnceLock::new();
+    let once = if cli { &CLI } else { &PLAIN };
+    once.get_or_init(|| {
         let dir = fresh_dir("build-script");
         let script = dir.join("build-script");
-        let output = Command::new(tool("RUSTC", "rustc"))
-            .args(["--edition", "2021", "--crate-name", "build_script_build", "-o"])
-            .arg(&script)
-            .arg(manifest_dir().join("build.rs"))
-            .stdin(Stdio::null())
-            .output()
-            .expect("cannot run rustc");
+        let mut command = Command::new(tool("RUSTC", "rustc"));
+        command.args(["--edition", "2021", "--crate-name", "build_script_build", "-o"]).arg(&script);
+        if cli {
+            command.args(["--cfg", "feature=\"cli\""]);
+        }
+        let output = command.arg(manifest_dir().join("build.rs")).stdin(Stdio::null()).output().expect("cannot run rustc");
         assert!(output.status.success(), "build.rs does not compile:\n{}", String::from_utf8_lossy(&output.stderr));
         script
     })
@@ -146,7 +148,8 @@ fn run_with_path(
     if real_path {
         path = format!("{}:{}", path, std::env::var("PATH").unwrap_or_default());
     }
-    let mut command = Command::new(build_script());
+    let cli = settings.iter().any(|(name, _)| *name == "CARGO_FEATURE_CLI");
+    let mut command = Command::new(build_script(cli));
     command.env_clear().env("PATH", path).env("STANDIN_LOG", &log).env("STANDIN_RUNTIME", &runtime);
     command.env("CARGO_MANIFEST_DIR", manifest_dir()).env("OUT_DIR", &out_dir);
     command.envs(target_variables(triple, features));
