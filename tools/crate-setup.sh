@@ -15,6 +15,19 @@ offline = true
 CONFIG
 }
 
+# prepare_crate SOURCE DEST [KEEP_DEV] copies the crate in SOURCE to DEST with
+# this repository (`root`) as its dependency `corresponds`; without its
+# dev-dependencies unless KEEP_DEV is 1 (they may not be at hand).
+prepare_crate() {
+    local source=$1 dest=$2 keep_dev=${3:-0}
+    cp -r "$source" "$dest"
+    rm -f "$dest/.cargo-checksum.json" "$dest/Cargo.lock"
+    if [ "$keep_dev" = 0 ]; then
+        awk '/^\[/ { skip = ($0 ~ /dev-dependencies/) } !skip' "$source/Cargo.toml" > "$dest/Cargo.toml"
+    fi
+    printf '\n[dependencies.corresponds]\npath = "%s"\n' "$root" >> "$dest/Cargo.toml"
+}
+
 # annotate_tree ANNOTATE DIR puts the attribute on every function with a body
 # of the crate in DIR (its tests, benches and examples aside) with the
 # annotate-functions tool ANNOTATE, and prints how many. On edition 2015 the

@@ -28,18 +28,6 @@ offline_cargo_config "$work" "$registry"
 # Lints a crate denies for itself may fire on a newer compiler: warnings only.
 export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
 
-# The crate with `corresponds` as a dependency; without its dev-dependencies
-# unless tests are to run (they may not be at hand).
-prepare() {
-    local source=$1 dest=$2 keep_dev=$3
-    cp -r "$source" "$dest"
-    rm -f "$dest/.cargo-checksum.json" "$dest/Cargo.lock"
-    if [ "$keep_dev" = 0 ]; then
-        awk '/^\[/ { skip = ($0 ~ /dev-dependencies/) } !skip' "$source/Cargo.toml" > "$dest/Cargo.toml"
-    fi
-    printf '\n[dependencies.corresponds]\npath = "%s"\n' "$root" >> "$dest/Cargo.toml"
-}
-
 expanded() {
     (cd "$1" && cargo rustc --lib --quiet -- -Zunpretty=expanded)
 }
@@ -47,8 +35,8 @@ expanded() {
 status=0
 for crate in "$@"; do
     name=$(basename "$crate")
-    prepare "$crate" "$work/plain-$name" 0
-    prepare "$crate" "$work/annotated-$name" 0
+    prepare_crate "$crate" "$work/plain-$name" 0
+    prepare_crate "$crate" "$work/annotated-$name" 0
     count=$(annotate_tree "$annotate" "$work/annotated-$name")
     if ! expanded "$work/plain-$name" > "$work/$name.plain" 2>"$work/$name.err"; then
         echo "$name: does not build without the attribute:"; head -5 "$work/$name.err"; continue
@@ -65,7 +53,7 @@ for crate in "$@"; do
     fi
     line="$name: $count functions, same expansion, builds"
     if [ "$run_tests" = 1 ]; then
-        prepare "$crate" "$work/tested-$name" 1
+        prepare_crate "$crate" "$work/tested-$name" 1
         annotate_tree "$annotate" "$work/tested-$name" >/dev/null
         if (cd "$work/tested-$name" && cargo test --lib --quiet >"$work/$name.test" 2>&1); then
             line="$line, unit tests pass"

@@ -41,15 +41,6 @@ trap 'rm -rf "$work"' EXIT
 offline_cargo_config "$work" "$registry"
 export CARGO_TARGET_DIR="$work/target" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
 
-# The crate with `corresponds` as a dependency, without its dev-dependencies
-# (they may not be at hand).
-prepare() {
-    cp -r "$1" "$2"
-    rm -f "$2/.cargo-checksum.json" "$2/Cargo.lock"
-    awk '/^\[/ { skip = ($0 ~ /dev-dependencies/) } !skip' "$1/Cargo.toml" > "$2/Cargo.toml"
-    printf '\n[dependencies.corresponds]\npath = "%s"\n' "$root" >> "$2/Cargo.toml"
-}
-
 # C names, one a line, from pretty-printed source.
 expanded_names() {
     sed -n 's/.*This corresponds to \[`\([^`]*\)`\](.*/\1/p' "$1"
@@ -79,13 +70,13 @@ for crate in "$@"; do
     name=${dir_name%-*} version=${dir_name##*-}
     out="$work/$dir_name"
     mkdir -p "$out"
-    prepare "$crate" "$out/plain"
+    prepare_crate "$crate" "$out/plain"
     if ! (cd "$out/plain" && cargo build --lib --quiet) >"$out/err" 2>&1; then
         echo "$name $version: does not build without the attribute, left out:"
         grep -m3 -e '^error' "$out/err" | sed 's/^/  /'
         continue
     fi
-    prepare "$crate" "$out/annotated"
+    prepare_crate "$crate" "$out/annotated"
     annotate_tree "$annotate" "$out/annotated" >/dev/null
     cd "$out/annotated"
     check=0
