@@ -44,10 +44,6 @@ int workspace_error(const std::string& why) {
     return 2;
 }
 
-// No Rust path holds a line break: with this as the only path asked for,
-// the walk writes no results, only problems.
-const std::string kNoResults = "\n";
-
 // `PACKAGE: KIND "NAME" (ROOT)`, the target named as cargo names it.
 std::string target_title(const TargetContext& context) {
     return context.package->name + ": " + std::string(kind_name(context.target->kind)) + " \"" + context.target->name +
@@ -96,7 +92,8 @@ private:
     // The check every command makes first: each binding expanded (and its C
     // name looked up), every problem printed, the counts added up.
     void check(const TargetContext& context) {
-        CrateCheckOptions walk = walk_options(context, Format::Json, kNoResults);
+        CrateCheckOptions walk = walk_options(context, Format::Json, std::nullopt);
+        walk.results = false;
         walk.symbols = symbols_;
         Output results, problems;
         const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, results, problems);

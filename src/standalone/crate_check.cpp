@@ -50,7 +50,7 @@ public:
             });
             ++result_.errors;
         }
-        written_ = !options_.only_path || listed_path(expansion) == *options_.only_path;
+        written_ = options_.results && (!options_.only_path || listed_path(expansion) == *options_.only_path);
         // Failed expansions are written whatever is asked: they are errors.
         return written_ || !expansion.ok() ? writer_.begin(expansion) : nullptr;
     }

@@ -27,6 +27,8 @@ struct CrateCheckOptions {
     // path (`Buffer::len`, `io::<Buffer<T> as Clone>::clone`); every item is
     // still expanded and checked, and every problem is written.
     std::optional<std::string> only_path;
+    // False: no item's results are written at all, only the problems.
+    bool results = true;
 };
 
 struct CrateCheckResult {
