@@ -7,12 +7,14 @@
 //! every host, with stand-in tools.
 //!
 //! Every clean build of a dependent compiles this script first, unoptimised,
-//! before the core can start: it keeps to plain loops over slices, so that
-//! rustc instantiates little of the standard library for it.
+//! before the core can start, and rustc's cost grows with each statement and
+//! each standard library function used: the script keeps to few of both,
+//! plain loops over slices, tables in place of branches, and one type where
+//! one will do (text as `String`, links as cargo's own lines).
 
 use std::env;
 use std::ffi::OsString;
-use std::path::{Path, PathBuf};
+use std::path::Path;
 use std::process::{Child, Command};
 
 /// Units beyond the cores only add time. A fourth unit costs about a
@@ -25,6 +27,39 @@ const MAX_UNITS: usize = 3;
 /// stand-alone host and the cargo subcommand, built only with `cli`.
 const NOT_CORE: [&str; 2] = ["standalone", "cli"];
 
+/// A variable's value; empty when it is unset or not Unicode.
+fn var(name: &str) -> String {
+    env::var(name).unwrap_or_default()
+}
+
+/// Whether `part` stands in `text`: a plain loop, which costs this script's
+/// build less than the standard library's searcher.
+fn has(text: &[u8], part: &str) -> bool {
+    let part = part.as_bytes();
+    let mut at = 0;
+    while at + part.len() <= text.len() {
+        if &text[at..at + part.len()] == part {
+            return true;
+        }
+        at += 1;
+    }
+    false
+}
+
+/// Where the extension of a file name starts, after its last dot; its end
+/// when it has none.
+fn extension_at(name: &str) -> usize {
+    let mut at = name.len();
+    while at > 0 && name.as_bytes()[at - 1] != b'.' {
+        at -= 1;
+    }
+    if at == 0 {
+        name.len()
+    } else {
+        at
+    }
+}
+
 /// A C++ source: its path relative to src/ (with `/`), its size and its unit.
 struct Source {
     name: String,
@@ -32,12 +67,15 @@ struct Source {
     unit: usize,
 }
 
-/// The sources below `dir`, whose path relative to src/ is `prefix`, by
-/// name, without the directories in `skip`.
-fn sources(dir: &Path, prefix: &str, skip: &[&str], out: &mut Vec<Source>) {
+/// The sources in src/`prefix` and below, by name, without the directories
+/// that are no part of the core when `core` is set.
+fn sources(src: &Path, prefix: &str, core: bool, out: &mut Vec<Source>) {
     let mut names: Vec<String> = Vec::new();
-    for entry in std::fs::read_dir(dir).expect("cannot read src/") {
-        names.push(entry.expect("cannot read src/").file_name().to_string_lossy().into_owned());
+    for entry in std::fs::read_dir(src.join(prefix)).expect("cannot read src/") {
+        // A name that is not Unicode is none of ours.
+        if let Ok(name) = entry.expect("cannot read src/").file_name().into_string() {
+            names.push(name);
+        }
     }
     // By name, so that the units are the same on every machine.
     for i in 1..names.len() {
@@ -48,20 +86,16 @@ fn sources(dir: &Path, prefix: &str, skip: &[&str], out: &mut Vec<Source>) {
         }
     }
     for name in names {
-        let path = dir.join(&name);
         let relative = format!("{}{}", prefix, name);
-        let cpp = name.ends_with(".cpp");
+        let path = src.join(&*relative);
+        let kind = &name[extension_at(&name)..];
         if path.is_dir() {
-            let mut skipped = false;
-            for skip in skip {
-                skipped = skipped || name == *skip;
+            if !(core && (name == NOT_CORE[0] || name == NOT_CORE[1])) {
+                sources(src, &format!("{}/", relative), false, out);
             }
-            if !skipped {
-                sources(&path, &format!("{}/", relative), &[], out);
-            }
-        } else if cpp || name.ends_with(".hpp") || name.ends_with(".h") || name.ends_with(".inc") {
+        } else if kind == "cpp" || kind == "hpp" || kind == "h" || kind == "inc" {
             println!("cargo:rerun-if-changed={}", path.display());
-            if cpp {
+            if kind == "cpp" {
                 let size = match std::fs::metadata(&path) {
                     Ok(metadata) => metadata.len(),
                     Err(_) => 0,
@@ -76,50 +110,45 @@ fn sources(dir: &Path, prefix: &str, skip: &[&str], out: &mut Vec<Source>) {
 /// which for a proc macro is the machine that builds.
 struct Target {
     triple: String,
-    os: String,
-    env: String,
-    arch: String,
-    vendor: String,
+    msvc: bool,
+    windows: bool,
+    apple: bool,
+    /// Whose system C++ library is libc++, with no static one to link.
+    system_libcxx: bool,
+    /// The flag that sets the width for GCC-style compilers, if any.
+    width: &'static str,
+    /// Apple's name of the architecture.
+    apple_arch: &'static str,
     crt_static: bool,
 }
 
 impl Target {
     fn from_cargo() -> Target {
-        let cfg = |name: &str| env::var(format!("CARGO_CFG_TARGET_{}", name)).unwrap_or_default();
-        let mut crt_static = false;
-        for feature in cfg("FEATURE").split(',') {
-            crt_static = crt_static || feature == "crt-static";
-        }
+        let os = var("CARGO_CFG_TARGET_OS");
+        let arch = var("CARGO_CFG_TARGET_ARCH");
+        let apple = var("CARGO_CFG_TARGET_VENDOR") == "apple";
+        let width = if arch == "x86_64" {
+            "-m64"
+        } else if arch == "x86" {
+            "-m32"
+        } else {
+            ""
+        };
         Target {
-            triple: env::var("TARGET").unwrap_or_default(),
-            os: cfg("OS"),
-            env: cfg("ENV"),
-            arch: cfg("ARCH"),
-            vendor: cfg("VENDOR"),
-            crt_static,
+            triple: var("TARGET"),
+            msvc: var("CARGO_CFG_TARGET_ENV") == "msvc",
+            windows: os == "windows",
+            apple,
+            system_libcxx: apple || os == "freebsd" || os == "openbsd",
+            width,
+            apple_arch: if arch == "aarch64" { "arm64" } else { "x86_64" },
+            crt_static: has(format!(",{},", var("CARGO_CFG_TARGET_FEATURE")).as_bytes(), ",crt-static,"),
         }
-    }
-
-    fn msvc(&self) -> bool {
-        self.env == "msvc"
-    }
-
-    fn windows(&self) -> bool {
-        self.os == "windows"
-    }
-
-    fn apple(&self) -> bool {
-        self.vendor == "apple"
-    }
-
-    /// Whose system C++ library is libc++, with no static one to link.
-    fn system_libcxx(&self) -> bool {
-        self.apple() || self.os == "freebsd" || self.os == "openbsd"
     }
 }
 
-/// The compiler families, each with the one table row below.
-#[derive(Clone, Copy, PartialEq)]
+/// The compiler families, each with one row of `FAMILIES`.
+#[derive(Clone, Copy)]
 enum Family {
     Gcc,
     Clang,
@@ -132,7 +161,11 @@ struct FamilyFlags {
     /// Always given, first.
     flags: &'static [&'static str],
     optimise: &'static str,
+    /// Before a directory of headers.
+    include: &'static str,
     object: &'static str,
+    msvc_style: bool,
+    clang: bool,
 }
 
 const GNU_FLAGS: &[&str] = &["-std=c++20", "-fno-rtti"];
@@ -146,21 +179,18 @@ const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-"
 /// -Og as -O1, and its -Os compiles a fifth faster than that, for the same
 /// expansion cost. cl's /O1 is its -Os (clang-cl maps it to clang's).
 const FAMILIES: [FamilyFlags; 4] = [
-    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", object: "o" },
-    FamilyFlags { flags: GNU_FLAGS, optimise: "-Os", object: "o" },
-    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
-    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", object: "obj" },
+    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", include: "-I", object: "o", msvc_style: false, clang: false },
+    FamilyFlags { flags: GNU_FLAGS, optimise: "-Os", include: "-I", object: "o", msvc_style: false, clang: true },
+    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", include: "/I", object: "obj", msvc_style: true, clang: false },
+    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", include: "/I", object: "obj", msvc_style: true, clang: true },
 ];
 
+/// Program names that tell the family, by part, looked for in this order;
+/// cl's is the whole name.
+const FAMILY_NAMES: [(&str, Family); 4] =
+    [("clang-cl", Family::ClangCl), ("clang", Family::Clang), ("g++", Family::Gcc), ("gcc", Family::Gcc)];
+
 impl Family {
-    fn flags(self) -> &'static FamilyFlags {
-        &FAMILIES[self as usize]
-    }
-
-    fn msvc_style(self) -> bool {
-        self == Family::Msvc || self == Family::ClangCl
-    }
-
     /// By the program's name where it tells, the last one first (a wrapper
     /// such as ccache comes before it); else by what `--version` prints.
     /// A compiler that cannot run is taken as GCC: compiling then reports it.
@@ -168,49 +198,31 @@ impl Family {
         let mut i = compiler.words.len();
         while i > 0 {
             i -= 1;
-            let word = &compiler.words[i];
-            if word.starts_with('-') {
+            if compiler.words[i].starts_with('-') {
                 continue;
             }
-            let stem = program_stem(word);
-            if has(&stem, "clang-cl") {
-                return Family::ClangCl;
-            } else if stem == "cl" {
+            let stem = program_stem(&compiler.words[i]);
+            if stem == "cl" {
                 return Family::Msvc;
-            } else if has(&stem, "clang") {
-                return Family::Clang;
-            } else if has(&stem, "g++") || has(&stem, "gcc") {
-                return Family::Gcc;
+            }
+            for &(part, family) in &FAMILY_NAMES {
+                if has(stem.as_bytes(), part) {
+                    return family;
+                }
             }
         }
         let output = match compiler.command().arg("--version").output() {
             Ok(output) => output,
             Err(_) => return Family::Gcc,
         };
-        let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
-        text.push_str(&String::from_utf8_lossy(&output.stderr));
-        if has(&text, "clang") {
+        if has(&output.stdout, "clang") || has(&output.stderr, "clang") {
             Family::Clang
-        } else if has(&text, "Microsoft") {
+        } else if has(&output.stdout, "Microsoft") || has(&output.stderr, "Microsoft") {
             Family::Msvc
         } else {
             Family::Gcc
         }
     }
-}
-
-/// Whether `part` stands in `text`: a plain loop, which costs this script's
-/// unoptimised build less than the standard library's searcher.
-fn has(text: &str, part: &str) -> bool {
-    let (text, part) = (text.as_bytes(), part.as_bytes());
-    let mut at = 0;
-    while at + part.len() <= text.len() {
-        if &text[at..at + part.len()] == part {
-            return true;
-        }
-        at += 1;
-    }
-    false
 }
 
 /// A program's name as it tells its kind: `clang++-14`, `cl`.
@@ -220,31 +232,53 @@ fn program_stem(word: &str) -> String {
 
 /// A tool setting as the ecosystem's C build helper reads it for a build
 /// script host: `NAME_<target>` (the target's dashes, then underscores),
-/// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on white
-/// space, so that it may carry a wrapper or arguments (`ccache g++`); it
-/// comes with the variable's name.
+/// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on ASCII
+/// white space, so that it may carry a wrapper or arguments (`ccache g++`);
+/// it comes with the variable's name.
 fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
+    let mut underscored = target.as_bytes().to_vec();
+    for byte in &mut underscored {
+        if *byte == b'-' {
+            *byte = b'_';
+        }
+    }
     let candidates = [
         format!("{}_{}", name, target),
-        format!("{}_{}", name, target.replace('-', "_")),
+        format!("{}_{}", name, String::from_utf8_lossy(&underscored)),
         format!("HOST_{}", name),
         name.to_owned(),
     ];
     let mut found = None;
     for variable in &candidates {
         println!("cargo:rerun-if-env-changed={}", variable);
-        if found.is_none() {
-            let value = env::var(variable).unwrap_or_default();
-            let mut words = Vec::new();
-            for word in value.split_whitespace() {
-                words.push(word.to_owned());
+        let value = var(variable);
+        let mut words = Vec::new();
+        let mut start = 0;
+        for end in 0..value.len() + 1 {
+            if end == value.len() || value.as_bytes()[end].is_ascii_whitespace() {
+                if end > start {
+                    words.push(value[start..end].to_owned());
+                }
+                start = end + 1;
             }
-            if !words.is_empty() {
-                found = Some((variable.clone(), words));
-            }
+        }
+        if found.is_none() && !words.is_empty() {
+            found = Some((variable.clone(), words));
         }
     }
     found
+}
+
+/// Words as a command line shows them, one space between.
+fn joined(words: &[String]) -> String {
+    let mut line = String::new();
+    for word in words {
+        if !line.is_empty() {
+            line.push(' ');
+        }
+        line.push_str(word);
+    }
+    line
 }
 
 /// A program with the arguments its setting carries, and what to tell the
@@ -258,9 +292,10 @@ struct Tool {
     help: &'static Help,
     /// What to install on this host.
     install: &'static str,
+    /// Where it came from: the variable, or that none was set.
+    origin: String,
     /// The variable it came from, or the plain name (`CXX`) when none is set.
     variable: String,
-    from_default: bool,
 }
 
 /// What a tool is and, by host, how to get one.
@@ -289,29 +324,37 @@ const ARCHIVER: Help = Help {
 
 impl Tool {
     fn from_setting(name: &str, default: &str, target: &Target, help: &'static Help) -> Tool {
-        let install = if target.msvc() {
+        let install = if target.msvc {
             help.install_msvc
-        } else if target.apple() {
+        } else if target.apple {
             help.install_apple
         } else {
             help.install
         };
+        let setting = tool_setting(name, &target.triple);
+        #[cfg(windows)]
+        let in_visual_studio = target.msvc && setting.is_none();
+        let (origin, variable, words) = match setting {
+            Some((variable, words)) => (format!("from the variable {}", variable), variable, words),
+            None => (
+                format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name),
+                name.to_owned(),
+                vec![default.to_owned()],
+            ),
+        };
+        #[allow(unused_mut)]
         let mut tool = Tool {
-            words: vec![default.to_owned()],
+            words,
             #[cfg(windows)]
             env: Vec::new(),
             help,
             install,
-            variable: name.to_owned(),
-            from_default: true,
+            origin,
+            variable,
         };
-        match tool_setting(name, &target.triple) {
-            Some((variable, words)) => {
-                tool.words = words;
-                tool.variable = variable;
-                tool.from_default = false;
-            }
-            None => find_in_visual_studio(&mut tool, target, default),
+        #[cfg(windows)]
+        if in_visual_studio {
+            find_in_visual_studio(&mut tool, &target.triple, default);
         }
         tool
     }
@@ -327,7 +370,11 @@ impl Tool {
     }
 
     fn spawn(&self, command: &mut Command) -> Running<'_> {
-        let command_line = command_line(command);
+        let mut command_line = command.get_program().to_string_lossy().into_owned();
+        for arg in command.get_args() {
+            command_line.push(' ');
+            command_line.push_str(&arg.to_string_lossy());
+        }
         match command.spawn() {
             Ok(child) => Running { tool: self, child, command_line },
             Err(e) => self.fail(&format!("cannot run `{}`, the {}: {}", self.words[0], self.help.what, e), &command_line),
@@ -337,15 +384,17 @@ impl Tool {
     /// Stops the build with `problem`, the command tried, where the tool
     /// came from and what to do: an error the user can act on, not a panic.
     fn fail(&self, problem: &str, command_line: &str) -> ! {
-        let origin = if self.from_default {
-            format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", self.variable)
-        } else {
-            format!("from the variable {}", self.variable)
-        };
-        eprintln!("error: {}", problem);
-        eprintln!("  command: {}", command_line);
-        eprintln!("  the {} `{}` is {}", self.help.what, self.words.join(" "), origin);
-        eprintln!("  to build the core, {}, or set {} to {}", self.install, self.variable, self.help.instead);
+        eprintln!(
+            "error: {}\n  command: {}\n  the {} `{}` is {}\n  to build the core, {}, or set {} to {}",
+            problem,
+            command_line,
+            self.help.what,
+            joined(&self.words),
+            self.origin,
+            self.install,
+            self.variable,
+            self.help.instead
+        );
         std::process::exit(1)
     }
 }
@@ -354,22 +403,11 @@ impl Tool {
 /// installation, with the variables they need, as rustc finds link.exe: a
 /// user who runs cargo from an ordinary shell has none of them on PATH.
 #[cfg(windows)]
-fn find_in_visual_studio(tool: &mut Tool, target: &Target, name: &str) {
-    if target.msvc() {
-        if let Some(found) = cc::windows_registry::find_tool(&target.triple, name) {
-            tool.words[0] = found.path().to_string_lossy().into_owned();
-            tool.env = found.env().to_vec();
-        }
+fn find_in_visual_studio(tool: &mut Tool, triple: &str, name: &str) {
+    if let Some(found) = cc::windows_registry::find_tool(triple, name) {
+        tool.words[0] = found.path().to_string_lossy().into_owned();
+        tool.env = found.env().to_vec();
     }
-}
-
-#[cfg(not(windows))]
-fn find_in_visual_studio(_tool: &mut Tool, _target: &Target, _name: &str) {}
-
-fn command_line(command: &Command) -> String {
-    let mut words = vec![command.get_program().to_string_lossy().into_owned()];
-    words.extend(command.get_args().map(|arg| arg.to_string_lossy().into_owned()));
-    words.join(" ")
 }
 
 /// A tool's process, with the command line it was started with.
@@ -379,22 +417,25 @@ struct Running<'a> {
     command_line: String,
 }
 
-impl Running<'_> {
-    /// Waits for every process; the first that failed stops the build, once
-    /// all have ended, so that none outlives the build script.
-    fn wait_all(running: Vec<Running>) {
-        let mut failure = None;
-        for mut process in running {
-            let problem = match process.child.wait() {
-                Ok(status) if status.success() => continue,
-                Ok(status) => format!("the {} failed on the core ({})", process.tool.help.what, status),
-                Err(e) => format!("cannot wait for the {}: {}", process.tool.help.what, e),
-            };
-            failure = failure.or(Some((process, problem)));
+/// Waits for every process; the first that failed stops the build, once all
+/// have ended, so that none outlives the build script.
+fn wait_all(running: &mut [Running]) {
+    let mut failed = usize::MAX;
+    let mut problem = String::new();
+    for i in 0..running.len() {
+        let what = running[i].tool.help.what;
+        let failure = match running[i].child.wait() {
+            Ok(status) if status.success() => continue,
+            Ok(status) => format!("the {} failed on the core ({})", what, status),
+            Err(e) => format!("cannot wait for the {}: {}", what, e),
+        };
+        if failed == usize::MAX {
+            failed = i;
+            problem = failure;
         }
-        if let Some((process, problem)) = failure {
-            process.tool.fail(&problem, &process.command_line);
-        }
+    }
+    if failed != usize::MAX {
+        running[failed].tool.fail(&problem, &running[failed].command_line);
     }
 }
 
@@ -402,7 +443,7 @@ impl Running<'_> {
 /// that they, which compile in parallel, end at about the same time. The
 /// largest source goes first, each into the smallest unit so far.
 fn balanced_split(sources: &mut [Source], units: usize) {
-    let mut totals = vec![0u64; units];
+    let mut totals = [0u64; MAX_UNITS];
     for _ in 0..sources.len() {
         let mut largest = usize::MAX;
         for i in 0..sources.len() {
@@ -421,95 +462,83 @@ fn balanced_split(sources: &mut [Source], units: usize) {
     }
 }
 
-/// The `#include` line of a source. It is named relative to src/, which is
-/// on the include path, so that a quote or backslash in the checkout's path
-/// never stands in it.
-fn push_include_line(text: &mut String, source: &Source) {
-    for byte in source.name.bytes() {
-        assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
+/// Flags that ask for a C++ standard before C++20: in CXXFLAGS or the
+/// compiler's own words they would follow ours and win.
+const OLD_STANDARDS: [&str; 32] = [
+    "-std=c++98", "-std=c++03", "-std=c++0x", "-std=c++11", "-std=c++1y", "-std=c++14", "-std=c++1z", "-std=c++17",
+    "-std=gnu++98", "-std=gnu++03", "-std=gnu++0x", "-std=gnu++11", "-std=gnu++1y", "-std=gnu++14", "-std=gnu++1z",
+    "-std=gnu++17", "/std:c++98", "/std:c++03", "/std:c++0x", "/std:c++11", "/std:c++1y", "/std:c++14", "/std:c++1z",
+    "/std:c++17", "-std:c++98", "-std:c++03", "-std:c++0x", "-std:c++11", "-std:c++1y", "-std:c++14", "-std:c++1z",
+    "-std:c++17",
+];
+
+/// Stops the build, before anything runs, if `words` ask for an older
+/// standard than the core needs.
+fn refuse_old_standard(words: &[String], variable: &str) {
+    for word in words {
+        for old in &OLD_STANDARDS {
+            if word == old {
+                eprintln!(
+                    "error: `{0}` asks for a C++ standard older than C++20, which the core needs\n  \
+                     the flag is in the variable {1}: `{2}`\n  \
+                     to build the core, remove it from {1} or ask for C++20 or later there",
+                    word,
+                    variable,
+                    joined(words)
+                );
+                std::process::exit(1);
+            }
+        }
     }
-    text.push_str("#include \"");
-    text.push_str(&source.name);
-    text.push_str("\"\n");
 }
 
 /// The C++ compiler with what it needs to know to compile for the target.
 struct Compiler {
     tool: Tool,
     family: Family,
+    row: &'static FamilyFlags,
     user_flags: Vec<String>,
     /// The flags the family and the target need, before the user's.
-    flags: Vec<String>,
+    flags: Vec<&'static str>,
+    include: OsString,
 }
 
 impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
-        let default = if target.msvc() { "cl.exe" } else { "c++" };
-        let tool = Tool::from_setting("CXX", default, target, &COMPILER);
+        let tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
         let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
+        refuse_old_standard(&tool.words[1..], &tool.variable);
+        refuse_old_standard(&user_flags, &flags_variable);
         let family = Family::of(&tool);
-        let row = family.flags();
-        let mut flags: Vec<String> = Vec::new();
-        for flag in row.flags {
-            flags.push(flag.to_string());
-        }
-        flags.push(row.optimise.to_owned());
-        if family.msvc_style() {
+        let row = &FAMILIES[family as usize];
+        let mut flags = row.flags.to_vec();
+        flags.push(row.optimise);
+        if row.msvc_style {
             // The C runtime that Rust links.
-            flags.push(if target.crt_static { "/MT" } else { "/MD" }.to_owned());
-            flags.push(format!("/I{}", src.display()));
+            flags.push(if target.crt_static { "/MT" } else { "/MD" });
         } else {
-            if !target.windows() {
-                flags.push("-fPIC".to_owned());
-                flags.push("-fvisibility=hidden".to_owned());
+            if !target.windows {
+                flags.push("-fPIC");
+                flags.push("-fvisibility=hidden");
             }
             // The compiler's default may be another architecture: an x86_64
             // rustc under Rosetta, a multilib gcc.
-            let arch = if target.arch == "aarch64" { "arm64" } else { target.arch.as_str() };
-            if target.apple() && family == Family::Clang {
-                flags.push("-arch".to_owned());
-                flags.push(arch.to_owned());
-            } else if target.arch == "x86_64" {
-                flags.push("-m64".to_owned());
-            } else if target.arch == "x86" {
-                flags.push("-m32".to_owned());
-            }
-            flags.push("-I".to_owned());
-            flags.push(src.display().to_string());
-        }
-        let compiler = Compiler { tool, family, user_flags, flags };
-        compiler.refuse_old_standard(&compiler.tool.words[1..], &compiler.tool.variable);
-        compiler.refuse_old_standard(&compiler.user_flags, &flags_variable);
-        compiler
-    }
-
-    /// A standard flag before C++20, in CXXFLAGS or the compiler's own
-    /// words, would follow ours and win: say so before anything runs.
-    fn refuse_old_standard(&self, words: &[String], variable: &str) {
-        const OLD: [&str; 8] = ["98", "03", "0x", "11", "1y", "14", "1z", "17"];
-        const PREFIXES: [&str; 4] = ["-std=c++", "-std=gnu++", "/std:c++", "-std:c++"];
-        for word in words {
-            let mut old = false;
-            for prefix in PREFIXES {
-                if let Some(version) = word.strip_prefix(prefix) {
-                    for year in OLD {
-                        old = old || version == year;
-                    }
-                }
-            }
-            if old {
-                eprintln!("error: `{}` asks for a C++ standard older than C++20, which the core needs", word);
-                eprintln!("  the flag is in the variable {}: `{}`", variable, words.join(" "));
-                eprintln!("  to build the core, remove it from {} or ask for C++20 or later there", variable);
-                std::process::exit(1);
+            if target.apple && row.clang {
+                flags.push("-arch");
+                flags.push(target.apple_arch);
+            } else if !target.width.is_empty() {
+                flags.push(target.width);
             }
         }
+        let mut include = OsString::from(row.include);
+        include.push(src);
+        Compiler { tool, family, row, user_flags, flags, include }
     }
 
     fn compile(&self, source: &Path, object: &Path) -> Running<'_> {
         let mut command = self.tool.command();
-        command.args(&self.flags).args(&self.user_flags);
-        if self.family.msvc_style() {
+        command.args(&self.flags).arg(&self.include).args(&self.user_flags[..]);
+        if self.row.msvc_style {
             let mut output = OsString::from("/Fo");
             output.push(object);
             command.arg("/c").arg(source).arg(output);
@@ -522,22 +551,30 @@ impl Compiler {
     /// Whether the compiler links libc++ rather than libstdc++.
     fn uses_libcxx(&self, target: &Target) -> bool {
         let mut asked = false;
-        for word in self.tool.words.iter().chain(&self.user_flags) {
+        for word in &self.tool.words {
             asked = asked || word == "-stdlib=libc++";
         }
-        asked || (target.system_libcxx() && self.family == Family::Clang)
+        for word in &self.user_flags {
+            asked = asked || word == "-stdlib=libc++";
+        }
+        asked || (target.system_libcxx && matches!(self.family, Family::Clang))
     }
 
-    /// The path of a static library where the compiler has one, links
+    /// The directory of a static library where the compiler has one, links
     /// resolved: a library's companion may stand beside its real file only.
-    fn static_library(&self, name: &str) -> Option<PathBuf> {
-        let query = self.tool.command().args(&self.user_flags).arg(format!("-print-file-name={}", name)).output();
-        let path = PathBuf::from(String::from_utf8_lossy(&query.ok()?.stdout).trim().to_owned());
-        if path.is_absolute() {
-            path.canonicalize().ok()
-        } else {
-            None
+    fn static_library(&self, name: &str) -> Option<String> {
+        let query = self.tool.command().args(&self.user_flags[..]).arg(format!("-print-file-name={}", name)).output();
+        let stdout = query.ok()?.stdout;
+        let mut end = stdout.len();
+        while end > 0 && stdout[end - 1].is_ascii_whitespace() {
+            end -= 1;
         }
+        let path = String::from_utf8_lossy(&stdout[..end]).into_owned();
+        if !Path::new(&path).is_absolute() {
+            return None;
+        }
+        let path = Path::new(&path).canonicalize().ok()?;
+        Some(path.parent()?.to_string_lossy().into_owned())
     }
 
     /// The C++ runtime goes into the macro statically where the compiler has
@@ -545,94 +582,89 @@ impl Compiler {
     /// symbols stay hidden inside the macro. Apple's and the BSDs' libc++
     /// has none, and is linked dynamically; so is any other without one.
     /// MSVC's runtime comes with the C runtime that rustc links.
-    fn runtime(&self, target: &Target) -> Vec<Link> {
-        let mut links = Vec::new();
-        if self.family.msvc_style() {
-            return links;
+    fn link_runtime(&self, target: &Target, links: &mut Links) {
+        if self.row.msvc_style {
+            return;
         }
         if self.uses_libcxx(target) {
             let mut libraries = (None, None);
-            if !target.system_libcxx() {
+            if !target.system_libcxx {
                 libraries = (self.static_library("libc++.a"), self.static_library("libc++abi.a"));
             }
             match libraries {
                 (Some(cxx), Some(abi)) => {
-                    links.push(Link::Search(cxx.parent().unwrap().to_path_buf()));
-                    links.push(Link::Search(abi.parent().unwrap().to_path_buf()));
-                    links.push(Link::Static("c++"));
-                    links.push(Link::Static("c++abi"));
+                    links.add(SEARCH, &cxx);
+                    links.add(SEARCH, &abi);
+                    links.add(STATIC, "c++");
+                    links.add(STATIC, "c++abi");
                 }
-                _ => links.push(Link::Dynamic("c++")),
+                _ => links.add(DYNAMIC, "c++"),
             }
-            return links;
+            return;
         }
         match self.static_library("libstdc++.a") {
-            Some(path) => {
-                links.push(Link::Search(path.parent().unwrap().to_path_buf()));
-                links.push(Link::Static("stdc++"));
-                if target.windows() {
+            Some(dir) => {
+                links.add(SEARCH, &dir);
+                links.add(STATIC, "stdc++");
+                if target.windows {
                     // Else the macro's DLL needs libwinpthread-1.dll and
                     // libgcc's DLL beside it to load.
-                    links.push(Link::Static("gcc_eh"));
-                    links.push(Link::Verbatim("libpthread.a"));
-                    links.push(Link::Argument("-static-libgcc"));
+                    links.add(STATIC, "gcc_eh");
+                    links.add(VERBATIM, "libpthread.a");
+                    links.add(ARGUMENT, "-static-libgcc");
                 }
             }
-            None => links.push(Link::Dynamic("stdc++")),
-        }
-        links
-    }
-}
-
-/// What the linker is given for the C++ runtime.
-enum Link {
-    Search(PathBuf),
-    Static(&'static str),
-    /// A static library by its file name.
-    Verbatim(&'static str),
-    Dynamic(&'static str),
-    Argument(&'static str),
-}
-
-/// The runtime as cargo's instructions for the macro, the library target.
-fn link_macro(links: &[Link]) {
-    for link in links {
-        match link {
-            Link::Search(dir) => println!("cargo:rustc-link-search=native={}", dir.display()),
-            Link::Static(name) => println!("cargo:rustc-link-lib=static={}", name),
-            Link::Verbatim(file) => println!("cargo:rustc-link-lib=static:+verbatim={}", file),
-            Link::Dynamic(name) => println!("cargo:rustc-link-lib=dylib={}", name),
-            Link::Argument(argument) => println!("cargo:rustc-link-arg={}", argument),
+            None => links.add(DYNAMIC, "stdc++"),
         }
     }
 }
 
-/// `rustc-link-lib` reaches only the library target, the macro: the
-/// subcommand's binary gets both archives and the runtime as link arguments
-/// of its own, in the linker's words.
-#[cfg(feature = "cli")]
-fn link_cli_binary(target: &Target, out_dir: &Path, links: &[Link]) {
-    let mut arguments = Vec::new();
-    for name in ["corresponds_cli", "corresponds_core"] {
-        arguments.push(out_dir.join(archive_file(target, name)).display().to_string());
-    }
-    for link in links {
-        arguments.push(match link {
-            Link::Search(dir) => format!("-L{}", dir.display()),
-            Link::Static(name) => format!("-l:lib{}.a", name),
-            Link::Verbatim(file) => format!("-l:{}", file),
-            Link::Dynamic(name) => format!("-l{}", name),
-            Link::Argument(argument) => argument.to_string(),
+/// What the linker is given for the C++ runtime, as cargo's instructions
+/// before the value: a directory, a static library, a static library by its
+/// file name, a shared library, an argument.
+const SEARCH: &str = "rustc-link-search=native=";
+const STATIC: &str = "rustc-link-lib=static=";
+const VERBATIM: &str = "rustc-link-lib=static:+verbatim=";
+const DYNAMIC: &str = "rustc-link-lib=dylib=";
+const ARGUMENT: &str = "rustc-link-arg=";
+
+/// The runtime's link lines, told to cargo for the macro, the library
+/// target, as they come. `rustc-link-lib` reaches no other target: with the
+/// feature `cli`, they are also kept in the linker's words for the
+/// subcommand's binary.
+struct Links {
+    #[cfg(feature = "cli")]
+    binary: Vec<String>,
+}
+
+impl Links {
+    fn add(&mut self, kind: &str, value: &str) {
+        println!("cargo:{}{}", kind, value);
+        #[cfg(feature = "cli")]
+        self.binary.push(match kind {
+            SEARCH => format!("-L{}", value),
+            STATIC => format!("-l:lib{}.a", value),
+            VERBATIM => format!("-l:{}", value),
+            DYNAMIC => format!("-l{}", value),
+            _ => value.to_owned(),
         });
     }
-    for argument in arguments {
-        println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
+
+    /// The subcommand's binary gets both archives, then the runtime.
+    #[cfg(feature = "cli")]
+    fn link_cli_binary(&self, target: &Target, out_dir: &Path) {
+        for name in ["corresponds_cli", "corresponds_core"] {
+            println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", out_dir.join(archive_file(target, name)).display());
+        }
+        for argument in &self.binary {
+            println!("cargo:rustc-link-arg-bin=cargo-corresponds={}", argument);
+        }
     }
 }
 
 /// The name rustc looks for an archive by on the target.
 fn archive_file(target: &Target, name: &str) -> String {
-    if target.msvc() {
+    if target.msvc {
         format!("{}.lib", name)
     } else {
         format!("lib{}.a", name)
@@ -640,9 +672,8 @@ fn archive_file(target: &Target, name: &str) -> String {
 }
 
 /// Archives `objects` as `name`, named as rustc looks for it on the target.
-fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
-    let default = if target.msvc() { "lib.exe" } else { "ar" };
-    let archiver = Tool::from_setting("AR", default, target, &ARCHIVER);
+fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[OsString]) {
+    let archiver = Tool::from_setting("AR", if target.msvc { "lib.exe" } else { "ar" }, target, &ARCHIVER);
     let path = out_dir.join(archive_file(target, name));
     let _ = std::fs::remove_file(&path);
     let mut command = archiver.command();
@@ -662,37 +693,64 @@ fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[PathBuf]) {
         command.arg("crs").arg(&path);
     }
     command.args(objects);
-    let child = archiver.spawn(&mut command);
-    Running::wait_all(vec![child]);
+    wait_all(&mut [archiver.spawn(&mut command)]);
 }
 
-/// How many compilers may run at once.
+/// How many compilers may run at once: cargo's NUM_JOBS, else 2.
 fn jobs() -> usize {
-    match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
-        Ok(Ok(jobs)) => jobs.max(1),
-        _ => 2,
+    let value = var("NUM_JOBS");
+    let mut jobs = 0usize;
+    for byte in value.bytes() {
+        if !byte.is_ascii_digit() {
+            return 2;
+        }
+        jobs = jobs.saturating_mul(10).saturating_add(usize::from(byte - b'0'));
+    }
+    if value.is_empty() {
+        2
+    } else {
+        if jobs == 0 {
+            1
+        } else {
+            jobs
+        }
     }
 }
 
 /// The core as a few unity translation units, compiled in parallel:
 /// parsing the standard headers once per unit is most of the cost. So a
 /// helper in an anonymous namespace needs a name no other source uses.
-fn core_units(src: &Path, out_dir: &Path) -> Vec<PathBuf> {
+/// Each unit names its sources relative to src/, which is on the include
+/// path, so that a quote or backslash in the checkout's path never stands
+/// in an `#include` line.
+fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
     let mut core = Vec::new();
-    sources(src, "", &NOT_CORE, &mut core);
-    let units = jobs().min(MAX_UNITS).min(core.len().max(1));
+    sources(src, "", true, &mut core);
+    let mut units = MAX_UNITS;
+    if jobs < units {
+        units = jobs;
+    }
+    if core.len() < units {
+        units = core.len();
+    }
+    if units == 0 {
+        units = 1;
+    }
     balanced_split(&mut core, units);
     let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
         for source in &core {
+            for byte in source.name.bytes() {
+                assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
+            }
             if source.unit == unit {
-                push_include_line(&mut text, source);
+                text.push_str(&format!("#include \"{}\"\n", source.name));
             }
         }
         let path = out_dir.join(format!("core-{}.cpp", unit));
         std::fs::write(&path, text).expect("cannot write a unity source");
-        paths.push(path);
+        paths.push(path.into_os_string());
     }
     paths
 }
@@ -701,60 +759,63 @@ fn core_units(src: &Path, out_dir: &Path) -> Vec<PathBuf> {
 /// each source a unit of its own (their helpers share names), and the
 /// crate's version for `--version`.
 #[cfg(feature = "cli")]
-fn cli_units(src: &Path, out_dir: &Path) -> Vec<PathBuf> {
+fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
     let version = out_dir.join("cli-version.cpp");
-    let crate_version = env::var("CARGO_PKG_VERSION").unwrap_or_default();
-    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", crate_version);
+    let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", var("CARGO_PKG_VERSION"));
     std::fs::write(&version, text).expect("cannot write the version's unit");
     let mut cli = Vec::new();
     for dir in NOT_CORE {
-        sources(&src.join(dir), &format!("{}/", dir), &[], &mut cli);
+        sources(src, &format!("{}/", dir), false, &mut cli);
     }
-    let mut paths = vec![version];
+    let mut paths = vec![version.into_os_string()];
     for source in cli {
-        paths.push(src.join(&source.name));
+        paths.push(src.join(&*source.name).into_os_string());
     }
     paths
 }
 
-/// Compiles each unit into an object named by `prefix`, `jobs()` at a time.
-fn compile_all(compiler: &Compiler, units: &[PathBuf], out_dir: &Path, prefix: &str) -> Vec<PathBuf> {
+/// Compiles each unit into an object named by `prefix`, `jobs` at a time.
+fn compile_all(compiler: &Compiler, units: &[OsString], out_dir: &Path, prefix: &str, jobs: usize) -> Vec<OsString> {
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in units {
-        let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), compiler.family.flags().object));
-        children.push(compiler.compile(unit, &object));
-        objects.push(object);
-        if children.len() == jobs() {
-            Running::wait_all(children);
-            children = Vec::new();
+        let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), compiler.row.object));
+        children.push(compiler.compile(Path::new(unit), &object));
+        objects.push(object.into_os_string());
+        if children.len() == jobs {
+            wait_all(&mut children);
+            children.clear();
         }
     }
-    Running::wait_all(children);
+    wait_all(&mut children);
     objects
 }
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    let root = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
-    let src = root.join("src");
-    let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
+    let src = Path::new(&env::var_os("CARGO_MANIFEST_DIR").expect("cargo sets CARGO_MANIFEST_DIR")).join("src");
+    let out_dir = env::var_os("OUT_DIR").expect("cargo sets OUT_DIR");
+    let out_dir = Path::new(&out_dir);
     let target = Target::from_cargo();
     let compiler = Compiler::new(&target, &src);
+    let jobs = jobs();
 
-    let core = compile_all(&compiler, &core_units(&src, &out_dir), &out_dir, "core");
+    let core = compile_all(&compiler, &core_units(&src, out_dir, jobs), out_dir, "core", jobs);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     // The subcommand's code is compiled into this script only with the
     // feature, so that the macro's users compile none of it.
     #[cfg(feature = "cli")]
     {
-        let cli = compile_all(&compiler, &cli_units(&src, &out_dir), &out_dir, "cli");
-        archive(&target, &out_dir, "corresponds_cli", &cli);
+        let cli = compile_all(&compiler, &cli_units(&src, out_dir), out_dir, "cli", jobs);
+        archive(&target, out_dir, "corresponds_cli", &cli);
     }
-    archive(&target, &out_dir, "corresponds_core", &core);
+    archive(&target, out_dir, "corresponds_core", &core);
     println!("cargo:rustc-link-lib=static=corresponds_core");
-    let runtime = compiler.runtime(&target);
-    link_macro(&runtime);
+    let mut links = Links {
+        #[cfg(feature = "cli")]
+        binary: Vec::new(),
+    };
+    compiler.link_runtime(&target, &mut links);
     #[cfg(feature = "cli")]
-    link_cli_binary(&target, &out_dir, &runtime);
+    links.link_cli_binary(&target, out_dir);
 }
