@@ -8,13 +8,15 @@
 //!
 //! Every clean build of a dependent compiles this script first, unoptimised,
 //! before the core can start, and rustc's cost grows with each statement and
-//! each standard library function used: the script keeps to few of both,
-//! plain loops over slices, tables in place of branches, and one type where
-//! one will do (text as `String`, links as cargo's own lines).
+//! each function of the standard library that the script uses or drops: it
+//! keeps to few of both, with plain loops over slices, tables in place of
+//! branches, and one type where one will do (text as `String`, links as
+//! cargo's own lines).
 
 use std::env;
 use std::ffi::OsString;
 use std::path::Path;
+use std::mem::ManuallyDrop;
 use std::process::{Child, Command};
 
 /// Units beyond the cores only add time. A fourth unit costs about a
@@ -67,40 +69,31 @@ struct Source {
     unit: usize,
 }
 
-/// The sources in src/`prefix` and below, by name, without the directories
-/// that are no part of the core when `core` is set.
+/// The sources in src/`prefix` and below, without the directories that
+/// are no part of the core when `core` is set, in the order the directory
+/// gives.
 fn sources(src: &Path, prefix: &str, core: bool, out: &mut Vec<Source>) {
-    let mut names: Vec<String> = Vec::new();
     for entry in std::fs::read_dir(src.join(prefix)).expect("cannot read src/") {
         // A name that is not Unicode is none of ours.
-        if let Ok(name) = entry.expect("cannot read src/").file_name().into_string() {
-            names.push(name);
-        }
-    }
-    // By name, so that the units are the same on every machine.
-    for i in 1..names.len() {
-        let mut j = i;
-        while j > 0 && names[j] < names[j - 1] {
-            names.swap(j, j - 1);
-            j -= 1;
-        }
-    }
-    for name in names {
+        let name = match entry.expect("cannot read src/").file_name().into_string() {
+            Ok(name) => name,
+            Err(_) => continue,
+        };
         let relative = format!("{}{}", prefix, name);
         let path = src.join(&*relative);
         let kind = &name[extension_at(&name)..];
-        if path.is_dir() {
+        let metadata = match std::fs::metadata(&path) {
+            Ok(metadata) => metadata,
+            Err(_) => continue,
+        };
+        if metadata.is_dir() {
             if !(core && (name == NOT_CORE[0] || name == NOT_CORE[1])) {
                 sources(src, &format!("{}/", relative), false, out);
             }
         } else if kind == "cpp" || kind == "hpp" || kind == "h" || kind == "inc" {
             println!("cargo:rerun-if-changed={}", path.display());
             if kind == "cpp" {
-                let size = match std::fs::metadata(&path) {
-                    Ok(metadata) => metadata.len(),
-                    Err(_) => 0,
-                };
-                out.push(Source { name: relative, size, unit: usize::MAX });
+                out.push(Source { name: relative, size: metadata.len(), unit: 0 });
             }
         }
     }
@@ -243,9 +236,9 @@ fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
         }
     }
     let candidates = [
-        format!("{}_{}", name, target),
-        format!("{}_{}", name, String::from_utf8_lossy(&underscored)),
-        format!("HOST_{}", name),
+        name.to_owned() + "_" + target,
+        name.to_owned() + "_" + &String::from_utf8_lossy(&underscored),
+        "HOST_".to_owned() + name,
         name.to_owned(),
     ];
     let mut found = None;
@@ -359,8 +352,13 @@ impl Tool {
         tool
     }
 
-    fn command(&self) -> Command {
-        let mut command = Command::new(&self.words[0]);
+    /// The program with its setting's arguments. Commands and processes are
+    /// never dropped, only left when the script ends: dropping a `Command`
+    /// makes rustc compile the standard library's teardown of its map of
+    /// variables, which cost this script's build a fourteenth (and a
+    /// `Child`'s another fiftieth).
+    fn command(&self) -> ManuallyDrop<Command> {
+        let mut command = ManuallyDrop::new(Command::new(&self.words[0]));
         command.args(&self.words[1..]);
         #[cfg(windows)]
         for (name, value) in &self.env {
@@ -376,7 +374,7 @@ impl Tool {
             command_line.push_str(&arg.to_string_lossy());
         }
         match command.spawn() {
-            Ok(child) => Running { tool: self, child, command_line },
+            Ok(child) => Running { tool: self, child: ManuallyDrop::new(child), command_line },
             Err(e) => self.fail(&format!("cannot run `{}`, the {}: {}", self.words[0], self.help.what, e), &command_line),
         }
     }
@@ -413,7 +411,7 @@ fn find_in_visual_studio(tool: &mut Tool, triple: &str, name: &str) {
 /// A tool's process, with the command line it was started with.
 struct Running<'a> {
     tool: &'a Tool,
-    child: Child,
+    child: ManuallyDrop<Child>,
     command_line: String,
 }
 
@@ -441,24 +439,28 @@ fn wait_all(running: &mut [Running]) {
 
 /// Sets the unit of every source: `units` units of about equal size, so
 /// that they, which compile in parallel, end at about the same time. The
-/// largest source goes first, each into the smallest unit so far.
+/// largest source goes first, each into the smallest unit so far; the
+/// sources end in that order, by name where sizes are equal, so that the
+/// units are the same on every machine.
 fn balanced_split(sources: &mut [Source], units: usize) {
     let mut totals = [0u64; MAX_UNITS];
-    for _ in 0..sources.len() {
-        let mut largest = usize::MAX;
-        for i in 0..sources.len() {
-            if sources[i].unit == usize::MAX && (largest == usize::MAX || sources[i].size > sources[largest].size) {
+    for next in 0..sources.len() {
+        let mut largest = next;
+        for i in next + 1..sources.len() {
+            let (size, most) = (sources[i].size, sources[largest].size);
+            if size > most || size == most && sources[i].name < sources[largest].name {
                 largest = i;
             }
         }
+        sources.swap(next, largest);
         let mut smallest = 0;
         for unit in 1..units {
             if totals[unit] < totals[smallest] {
                 smallest = unit;
             }
         }
-        sources[largest].unit = smallest;
-        totals[smallest] += sources[largest].size;
+        sources[next].unit = smallest;
+        totals[smallest] += sources[next].size;
     }
 }
 
@@ -767,6 +769,8 @@ fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
     for dir in NOT_CORE {
         sources(src, &format!("{}/", dir), false, &mut cli);
     }
+    // In a fixed order.
+    balanced_split(&mut cli, 1);
     let mut paths = vec![version.into_os_string()];
     for source in cli {
         paths.push(src.join(&*source.name).into_os_string());
