@@ -110,7 +110,7 @@ struct Target {
     system_libcxx: bool,
     /// The flag that sets the width for GCC-style compilers, if any.
     width: &'static str,
-    /// Apple's name of the architecture.
+    /// Apple's name of the architecture, where it has one.
     apple_arch: &'static str,
     crt_static: bool,
 }
@@ -120,13 +120,15 @@ impl Target {
         let os = var("CARGO_CFG_TARGET_OS");
         let arch = var("CARGO_CFG_TARGET_ARCH");
         let apple = var("CARGO_CFG_TARGET_VENDOR") == "apple";
-        let width = if arch == "x86_64" {
-            "-m64"
-        } else if arch == "x86" {
-            "-m32"
-        } else {
-            ""
+        // The width flag and Apple's name of the architecture.
+        let (width, apple_arch) = match arch.as_str() {
+            "x86_64" => ("-m64", "x86_64"),
+            "x86" => ("-m32", "i386"),
+            "aarch64" => ("", "arm64"),
+            "arm" => ("", "armv7"),
+            _ => ("", ""),
         };
+        let features = format!(",{},", var("CARGO_CFG_TARGET_FEATURE"));
         Target {
             triple: var("TARGET"),
             msvc: var("CARGO_CFG_TARGET_ENV") == "msvc",
@@ -134,8 +136,8 @@ impl Target {
             apple,
             system_libcxx: apple || os == "freebsd" || os == "openbsd",
             width,
-            apple_arch: if arch == "aarch64" { "arm64" } else { "x86_64" },
-            crt_static: has(format!(",{},", var("CARGO_CFG_TARGET_FEATURE")).as_bytes(), ",crt-static,"),
+            apple_arch,
+            crt_static: has(features.as_bytes(), ",crt-static,"),
         }
     }
 }
@@ -525,7 +527,7 @@ impl Compiler {
             }
             // The compiler's default may be another architecture: an x86_64
             // rustc under Rosetta, a multilib gcc.
-            if target.apple && row.clang {
+            if target.apple && row.clang && !target.apple_arch.is_empty() {
                 flags.push("-arch");
                 flags.push(target.apple_arch);
             } else if !target.width.is_empty() {

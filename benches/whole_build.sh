@@ -100,15 +100,31 @@ done
 # function. BASELINE_ROOT, when set, names another checkout of this crate
 # (an earlier commit, say) whose clean build is measured beside ours. The
 # rounds alternate the crates; each one's median round counts.
+# Each macro crate comes as its users get it, packaged and unpacked: cargo
+# walks a path dependency's directory on every build, and a checkout's own
+# build products (a CMake tree of thousands of files) would cost it more
+# than the build script's whole compile.
+unpacked() {
+    local source=$1 variant=$2 config=()
+    [ -z "$registry_config" ] || config=(--config "$work/.cargo/config.toml")
+    (cd "$source" && cargo package --quiet --no-verify --allow-dirty "${config[@]}" --target-dir "$work/package-$variant") >&2
+    mkdir -p "$work/unpacked-$variant"
+    tar -xzf "$work/package-$variant"/package/*.crate -C "$work/unpacked-$variant" --strip-components=1
+    echo "$work/unpacked-$variant"
+}
 clean_variants="identity ours"
 [ -n "${BASELINE_ROOT:-}" ] && clean_variants="$clean_variants baseline"
 for variant in $clean_variants; do
+    case $variant in
+        identity) source="$root/benches/identity" package=identity ;;
+        ours) source="$root" package=corresponds ;;
+        baseline) source="$BASELINE_ROOT" package=corresponds ;;
+    esac
+    crate=$(unpacked "$source" "$variant")
     mkdir -p "$work/build-$variant/src"
-    if [ "$variant" = baseline ]; then
-        root="$BASELINE_ROOT" manifest "build_$variant" ours
-    else
-        manifest "build_$variant" "$variant"
-    fi > "$work/build-$variant/Cargo.toml"
+    printf '[package]\nname = "build_%s"\nversion = "0.1.0"\nedition = "2021"\n[workspace]\n[dependencies]\n' "$variant" \
+        > "$work/build-$variant/Cargo.toml"
+    echo "corresponds = { package = \"$package\", path = \"$crate\" }" >> "$work/build-$variant/Cargo.toml"
     echo '#[corresponds::corresponds(strlen)] pub fn length() {}' > "$work/build-$variant/src/lib.rs"
 done
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
