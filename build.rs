@@ -420,22 +420,20 @@ struct Running<'a> {
 /// Waits for every process; the first that failed stops the build, once all
 /// have ended, so that none outlives the build script.
 fn wait_all(running: &mut [Running]) {
-    let mut failed = usize::MAX;
-    let mut problem = String::new();
-    for i in 0..running.len() {
-        let what = running[i].tool.help.what;
-        let failure = match running[i].child.wait() {
+    let mut failure: Option<(&Running, String)> = None;
+    for process in running {
+        let what = process.tool.help.what;
+        let problem = match process.child.wait() {
             Ok(status) if status.success() => continue,
             Ok(status) => format!("the {} failed on the core ({})", what, status),
             Err(e) => format!("cannot wait for the {}: {}", what, e),
         };
-        if failed == usize::MAX {
-            failed = i;
-            problem = failure;
+        if failure.is_none() {
+            failure = Some((process, problem));
         }
     }
-    if failed != usize::MAX {
-        running[failed].tool.fail(&problem, &running[failed].command_line);
+    if let Some((process, problem)) = failure {
+        process.tool.fail(&problem, &process.command_line);
     }
 }
 
