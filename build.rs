@@ -15,8 +15,8 @@
 
 use std::env;
 use std::ffi::OsString;
-use std::path::Path;
 use std::mem::ManuallyDrop;
+use std::path::Path;
 use std::process::{Child, Command};
 
 /// Units beyond the cores only add time. A fourth unit costs about a
@@ -468,10 +468,9 @@ fn balanced_split(sources: &mut [Source], units: usize) {
 /// compiler's own words they would follow ours and win.
 const OLD_STANDARDS: [&str; 32] = [
     "-std=c++98", "-std=c++03", "-std=c++0x", "-std=c++11", "-std=c++1y", "-std=c++14", "-std=c++1z", "-std=c++17",
-    "-std=gnu++98", "-std=gnu++03", "-std=gnu++0x", "-std=gnu++11", "-std=gnu++1y", "-std=gnu++14", "-std=gnu++1z",
-    "-std=gnu++17", "/std:c++98", "/std:c++03", "/std:c++0x", "/std:c++11", "/std:c++1y", "/std:c++14", "/std:c++1z",
-    "/std:c++17", "-std:c++98", "-std:c++03", "-std:c++0x", "-std:c++11", "-std:c++1y", "-std:c++14", "-std:c++1z",
-    "-std:c++17",
+    "-std=gnu++98", "-std=gnu++03", "-std=gnu++0x", "-std=gnu++11", "-std=gnu++1y", "-std=gnu++14", "-std=gnu++1z", "-std=gnu++17",
+    "/std:c++98", "/std:c++03", "/std:c++0x", "/std:c++11", "/std:c++1y", "/std:c++14", "/std:c++1z", "/std:c++17",
+    "-std:c++98", "-std:c++03", "-std:c++0x", "-std:c++11", "-std:c++1y", "-std:c++14", "-std:c++1z", "-std:c++17",
 ];
 
 /// Stops the build, before anything runs, if `words` ask for an older
