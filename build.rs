@@ -496,7 +496,7 @@ fn refuse_old_standard(words: &[String], variable: &str) {
 /// The C++ compiler with what it needs to know to compile for the target.
 struct Compiler {
     tool: Tool,
-    family: Family,
+    /// The family's row of `FAMILIES`.
     row: &'static FamilyFlags,
     user_flags: Vec<String>,
     /// The flags the family and the target need, before the user's.
@@ -510,8 +510,7 @@ impl Compiler {
         let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
         refuse_old_standard(&tool.words[1..], &tool.variable);
         refuse_old_standard(&user_flags, &flags_variable);
-        let family = Family::of(&tool);
-        let row = &FAMILIES[family as usize];
+        let row = &FAMILIES[Family::of(&tool) as usize];
         let mut flags = row.flags.to_vec();
         flags.push(row.optimise);
         if row.msvc_style {
@@ -533,7 +532,7 @@ impl Compiler {
         }
         let mut include = OsString::from(row.include);
         include.push(src);
-        Compiler { tool, family, row, user_flags, flags, include }
+        Compiler { tool, row, user_flags, flags, include }
     }
 
     fn compile(&self, source: &Path, object: &Path) -> Running<'_> {
@@ -558,7 +557,8 @@ impl Compiler {
         for word in &self.user_flags {
             asked = asked || word == "-stdlib=libc++";
         }
-        asked || (target.system_libcxx && matches!(self.family, Family::Clang))
+        // Clang itself, not clang-cl, whose runtime is MSVC's.
+        asked || (target.system_libcxx && self.row.clang && !self.row.msvc_style)
     }
 
     /// The directory of a static library where the compiler has one, links
