@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "diagnostic.hpp"
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds {
 

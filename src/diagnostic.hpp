@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "expand.hpp"
-#include "host/abi.h"
-#include "host/tokens.hpp"
+#include "abi.h"
+#include "tokens.hpp"
 #include "messages.hpp"
 
 namespace {

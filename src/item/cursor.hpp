@@ -8,7 +8,7 @@
 
 
 #include "diagnostic.hpp"
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds {
 

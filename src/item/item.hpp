@@ -1,7 +1,7 @@
 // The annotated item: a function with a body, read into its record.
 #pragma once
 
-#include "expand.hpp"
+#include "item/read_options.hpp"
 #include "item/record.hpp"
 
 namespace corresponds {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 #include "item/rules.hpp"
 
 namespace corresponds {

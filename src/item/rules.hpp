@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "diagnostic.hpp"
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 #include "item/cursor.hpp"
 #include "item/reader.hpp"
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds::standalone {
 

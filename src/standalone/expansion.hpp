@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "expand.hpp"
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 #include "standalone/source.hpp"
 
 namespace corresponds::standalone {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/abi.h"
-#include "host/tokens.hpp"
+#include "abi.h"
+#include "tokens.hpp"
 
 namespace corresponds::standalone {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 #include "standalone/view.hpp"
 
 namespace corresponds::testing {

@@ -1,6 +1,6 @@
 /* A host of the core in C, as a DLL: it reads a function with its
  * #[corresponds(...)] attribute from source text, feeds both token streams
- * to the core through the ABI of host/abi.h as the Rust bridge does, and
+ * to the core through the ABI of abi.h as the Rust bridge does, and
  * renders the result as corresponds-expand prints it for standard input:
  * the expanded tokens on one line, or each error with its position.
  *
@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/abi.h"
+#include "abi.h"
 
 #ifdef _WIN32
 #define HOST_EXPORT __declspec(dllexport)

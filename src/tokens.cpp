@@ -1,4 +1,4 @@
-#include "host/tokens.hpp"
+#include "tokens.hpp"
 
 namespace corresponds {
 

@@ -8,7 +8,7 @@
 
 #include "compiler.hpp"
 #include "containers.hpp"
-#include "host/abi.h"
+#include "abi.h"
 
 namespace corresponds {
 
