@@ -1,5 +1,7 @@
 #include "cli/report.hpp"
 
+#include <charconv>
+
 #include "cli/snippet.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
@@ -11,24 +13,41 @@ namespace {
 
 using standalone::append_json_string;
 
+// A line or column of the walk's JSON: a whole number that fits 32 bits.
+std::optional<uint32_t> position_of(const JsonValue& item) {
+    if (!item.is(JsonValue::Kind::Number)) return std::nullopt;
+    const std::string& text = item.text();
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 // A span `[line, column, end line, end column]` of the walk's JSON.
-std::optional<SourceRegion> region_of(const JsonValue* span) {
+std::optional<SourceSpan> region_of(const JsonValue* span) {
     if (!span || !span->is(JsonValue::Kind::Array) || span->items().size() != 4) return std::nullopt;
     uint32_t numbers[4];
     for (size_t i = 0; i < 4; ++i) {
-        const JsonValue& item = span->items()[i];
-        if (!item.is(JsonValue::Kind::Number)) return std::nullopt;
-        numbers[i] = static_cast<uint32_t>(std::stoul(item.text()));
+        const std::optional<uint32_t> number = position_of(span->items()[i]);
+        if (!number) return std::nullopt;
+        numbers[i] = *number;
     }
-    return SourceRegion{numbers[0], numbers[1], numbers[2], numbers[3]};
+    SourceSpan region;
+    region.line = numbers[0];
+    region.column = numbers[1];
+    region.end_line = numbers[2];
+    region.end_column = numbers[3];
+    return region;
 }
 
 // From the start of `start` to the end of `end`, as rustc joins the spans
 // of an error's first and last token.
-std::optional<SourceRegion> joined(const JsonValue* start, const JsonValue* end) {
-    std::optional<SourceRegion> first = region_of(start), last = region_of(end);
+std::optional<SourceSpan> joined(const JsonValue* start, const JsonValue* end) {
+    std::optional<SourceSpan> first = region_of(start), last = region_of(end);
     if (!first || !last) return first ? first : last;
-    return SourceRegion{first->line, first->column, last->end_line, last->end_column};
+    first->end_line = last->end_line;
+    first->end_column = last->end_column;
+    return first;
 }
 
 // The level of a problem kind: `module_error` is an error, `macro_note` a note.
@@ -90,15 +109,16 @@ void append_cargo_line(std::string& out, std::string_view reason, const TargetCo
     out.append("}\n");
 }
 
-std::optional<std::string_view> ProblemReport::source_of(const std::string& file) {
+const SourceText* ProblemReport::source_of(const std::string& file) {
     if (file != cached_file_) {
         cached_file_ = file;
         std::string text;
         cached_text_.reset();
-        if (!standalone::read_text_file(standalone::path_from_utf8(file), text)) cached_text_ = std::move(text);
+        if (!standalone::read_text_file(standalone::path_from_utf8(file), text)) {
+            cached_text_ = std::make_unique<SourceText>(std::move(text));
+        }
     }
-    if (!cached_text_) return std::nullopt;
-    return std::string_view(*cached_text_);
+    return cached_text_.get();
 }
 
 void ProblemReport::add(std::string_view lines, const TargetContext& context, std::string& out) {
@@ -128,15 +148,17 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
             if (!message) continue;
             const JsonValue* start = error.find("start");
             const JsonValue* end = error.find("end");
-            const std::optional<std::string_view> source = source_of(file);
+            const SourceText* source = source_of(file);
             // An error over several tokens gets rustc's label at the attribute.
-            std::optional<SourceRegion> label;
+            MessageParts parts;
             if (source && region_of(start) && region_of(end) && !(*region_of(start) == *region_of(end))) {
-                if (const JsonValue* line = object.find("line"); line && line->is(JsonValue::Kind::Number)) {
-                    label = find_attribute(*source, static_cast<uint32_t>(std::stoul(line->text())));
+                if (const JsonValue* line = object.find("line")) {
+                    if (const std::optional<uint32_t> number = position_of(*line)) {
+                        parts.attribute = find_attribute(*source, *number);
+                    }
                 }
             }
-            rendered += render_message("error", *message, file, joined(start, end), source, label);
+            rendered += render_message("error", *message, file, joined(start, end), source, parts);
         }
     } else {
         for (size_t i = 0; i < object.keys().size(); ++i) {

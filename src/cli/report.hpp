@@ -3,12 +3,14 @@
 // JSON messages, which names the package and target it comes from.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/json.hpp"
 #include "cli/metadata.hpp"
+#include "cli/snippet.hpp"
 
 namespace corresponds::cli {
 
@@ -34,14 +36,15 @@ public:
                      const TargetContext& context, std::string& out);
 
 private:
-    // The text of `file` as read again for its source lines, the last one kept.
-    std::optional<std::string_view> source_of(const std::string& file);
+    // The text of `file` as read again for its source lines, the last one
+    // kept; none when it cannot be read.
+    const SourceText* source_of(const std::string& file);
 
     void add_object(std::string_view line, const JsonValue& object, const TargetContext& context, std::string& out);
 
     bool json_;
     std::string cached_file_;
-    std::optional<std::string> cached_text_;
+    std::unique_ptr<SourceText> cached_text_;
 };
 
 // Appends `{"reason": REASON, "package_id": ..., "target": {...}` (without
