@@ -163,6 +163,15 @@ inline constexpr Str unread_attribute_too = "; the bindings in it are not checke
 inline constexpr Str key_value_attribute = "key-value macro attributes are not supported";
 // A --symbols source that holds no function names at all.
 inline constexpr Str no_symbols = " holds no function names; every binding will be an error";  // FILE + …
+// A source file that is not UTF-8, in rustc's words: why it cannot be read,
+// and a label or note for its first bad bytes.
+inline constexpr Str not_utf8 = "stream did not contain valid UTF-8";
+inline constexpr Str stdin_not_utf8 = "couldn't read from stdin, as it did not contain valid UTF-8";
+inline constexpr Str bad_byte = "byte `";                    // + N + …
+inline constexpr Str bad_byte_end = "` is not valid utf-8";
+inline constexpr Str bad_bytes = "bytes `[";                 // + N, M + …
+inline constexpr Str bad_bytes_end = "]` are not valid utf-8";
+inline constexpr Str bad_byte_at = "invalid utf-8 at byte `";  // + OFFSET + "`"
 
 }  // namespace corresponds::messages::preview
 

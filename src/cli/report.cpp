@@ -109,14 +109,21 @@ void append_cargo_line(std::string& out, std::string_view reason, const TargetCo
     out.append("}\n");
 }
 
+namespace {
+
+// `file` read again for its source lines; none when it cannot be read.
+std::unique_ptr<SourceText> read_source(const std::string& file) {
+    std::string text;
+    if (standalone::read_text_file(standalone::path_from_utf8(file), text)) return nullptr;
+    return std::make_unique<SourceText>(std::move(text));
+}
+
+}  // namespace
+
 const SourceText* ProblemReport::source_of(const std::string& file) {
     if (file != cached_file_) {
         cached_file_ = file;
-        std::string text;
-        cached_text_.reset();
-        if (!standalone::read_text_file(standalone::path_from_utf8(file), text)) {
-            cached_text_ = std::make_unique<SourceText>(std::move(text));
-        }
+        cached_text_ = read_source(file);
     }
     return cached_text_.get();
 }
@@ -161,14 +168,37 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
             rendered += render_message("error", *message, file, joined(start, end), source, parts);
         }
     } else {
+        // rustc's label after the carets, or its note: at a span of its own
+        // (perhaps in another file), or with none, and then no place shown.
+        MessageParts parts;
+        if (const std::string* label = object.string_at("label")) parts.label = *label;
+        std::optional<SpanNote> note;
+        std::unique_ptr<SourceText> note_source;
+        if (const JsonValue* notes = object.find("notes");
+            notes && notes->is(JsonValue::Kind::Array) && !notes->items().empty()) {
+            const JsonValue& first = notes->items().front();
+            if (const std::string* text = first.string_at("note")) note = SpanNote{*text, file, std::nullopt, nullptr};
+            if (const std::string* note_file = first.string_at("file"); note && note_file) {
+                note->path = *note_file;
+                note->at = region_of(first.find("at"));
+                if (*note_file == file) {
+                    note->source = source_of(file);
+                } else {
+                    note_source = read_source(*note_file);
+                    note->source = note_source.get();
+                }
+            }
+        }
+        const std::optional<SourceSpan> at = note && !note->at ? std::nullopt : region_of(object.find("at"));
         for (size_t i = 0; i < object.keys().size(); ++i) {
             const std::string& key = object.keys()[i];
             const JsonValue& value = object.items()[i];
-            if (key == "line" || key == "file" || key == "ok" || key == "at" || !value.is(JsonValue::Kind::String)) {
+            if (key == "line" || key == "file" || key == "ok" || key == "at" || key == "label" ||
+                !value.is(JsonValue::Kind::String)) {
                 continue;
             }
-            rendered +=
-                render_message(level_of(key), value.text(), file, region_of(object.find("at")), source_of(file));
+            rendered += render_message(level_of(key), value.text(), file, at, source_of(file), parts,
+                                       note ? &*note : nullptr);
         }
     }
     if (json_) {

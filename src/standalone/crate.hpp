@@ -24,6 +24,9 @@ struct ModuleFile {
     std::string module_path;          // from the crate root; "" for the root
     std::filesystem::path directory;  // where its modules are looked for
     std::optional<std::string> relative;  // the name a non-mod-rs file adds
+    // Where the file that holds it names it (its `mod` item or `include!`),
+    // for an error in reading it; none for the root.
+    std::optional<SourceSpan> named_at = std::nullopt;
 };
 
 // The root file `file`, or standard input read as a root in `.`.

@@ -10,6 +10,7 @@
 #include "messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
+#include "standalone/invalid_utf8.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/view.hpp"
 
@@ -153,6 +154,10 @@ private:
                         std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, SourceSpan{});
                 return {};
             }
+            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
+                not_utf8(module, place, ancestors, *invalid);
+                return {};
+            }
             ++result_.files;
             if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
                 problem(place, "lex_error", error->message, error->span);
@@ -196,7 +201,7 @@ private:
         std::string module_path = module.module_path;
         if (!include.scope.empty()) module_path += (module_path.empty() ? "" : "::") + include.scope;
         if (!visited_.insert(utf8_of(full) + '\n' + module_path).second) return std::nullopt;
-        return ModuleFile{file, std::move(module_path), file.parent_path(), std::nullopt};
+        return ModuleFile{file, std::move(module_path), file.parent_path(), std::nullopt, at};
     }
 
     // The files of the modules declared, each once: a file reached again
@@ -219,11 +224,44 @@ private:
                     problem(place, "module_error", chain + utf8_of(file.file), at);
                     continue;
                 }
+                file.named_at = at;
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
             }
             for (const std::string& error : lookup.errors) problem(place, "module_error", error, at);
         }
         return found;
+    }
+
+    // A file that is not UTF-8, as rustc reports it: the root at its bad
+    // bytes, labelled (at its very start, with a note and no span); a module
+    // or included file at the place that names it, with a note at the
+    // bytes; standard input in a sentence of its own.
+    void not_utf8(const ModuleFile& module, const Place& place, const std::vector<Ancestor>& ancestors,
+                  const InvalidUtf8& invalid) {
+        namespace text = messages::preview;
+        if (module.file == "-") {
+            problem(place, "lex_error", view(text::stdin_not_utf8), invalid.at);
+            return;
+        }
+        const std::string message = std::string(view(text::cannot_read)) + "`" + std::string(place.file) +
+                                    "`: " + std::string(view(text::not_utf8));
+        ProblemDetail detail;
+        if (ancestors.size() < 2 || !module.named_at) {
+            if (invalid.at_start) {
+                detail.note = invalid.note;
+            } else {
+                detail.label = invalid.label;
+            }
+            problem(place, "lex_error", message, invalid.at, &detail);
+            return;
+        }
+        detail.note = invalid.label;
+        detail.note_file = place.file;
+        detail.note_at = invalid.at;
+        const fs::path& parent = ancestors[ancestors.size() - 2].given;
+        const std::string parent_name = parent == "-" ? "<stdin>" : utf8_of(parent);
+        const Place parent_place{parent_name, ancestors.size() == 2 ? "" : std::string_view(parent_name), ""};
+        problem(parent_place, "module_error", message, *module.named_at, &detail);
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
@@ -237,8 +275,9 @@ private:
         ++result_.notes;
     }
 
-    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
-        in_order(out_, problems_, [&] { write_problem(problems_, options_.format, place, kind, message, at); });
+    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at,
+                 const ProblemDetail* detail = nullptr) {
+        in_order(out_, problems_, [&] { write_problem(problems_, options_.format, place, kind, message, at, detail); });
         ++result_.errors;
     }
 
@@ -259,7 +298,9 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
     for (const std::string& name : symbols.unbound()) {
         if (!all_names && SymbolList::is_internal(name)) continue;
         if (format == Format::Json) {
-            out.text().append("{\"uncovered\": \"").append(name).append("\"}\n");
+            out.text().append("{\"uncovered\": ");
+            append_json_string(out.text(), name);
+            out.text().append("}\n");
         } else {
             out.text().append(name).push_back('\n');
         }

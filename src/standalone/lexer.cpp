@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "messages.hpp"
 #include "standalone/identifier.hpp"
 #include "standalone/literal_check.hpp"
 #include "standalone/literal_string.hpp"
 #include "standalone/utf8.hpp"
+#include "standalone/view.hpp"
 
 namespace corresponds::standalone {
 namespace {
@@ -219,7 +221,7 @@ std::optional<LexError> check_utf8(std::string_view text) {
             SourcePosition stop = cursor.position();
             stop.offset += decoded.length;
             ++stop.column;
-            return LexError{"stream did not contain valid UTF-8",
+            return LexError{std::string(view(messages::preview::not_utf8)),
                             SourceSpan::between(cursor.position(), stop)};
         }
         offset += decoded.length;

@@ -96,6 +96,24 @@ void append_json_head(std::string& out, uint32_t line, const Place& place) {
     }
 }
 
+// A problem's label or note: `, "label": TEXT` or `, "notes": [{"note": TEXT, ...}]`.
+void append_json_detail(std::string& out, const ProblemDetail& detail) {
+    if (!detail.label.empty()) {
+        out.append(", \"label\": ");
+        append_json_string(out, detail.label);
+    }
+    if (detail.note.empty()) return;
+    out.append(", \"notes\": [{\"note\": ");
+    append_json_string(out, detail.note);
+    if (detail.note_at) {
+        out.append(", \"file\": ");
+        append_json_string(out, detail.note_file);
+        out.append(", \"at\": ");
+        append_span(out, *detail.note_at);
+    }
+    out.append("}]");
+}
+
 // The predicate under which rustc gets the expansion, when `cfg_attr` held its attribute.
 void append_json_cfg(std::string& out, std::string_view cfg) {
     if (cfg.empty()) return;
@@ -134,7 +152,21 @@ std::string render(const Expansion& expansion, Format format, std::string_view f
 
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (unsigned char c : text) {
+    for (size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) {
+            // Well-formed UTF-8 as it is; an ill-formed sequence as U+FFFD,
+            // as Rust's lossy decoding reads it, so that the string stays UTF-8.
+            const Utf8Char decoded = decode_utf8(text, at);
+            if (decoded.valid) {
+                out.append(text.substr(at, decoded.length));
+            } else {
+                append_utf8(out, kReplacementCharacter);
+            }
+            at += decoded.length;
+            continue;
+        }
+        ++at;
         switch (c) {
             case '"': out.append("\\\""); break;
             case '\\': out.append("\\\\"); break;
@@ -289,7 +321,7 @@ namespace {
 // `FILE:LINE:COLUMN: LEVEL: MESSAGE`, or a JSON object whose fields after
 // the line and file are `json_fields` (which end with the message's key).
 void write_message(Output& out, Format format, const Place& place, std::string_view level, std::string_view json_fields,
-                   std::string_view message, const SourceSpan& at) {
+                   std::string_view message, const SourceSpan& at, const ProblemDetail* detail = nullptr) {
     std::string& text = out.text();
     if (format == Format::Json) {
         append_json_head(text, at.line, place);
@@ -297,6 +329,7 @@ void write_message(Output& out, Format format, const Place& place, std::string_v
         append_json_string(text, message);
         text.append(", \"at\": ");
         append_span(text, at);
+        if (detail) append_json_detail(text, *detail);
         text.append("}\n");
     } else if (format == Format::Text) {
         text.append(level).append(": ").append(message).append("\n --> ");
@@ -306,14 +339,23 @@ void write_message(Output& out, Format format, const Place& place, std::string_v
         append_position(text, place.file, at);
         text.append(": ").append(level).append(": ").append(message).push_back('\n');
     }
+    if (detail && format != Format::Json) {
+        // The label or note as a note of its own, at its place when it has one.
+        if (!detail->label.empty()) write_message(out, format, place, "note", "", detail->label, at);
+        if (!detail->note.empty()) {
+            const Place note_place{detail->note_file, "", ""};
+            write_message(out, format, detail->note_at ? note_place : place, "note", "", detail->note,
+                          detail->note_at.value_or(at));
+        }
+    }
     out.flush_if_large();
 }
 
 }  // namespace
 
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
-                   const SourceSpan& at) {
-    write_message(out, format, place, "error", ", \"ok\": false, \"" + std::string(kind) + "\": ", message, at);
+                   const SourceSpan& at, const ProblemDetail* detail) {
+    write_message(out, format, place, "error", ", \"ok\": false, \"" + std::string(kind) + "\": ", message, at, detail);
 }
 
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at) {
