@@ -712,3 +712,71 @@ fn packaged_crate_installs_the_subcommand() {
     assert_eq!(check.status, 0, "{:?}", check);
     assert_eq!(check.stderr, "checked 7 bindings in 6 files: 0 errors\n");
 }
+
+/// A package `probe` in a fresh directory with the files given (path, bytes).
+fn package_with(files: &[(&str, &[u8])]) -> PathBuf {
+    let dir = fresh_dir("cargo-bytes");
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    let manifest = "[package]\nname = \"probe\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n[workspace]\n";
+    std::fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+    for (path, bytes) in files {
+        std::fs::write(dir.join(path), bytes).unwrap();
+    }
+    dir
+}
+
+/// The subcommand's standard output, which must be UTF-8 as it is.
+fn strict_stdout(dir: &Path, args: &[&str]) -> String {
+    let output = Command::new(SUBCOMMAND)
+        .current_dir(dir)
+        .arg("corresponds")
+        .args(args)
+        .stdin(Stdio::null())
+        .output()
+        .expect("the subcommand runs");
+    String::from_utf8(output.stdout).unwrap_or_else(|e| panic!("standard output is not UTF-8: {}", e))
+}
+
+/// From the note on: the part of a module's error that does not hang on
+/// how the `mod` item is underlined.
+fn from_note(block: &str) -> &str {
+    &block[block.find("\nnote: ").unwrap_or_else(|| panic!("no note in {}", block))..]
+}
+
+#[test]
+fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
+    // The root's first byte (rustc gives it no span, but a note), a byte
+    // further on (labelled), a sequence the file's end cuts short; a module
+    // file behind a tab, with its note at the byte.
+    let cases: &[&[(&str, &[u8])]] = &[
+        &[("src/lib.rs", b"\xff\n")],
+        &[("src/lib.rs", b"fn f() {}\r\n// caf\xe9 \xe2\x82A \xf0\x9f\x98\n")],
+        &[("src/lib.rs", b"fn f() {}\n// ok \xe2\x82")],
+        &[("src/lib.rs", b"mod a;\n"), ("src/a.rs", b"fn f() {}\n\t// \"\xff\xfe\" end\n")],
+    ];
+    for files in cases {
+        let dir = package_with(files);
+        let check = subcommand(&dir, &["check"]);
+        assert_eq!(check.status, 1, "{:?}", check);
+        // Only the files before the one that is not UTF-8 are read.
+        let read = if files.len() == 1 { "0 files" } else { "1 file" };
+        assert_eq!(last_line(&check.stderr), format!("checked 0 bindings in {}: 1 error", read), "{:?}", check);
+        let ours = blocks(&check.stderr);
+        let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+        let theirs = blocks(&rustc.stderr);
+        if files.len() == 1 {
+            assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
+        } else {
+            assert_eq!(ours[0].lines().take(2).collect::<Vec<_>>(), theirs[0].lines().take(2).collect::<Vec<_>>());
+            assert_eq!(from_note(&ours[0]), from_note(&theirs[0]), "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
+        }
+
+        // The same in cargo's JSON, every line UTF-8 and JSON, the message's
+        // rendering the text's.
+        let json = strict_stdout(&dir, &["check", "--message-format", "json"]);
+        let lines = json_lines(&json);
+        let message = lines.iter().find(|line| line["reason"].as_str() == Some("corresponds-message")).unwrap();
+        assert_eq!(message["rendered"].as_str(), Some(format!("{}\n\n", ours[0]).as_str()), "{}", json);
+        assert!(message["lex_error"].as_str().or(message["module_error"].as_str()).unwrap().contains("valid UTF-8"));
+    }
+}
