@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# How long `cargo corresponds check` takes to render many errors of one
+# file, against corresponds-expand on the same file (which prints each error
+# without its source lines), side by side in one run:
+#   - items: N five-line functions (default 200000), each a failing binding;
+#   - line: M failing bindings on one line (default 4000, about 208 KB).
+# Prints each program's median of ROUNDS rounds (default 5), run in turn,
+# and the subcommand's time as a multiple of the tool's.
+#
+#   benches/render_errors.sh [N] [M] [ROUNDS]
+#
+# The tool is build/corresponds-expand (CMake; EXPAND=path for another);
+# the subcommand is built with `cargo build --release --features cli`
+# (SUBCOMMAND=path for another). Its time includes one `cargo metadata`.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+items=${1:-200000} line=${2:-4000} rounds=${3:-5}
+expand=${EXPAND:-$root/build/corresponds-expand}
+subcommand=${SUBCOMMAND:-}
+if [ -z "$subcommand" ]; then
+    config=$(bash "$root/scripts/cargo-config")
+    (cd "$root" && cargo ${config:+--config "$config"} build --quiet --release --features cli)
+    subcommand=$root/target/release/cargo-corresponds
+fi
+[ -x "$expand" ] || { echo "no $expand: build it with CMake first" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Seconds of one run, its output dropped (both fail: every binding is an error).
+seconds() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+measure() {  # NAME SHAPE COUNT
+    local dir=$work/$1
+    local ours=() theirs=()
+    bash "$root/benches/generate_errors.sh" "$dir" "$2" "$3"
+    local errors
+    errors=$(cd "$dir" && { "$subcommand" corresponds check 2>&1 >/dev/null || true; } | tail -1)
+    for ((round = 0; round < rounds; round++)); do
+        ours+=("$(cd "$dir" && seconds "$subcommand" corresponds check)")
+        theirs+=("$(seconds "$expand" "$dir/src/lib.rs")")
+    done
+    local a b
+    a=$(printf '%s\n' "${ours[@]}" | median)
+    b=$(printf '%s\n' "${theirs[@]}" | median)
+    printf '%-6s %s (%s bytes)\n' "$1" "$errors" "$(wc -c < "$dir/src/lib.rs")"
+    printf '       cargo corresponds check %ss, corresponds-expand %ss: %.2f times\n' "$a" "$b" "$(echo "$a / $b" | bc -l)"
+}
+
+measure items items "$items"
+measure line line "$line"
