@@ -1,8 +1,7 @@
 #include "standalone/invalid_utf8.hpp"
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/utf8.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::standalone {
 
@@ -12,17 +11,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // rustc's words for the `length` bytes at `offset`.
 std::string describe(std::string_view text, size_t offset, size_t length) {
-    namespace words = messages::preview;
     const auto byte = [&](size_t at) { return std::to_string(static_cast<unsigned char>(text[at])); };
-    if (length == 1) return std::string(view(words::bad_byte)) + byte(offset) + std::string(view(words::bad_byte_end));
+    if (length == 1) return messages::standalone::bad_byte(byte(offset));
     std::string list;
     for (size_t at = offset; at < offset + length; ++at) list += (at > offset ? ", " : "") + byte(at);
-    return std::string(view(words::bad_bytes)) + list + std::string(view(words::bad_bytes_end));
+    return messages::standalone::bad_bytes(list);
 }
 
-std::string at_byte(size_t offset) {
-    return std::string(view(messages::preview::bad_byte_at)) + std::to_string(offset) + "`";
-}
+std::string at_byte(size_t offset) { return messages::standalone::bad_byte_at(std::to_string(offset)); }
 
 }  // namespace
 

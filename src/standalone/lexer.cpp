@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "messages.hpp"
 #include "standalone/identifier.hpp"
 #include "standalone/literal_check.hpp"
 #include "standalone/literal_string.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/utf8.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::standalone {
 namespace {
@@ -221,7 +220,7 @@ std::optional<LexError> check_utf8(std::string_view text) {
             SourcePosition stop = cursor.position();
             stop.offset += decoded.length;
             ++stop.column;
-            return LexError{std::string(view(messages::preview::not_utf8)),
+            return LexError{std::string(messages::standalone::not_utf8),
                             SourceSpan::between(cursor.position(), stop)};
         }
         offset += decoded.length;
