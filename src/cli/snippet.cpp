@@ -34,6 +34,10 @@ uint32_t digits(uint32_t value) {
 }  // namespace
 
 ShownLine::ShownLine(std::string_view line) : worth_showing(corresponds::cli::worth_showing(line)) {
+    text.reserve(line.size());
+    columns.reserve(line.size() + 1);
+    glyphs.reserve(line.size() + 1);
+    widths.reserve(line.size());
     uint32_t column = 0;
     bool leading = true;
     for (size_t at = 0; at < line.size();) {
@@ -47,10 +51,12 @@ ShownLine::ShownLine(std::string_view line) : worth_showing(corresponds::cli::wo
         if (c.value == '\t') {
             for (int space = 0; space < 4; ++space) {
                 glyphs.push_back(static_cast<uint32_t>(text.size()));
+                widths.push_back(1);
                 text.push_back(' ');
             }
         } else {
             glyphs.push_back(static_cast<uint32_t>(text.size()));
+            widths.push_back(static_cast<uint8_t>(display_width(c.value)));
             standalone::append_utf8(text, c.value);  // U+FFFD for an ill-formed sequence
         }
         column += display_width(c.value);
@@ -187,20 +193,39 @@ public:
         const size_t to =
             length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
         const size_t room = to > from ? to - from : 0;
-        std::vector<std::string_view> characters;
-        size_t taken = 0;
-        for (size_t index = from; index + 1 < line.glyphs.size(); ++index) {
-            const std::string_view c =
-                std::string_view(line.text).substr(line.glyphs[index], line.glyphs[index + 1] - line.glyphs[index]);
-            const size_t width = display_width(standalone::decode_utf8(c, 0).value);
-            if (taken + width > room) break;
-            taken += width;
-            characters.push_back(c);
+        // The characters that fit, by the widths decoded with the line.
+        const size_t first = std::min(from, line.widths.size());
+        size_t end = first, taken = 0;
+        for (; end < line.widths.size() && taken + line.widths[end] <= room; ++end) taken += line.widths[end];
+        const std::string_view kept =
+            std::string_view(line.text).substr(line.glyphs[first], line.glyphs[end] - line.glyphs[first]);
+        if (computed_left_ == 0 && !cut_right(length)) return std::string(kept);
+        // `...` over characters 0 to 2 when the start is cut, and from the
+        // width taken less three when the end is, as rustc puts them (past
+        // the characters kept, after blanks).
+        std::vector<size_t> dots;
+        if (computed_left_ > 0) dots.insert(dots.end(), {0, 1, 2});
+        if (cut_right(length)) {
+            const size_t at = taken >= 3 ? taken - 3 : 0;
+            dots.insert(dots.end(), {at, at + 1, at + 2});
         }
-        if (computed_left_ > 0) put_dots(characters, 0);
-        if (cut_right(length)) put_dots(characters, taken >= 3 ? taken - 3 : 0);
+        std::sort(dots.begin(), dots.end());
+        dots.erase(std::unique(dots.begin(), dots.end()), dots.end());
+        const size_t count = end - first;
+        const auto byte_of = [&](size_t index) { return line.glyphs[first + std::min(index, count)] - line.glyphs[first]; };
+        // Characters [from_index, to_index) of those kept, blanks past them.
         std::string out;
-        for (std::string_view c : characters) out += c;
+        const auto append = [&](size_t from_index, size_t to_index) {
+            out.append(kept.substr(byte_of(from_index), byte_of(to_index) - byte_of(from_index)));
+            if (to_index > std::max(from_index, count)) out.append(to_index - std::max(from_index, count), ' ');
+        };
+        size_t next = 0;
+        for (size_t dot : dots) {
+            append(next, dot);
+            out.push_back('.');
+            next = dot + 1;
+        }
+        append(next, std::max(next, count));
         return out;
     }
 
@@ -212,11 +237,6 @@ private:
     bool cut_right(size_t length) const {
         // A line that ends within the padding after the span is shown whole.
         return computed_right_ < length && computed_left_ + columns_ < length;
-    }
-
-    static void put_dots(std::vector<std::string_view>& characters, size_t at) {
-        if (characters.size() < at + 3) characters.resize(at + 3, " ");
-        for (size_t i = 0; i < 3; ++i) characters[at + i] = ".";
     }
 
     size_t columns_, whitespace_left_, span_left_, span_right_, label_right_;
@@ -372,6 +392,7 @@ private:
 
 uint32_t display_width(char32_t c) {
     if (c == '\t') return 4;
+    if (c < 0x300) return 1;  // the common case, before every range below
     if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F) ||
         (c >= 0x20D0 && c <= 0x20FF)) {
         return 0;

@@ -32,11 +32,13 @@ using standalone::SourceSpan;
 // A line as rustc shows it: tabs as four spaces, each ill-formed UTF-8
 // sequence as U+FFFD. `columns`: the display column before each of the
 // line's characters; `glyphs`: the byte in `text` where each character
-// shown starts (four for a tab); each with one more entry for the end.
+// shown starts (four for a tab), both with one more entry for the end;
+// `widths`: the display width of each character shown.
 struct ShownLine {
     std::string text;
     std::vector<uint32_t> columns;
     std::vector<uint32_t> glyphs;
+    std::vector<uint8_t> widths;
     size_t first_non_blank = 0;  // characters of blanks (spaces, tabs) before the first other one
     bool worth_showing = false;  // holds more than blanks, a plain comment or a lone delimiter
 
