@@ -768,7 +768,8 @@ fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
             assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
         } else {
             assert_eq!(ours[0].lines().take(2).collect::<Vec<_>>(), theirs[0].lines().take(2).collect::<Vec<_>>());
-            assert_eq!(from_note(&ours[0]), from_note(&theirs[0]), "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
+            let (ours_note, theirs_note) = (from_note(&ours[0]), from_note(&theirs[0]));
+            assert_eq!(ours_note, theirs_note, "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
         }
 
         // The same in cargo's JSON, every line UTF-8 and JSON, the message's
@@ -778,5 +779,38 @@ fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
         let message = lines.iter().find(|line| line["reason"].as_str() == Some("corresponds-message")).unwrap();
         assert_eq!(message["rendered"].as_str(), Some(format!("{}\n\n", ours[0]).as_str()), "{}", json);
         assert!(message["lex_error"].as_str().or(message["module_error"].as_str()).unwrap().contains("valid UTF-8"));
+    }
+}
+
+#[test]
+fn every_json_format_is_utf8_and_json_whatever_the_bytes() {
+    // A literal with a control character, a line separator, a quote and a
+    // backslash; a module that is not UTF-8; a symbol list whose names hold
+    // a quote, a backslash, a control character and a byte that is not UTF-8.
+    let dir = package_with(&[
+        (
+            "src/lib.rs",
+            b"mod bad;\n#[corresponds(x)]\npub fn f() -> &'static str {\n    \"\x01 \\\" \\\\ \xe2\x80\xa8\"\n}\n",
+        ),
+        ("src/bad.rs", b"// \xc3\x28\n"),
+        ("names.txt", b"x\na\"b\\\x01\xff\n"),
+    ]);
+    let symbols = dir.join("names.txt").to_string_lossy().into_owned();
+    let with_symbols = ["--symbols", symbols.as_str()];
+    for command in ["check", "list", "expand", "coverage"] {
+        let symbols: &[&str] = if matches!(command, "check" | "coverage") { &with_symbols } else { &[] };
+        let json = strict_stdout(&dir, &[&[command, "--message-format", "json"], symbols].concat());
+        let lines = json_lines(&json);
+        assert_eq!(lines.last().unwrap()["reason"].as_str(), Some("corresponds-finished"), "{}", json);
+        let module = lines.iter().find(|line| line["module_error"].as_str().is_some()).expect("the module's error");
+        assert_eq!(module["notes"].as_array()[0]["note"].as_str(), Some("byte `195` is not valid utf-8"));
+        if command == "coverage" {
+            let unbound = lines.iter().find(|line| line["reason"].as_str() == Some("corresponds-unbound")).unwrap();
+            assert_eq!(unbound["uncovered"].as_str(), Some("a\"b\\\u{1}\u{fffd}"));
+        }
+        if command == "expand" {
+            let literal = json.find("\\u0001 \\\\\\\" \\\\\\\\ \u{2028}").is_some();
+            assert!(literal, "the literal, escaped: {}", json);
+        }
     }
 }

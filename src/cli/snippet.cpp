@@ -212,7 +212,9 @@ public:
         std::sort(dots.begin(), dots.end());
         dots.erase(std::unique(dots.begin(), dots.end()), dots.end());
         const size_t count = end - first;
-        const auto byte_of = [&](size_t index) { return line.glyphs[first + std::min(index, count)] - line.glyphs[first]; };
+        const auto byte_of = [&](size_t index) {
+            return line.glyphs[first + std::min(index, count)] - line.glyphs[first];
+        };
         // Characters [from_index, to_index) of those kept, blanks past them.
         std::string out;
         const auto append = [&](size_t from_index, size_t to_index) {

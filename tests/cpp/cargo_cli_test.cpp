@@ -404,7 +404,8 @@ TEST(Snippet, LongLinesCutAsRustcCutsThem) {
     const SourceText labelled_text{labelled};
     MessageParts attribute;
     attribute.attribute = span(1, 1, 1, 18);
-    const std::string with_label = render_message("error", "m", "f.rs", span(2, 202, 2, 214), &labelled_text, attribute);
+    const std::string with_label =
+        render_message("error", "m", "f.rs", span(2, 202, 2, 214), &labelled_text, attribute);
     EXPECT_NE(with_label.find("\n2 | " + std::string(200, 'w') + " impl 'a + 'b {}\n"), std::string::npos)
         << with_label;
 }
@@ -431,7 +432,8 @@ TEST(Snippet, SpansInAnyOrderOrPastTheirLinesAreOrderedAndClamped) {
                   std::tuple(c.drawn.line, c.drawn.column, c.drawn.end_line, c.drawn.end_column))
             << c.given.line << ":" << c.given.column << "-" << c.given.end_line << ":" << c.given.end_column;
         // Drawn as the clamped span is, never a throw.
-        EXPECT_EQ(render_message("error", "m", "f.rs", c.given, &text), render_message("error", "m", "f.rs", drawn, &text));
+        EXPECT_EQ(render_message("error", "m", "f.rs", c.given, &text),
+                  render_message("error", "m", "f.rs", drawn, &text));
     }
     // Without the source, the place is still given in order.
     EXPECT_EQ(render_message("error", "m", "f.rs", span(3, 4, 1, 2), nullptr), "error: m\n --> f.rs:1:2\n\n");
