@@ -380,6 +380,15 @@ check "status of a file that is not UTF-8" 1 "$status"
 out=$(printf 'fn f() {}\n\xff' > "$scratch/root.rs"; "$tool" --list "$scratch/root.rs" 2>&1)
 check "a root that is not UTF-8, at its byte" "$scratch/root.rs:2:1: error: couldn't read \`$scratch/root.rs\`: stream did not contain valid UTF-8
 $scratch/root.rs:2:1: note: byte \`255\` is not valid utf-8" "$out"
+if command -v "${RUSTC:-rustc}" >/dev/null 2>&1; then
+    # rustc takes no name that is not UTF-8: the crate again, under a plain one.
+    cp -r "$crate" "$scratch/plain"
+    for root in "$scratch/plain/lib.rs" "$scratch/root.rs"; do
+        check "rustc agrees on $root" \
+            "$("${RUSTC:-rustc}" --crate-type lib --emit=metadata --out-dir "$scratch/out" "$root" 2>&1 | head -2)" \
+            "$("$tool" "$root" 2>&1 >/dev/null | head -2)"
+    done
+fi
 if command -v python3 >/dev/null 2>&1; then
     # Each line strictly UTF-8 and JSON; the strings compared written back as
     # JSON with every character beyond ASCII escaped.
