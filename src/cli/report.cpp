@@ -1,5 +1,6 @@
 #include "cli/report.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/snippet.hpp"
@@ -121,11 +122,14 @@ std::unique_ptr<SourceText> read_source(const std::string& file) {
 }  // namespace
 
 const SourceText* ProblemReport::source_of(const std::string& file) {
-    if (file != cached_file_) {
-        cached_file_ = file;
-        cached_text_ = read_source(file);
+    auto found = std::find_if(sources_.begin(), sources_.end(), [&](const auto& kept) { return kept.first == file; });
+    if (found == sources_.end()) {
+        if (sources_.size() == kKeptSources) sources_.pop_back();
+        sources_.emplace_back(file, read_source(file));
+        found = sources_.end() - 1;
     }
-    return cached_text_.get();
+    std::rotate(sources_.begin(), found, found + 1);  // the most recent first
+    return sources_.front().second.get();
 }
 
 void ProblemReport::add(std::string_view lines, const TargetContext& context, std::string& out) {
@@ -173,7 +177,6 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
         MessageParts parts;
         if (const std::string* label = object.string_at("label")) parts.label = *label;
         std::optional<SpanNote> note;
-        std::unique_ptr<SourceText> note_source;
         if (const JsonValue* notes = object.find("notes");
             notes && notes->is(JsonValue::Kind::Array) && !notes->items().empty()) {
             const JsonValue& first = notes->items().front();
@@ -181,12 +184,7 @@ void ProblemReport::add_object(std::string_view line, const JsonValue& object, c
             if (const std::string* note_file = first.string_at("file"); note && note_file) {
                 note->path = *note_file;
                 note->at = region_of(first.find("at"));
-                if (*note_file == file) {
-                    note->source = source_of(file);
-                } else {
-                    note_source = read_source(*note_file);
-                    note->source = note_source.get();
-                }
+                note->source = source_of(*note_file);
             }
         }
         const std::optional<SourceSpan> at = note && !note->at ? std::nullopt : region_of(object.find("at"));

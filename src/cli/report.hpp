@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/json.hpp"
 #include "cli/metadata.hpp"
@@ -36,15 +38,17 @@ public:
                      const TargetContext& context, std::string& out);
 
 private:
-    // The text of `file` as read again for its source lines, the last one
-    // kept; none when it cannot be read.
+    // The text of `file` as read again for its source lines; none when it
+    // cannot be read. The files last used are kept, so that a message at a
+    // file read before (a module's parent) reads it no more.
     const SourceText* source_of(const std::string& file);
 
     void add_object(std::string_view line, const JsonValue& object, const TargetContext& context, std::string& out);
 
     bool json_;
-    std::string cached_file_;
-    std::unique_ptr<SourceText> cached_text_;
+    // At least two: a message and its note may stand in two files.
+    static constexpr size_t kKeptSources = 4;
+    std::vector<std::pair<std::string, std::unique_ptr<SourceText>>> sources_;
 };
 
 // Appends `{"reason": REASON, "package_id": ..., "target": {...}` (without
