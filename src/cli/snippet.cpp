@@ -47,6 +47,7 @@ ShownLine::ShownLine(std::string_view line) : worth_showing(corresponds::cli::wo
         } else {
             leading = false;
         }
+        const uint32_t width = display_width(c.value);
         columns.push_back(column);
         if (c.value == '\t') {
             for (int space = 0; space < 4; ++space) {
@@ -56,10 +57,10 @@ ShownLine::ShownLine(std::string_view line) : worth_showing(corresponds::cli::wo
             }
         } else {
             glyphs.push_back(static_cast<uint32_t>(text.size()));
-            widths.push_back(static_cast<uint8_t>(display_width(c.value)));
+            widths.push_back(static_cast<uint8_t>(width));
             standalone::append_utf8(text, c.value);  // U+FFFD for an ill-formed sequence
         }
-        column += display_width(c.value);
+        column += width;
         at += c.length;
     }
     glyphs.push_back(static_cast<uint32_t>(text.size()));
