@@ -151,6 +151,11 @@ inline constexpr Str recursive_include = "recursion limit reached while expandin
 // A binding whose C name the library given by --symbols does not have.
 inline constexpr Str not_in_library = "the C library has no function ";  // + `NAME`
 inline constexpr Str dead_link = "; its manual link leads nowhere";
+inline constexpr Str did_you_mean = "did you mean ";  // + `NAME`?
+// Warnings, which fail nothing unless they are denied.
+inline constexpr Str duplicate_attribute = " is already on this function: its link would be shown twice";  // `ATTR` + …
+inline constexpr Str missing_docs =
+    " has no doc comment of its own: the lines the attribute adds keep `missing_docs` from saying so";  // `PATH` + …
 // A macro call at item level that the tool does not expand, whose tokens
 // hold what would matter if it were.
 inline constexpr Str unread_macro = " is not expanded without a compiler";  // `NAME!` + …
@@ -193,6 +198,7 @@ inline constexpr Str not_a_symbol_line = ": neither a name nor a line of nm outp
 inline constexpr Str lists_no_functions = " lists no functions";  // FILE + …
 inline constexpr Str no_binding_listed = "no binding is listed as ";  // + `PATH`
 inline constexpr Str list_hint = "; `cargo corresponds list` shows the bindings' paths";
+inline constexpr Str several_bindings = " bindings; name the one to expand by its whole Rust path:";  // `NAME` names N + …
 inline constexpr Str internal_error = "internal error in cargo corresponds: ";  // + what
 
 }  // namespace corresponds::messages::cli

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "messages.hpp"
-#include "standalone/crate_check.hpp"
+#include "standalone/crate_output.hpp"
 #include "standalone/view.hpp"
 
 #ifdef _WIN32
@@ -184,11 +184,10 @@ int main(int argc, char** argv) {
     }
     CrateCheckOptions check;
     check.edition = options->edition;
-    check.format = options->format;
     check.symbols = symbols ? &*symbols : nullptr;
     Output out(stdout), errors(stderr);
     Output& problems = options->format == Format::Json ? out : errors;
-    const CrateCheckResult result = check_crate(options->root, check, out, problems);
+    const CrateCheckResult result = check_crate(options->root, check, options->format, out, problems);
     if (result.root_error) {
         return usage_error(std::string(view(text::cannot_read)) + "`" + options->root + "`: " +
                            *result.root_error);

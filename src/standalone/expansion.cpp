@@ -230,6 +230,7 @@ Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t
 Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionSpans& spans) {
     Binding binding;
     binding.line = spans[0].line;
+    binding.attribute = spans[0];
     if (call.argument_end != call.argument_begin + 1) return binding;
     TokenTree name(buffer, call.argument_begin);
     if (!name.is_ident()) return binding;
@@ -238,6 +239,20 @@ Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionS
     binding.c_name = std::string(text);
     binding.argument = spans[name.span().index];
     return binding;
+}
+
+// Whether one of the outer attributes that the item's records [begin, end)
+// start with is `#[doc = …]`, as a doc comment is lexed.
+bool has_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) {
+    const TokenBuffer buffer = source.buffer();
+    for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
+        const TokenTree pound(buffer, at), brackets(buffer, at + 1);
+        if (!pound.is_punct('#') || !brackets.is_group()) return false;
+        if (at + 3 >= brackets.next_index()) continue;
+        const TokenTree name(buffer, at + 2), equals(buffer, at + 3);
+        if (name.is_ident("doc") && equals.is_punct('=')) return true;
+    }
+    return false;
 }
 
 class ItemExpander {
@@ -249,6 +264,7 @@ public:
         Expansion expansion;
         const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
+        expansion.documented = has_doc_attribute(source_, item.begin, item.end);
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
         const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded

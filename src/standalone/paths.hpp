@@ -31,4 +31,12 @@ inline std::FILE* open_for_reading(const std::filesystem::path& path) {
 #endif
 }
 
+inline std::FILE* open_for_writing(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
 }  // namespace corresponds::standalone

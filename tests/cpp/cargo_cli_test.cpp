@@ -410,50 +410,72 @@ TEST(Snippet, WithoutSourceOrPosition) {
     EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
 }
 
-TEST(Report, ListingLinesTakenApart) {
-    const std::optional<ListedBinding> plain = parse_listing_line("src/lib.rs:31: Buffer::len -> strlen");
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->file, "src/lib.rs");
-    EXPECT_EQ(plain->line, "31");
-    EXPECT_EQ(plain->rust_path, "Buffer::len");
-    EXPECT_EQ(plain->c_name, "strlen");
-    // An arrow inside the path, a colon in the file name.
-    const std::optional<ListedBinding> odd = parse_listing_line("a:b.rs:7: <fn() -> u8 as T>::f -> puts");
-    ASSERT_TRUE(odd);
-    EXPECT_EQ(odd->file, "a:b.rs");
-    EXPECT_EQ(odd->rust_path, "<fn() -> u8 as T>::f");
-    EXPECT_EQ(odd->c_name, "puts");
-    EXPECT_FALSE(parse_listing_line("src/lib.rs:3:15: error: expected identifier"));
-    EXPECT_FALSE(parse_listing_line("no position"));
-}
-
 TEST(Report, ProblemsRenderedOrAsCargoJson) {
     Package package{"p", "path+file:///w#p@0.1.0", "/w/Cargo.toml", {}};
     Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
     const TargetContext context{&package, &target, "/nonexistent/src/lib.rs"};
-    const std::string lines =
-        "{\"line\": 1, \"ok\": false, \"errors\": [{\"message\": \"m\", \"start\": [3, 2, 3, 4], \"end\": [3, 5, 3, "
-        "9]}]}\n"
-        "{\"line\": 4, \"file\": \"/nonexistent/src/a.rs\", \"ok\": false, \"module_error\": \"gone\", \"at\": [4, 1, "
-        "4, 4]}\n";
+    const standalone::Place root{"/nonexistent/src/lib.rs", "", ""};
+    const standalone::Place module{"/nonexistent/src/a.rs", "/nonexistent/src/a.rs", "a"};
+    standalone::Expansion failed;
+    failed.line = 1;
+    failed.errors.push_back({"m", {0, 1, 3, 2, 3, 4}, {0, 1, 3, 5, 3, 9}});
+    const standalone::Problem gone{standalone::ProblemKind::Module, standalone::Severity::Error, "gone",
+                                   {0, 3, 4, 1, 4, 4}, {}};
+    const standalone::Problem symbol{standalone::ProblemKind::Symbol, standalone::Severity::Error, "no `memcopy`",
+                                     {0, 7, 12, 15, 12, 22}, "memcpy"};
     std::string human;
-    ProblemReport(false).add(lines, context, human);
+    ProblemReport report(false, false);
+    report.add_failed(root, failed, context, human);
+    report.add(module, gone, context, human);
+    report.add(module, symbol, context, human);
     EXPECT_EQ(human,
               "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n"
-              "error: gone\n --> /nonexistent/src/a.rs:4:1\n\n");
+              "error: gone\n --> /nonexistent/src/a.rs:4:1\n\n"
+              "error: no `memcopy`\n --> /nonexistent/src/a.rs:12:15\n = help: did you mean `memcpy`?\n\n");
+
     std::string json;
-    ProblemReport(true).add(lines, context, json);
+    ProblemReport json_report(true, false);
+    json_report.add_failed(root, failed, context, json);
+    json_report.add(module, symbol, context, json);
     const size_t first_end = json.find('\n');
     const JsonValue first = parsed(std::string_view(json).substr(0, first_end));
     EXPECT_EQ(*first.string_at("reason"), "corresponds-message");
     EXPECT_EQ(*first.string_at("package_id"), "path+file:///w#p@0.1.0");
     EXPECT_EQ(*first.find("target")->string_at("edition"), "2021");
-    EXPECT_EQ(*first.string_at("file"), "/nonexistent/src/lib.rs");  // the root's, which the walk leaves out
-    EXPECT_EQ(first.find("errors")->items().size(), 1u);
+    EXPECT_EQ(*first.string_at("file"), "/nonexistent/src/lib.rs");
+    EXPECT_EQ(first.find("line")->text(), "1");
+    ASSERT_EQ(first.find("errors")->items().size(), 1u);
+    const JsonValue& start = *first.find("errors")->items()[0].find("start");
+    ASSERT_EQ(start.items().size(), 4u);
+    EXPECT_EQ(start.items()[1].text(), "2");
     EXPECT_EQ(*first.string_at("rendered"), "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n");
     const JsonValue second = parsed(std::string_view(json).substr(first_end + 1, json.size() - first_end - 2));
     EXPECT_EQ(*second.string_at("file"), "/nonexistent/src/a.rs");
-    EXPECT_EQ(*second.string_at("module_error"), "gone");
+    EXPECT_EQ(*second.string_at("symbol_error"), "no `memcopy`");
+    EXPECT_EQ(*second.string_at("help"), "did you mean `memcpy`?");
+    EXPECT_EQ(*second.string_at("level"), "error");
+}
+
+TEST(Report, WarningsAreErrorsOnlyWhenDenied) {
+    const standalone::Problem twice{standalone::ProblemKind::DuplicateAttribute, standalone::Severity::Warning,
+                                    "twice", {}, {}};
+    const standalone::Problem note{standalone::ProblemKind::UnreadMacro, standalone::Severity::Note, "n", {}, {}};
+    EXPECT_EQ(ProblemReport(false, false).severity_of(twice), standalone::Severity::Warning);
+    EXPECT_EQ(ProblemReport(false, true).severity_of(twice), standalone::Severity::Error);
+    EXPECT_EQ(ProblemReport(false, true).severity_of(note), standalone::Severity::Note);  // notes stay notes
+    Package package{"p", "p 0.1.0", "/w/Cargo.toml", {}};
+    Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
+    const TargetContext context{&package, &target, "/nonexistent/lib.rs"};
+    const standalone::Place place{"/nonexistent/lib.rs", "", ""};
+    for (const bool deny : {false, true}) {
+        std::string out;
+        ProblemReport(true, deny).add(place, twice, context, out);
+        const JsonValue line = parsed(std::string_view(out).substr(0, out.size() - 1));
+        EXPECT_EQ(*line.string_at("level"), deny ? "error" : "warning");
+        EXPECT_EQ(*line.string_at("kind"), "duplicate_attribute");
+        EXPECT_EQ(line.find("ok") != nullptr, deny);
+        EXPECT_TRUE(line.string_at("rendered")->starts_with(deny ? "error: twice\n" : "warning: twice\n"));
+    }
 }
 
 std::optional<Options> options_of(std::vector<std::string> args, std::string& error) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "standalone/crate_check.hpp"
+#include "standalone/crate_output.hpp"
 
 namespace corresponds::standalone {
 namespace {
@@ -24,10 +24,10 @@ protected:
 
     void write(const std::string& name, const std::string& text) { std::ofstream(root_ / "src" / name) << text; }
 
-    CrateCheckResult check(const CrateCheckOptions& options) {
+    CrateCheckResult check(const CrateCheckOptions& options, Format format = Format::Text) {
         results_ = Output();
         problems_ = Output();
-        return check_crate(root_ / "src/lib.rs", options, results_, problems_);
+        return check_crate(root_ / "src/lib.rs", options, format, results_, problems_);
     }
 
     fs::path root_;
@@ -39,9 +39,7 @@ TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
           "mod a;\nmod missing;\n#[corresponds(strlen)] fn f() {}\n"
           "#[corresponds(type)] fn g() {}\n");
     write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] #[corresponds(memmove)] fn copy() {} }\n");
-    CrateCheckOptions options;
-    options.format = Format::List;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(CrateCheckOptions{}, Format::List);
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.root_error);
     EXPECT_EQ(result.files, 2u);
@@ -55,28 +53,14 @@ TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
     EXPECT_EQ(problems_.text().find(" -> "), std::string::npos) << problems_.text();
 }
 
-TEST_F(CrateCheck, OnlyTheItemAskedForIsWritten) {
-    write("lib.rs", "mod a;\n#[corresponds(strlen)] fn f() {}\n#[corresponds(type)] fn g() {}\n");
-    write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] fn copy() {} }\n");
-    CrateCheckOptions options;
-    options.only_path = "a::S::copy";
-    const CrateCheckResult result = check(options);
-    EXPECT_EQ(result.bindings, 3u);
-    EXPECT_NE(results_.text().find("memcpy"), std::string::npos);
-    EXPECT_EQ(results_.text().find("strlen"), std::string::npos);
-    EXPECT_EQ(results_.text().find('\n'), results_.text().size() - 1) << "one expansion: " << results_.text();
-    EXPECT_NE(problems_.text().find("keyword `type`"), std::string::npos) << "errors are written whatever is asked";
-}
-
 TEST_F(CrateCheck, SymbolsAndCoverage) {
     write("lib.rs", "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
     size_t bad_line = 0;
     std::optional<SymbolList> symbols = SymbolList::parse("strlen\n_private\n_other\nfree\n", bad_line);
     ASSERT_TRUE(symbols);
     CrateCheckOptions options;
-    options.format = Format::Json;
     options.symbols = &*symbols;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(options, Format::Json);
     EXPECT_EQ(result.errors, 1u);
     EXPECT_NE(problems_.text().find("\"symbol_error\""), std::string::npos);
     Output all, public_only;
@@ -98,9 +82,7 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
     write("async/inner.rs", "#[corresponds(aio_read)] fn read() {}\n");
     write("outer/box/leaf.rs", "#[corresponds(malloc)] fn new() {}\n");
     write("twice.rs", "#[corresponds(free)] fn once() {}\n");
-    CrateCheckOptions options;
-    options.format = Format::List;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(CrateCheckOptions{}, Format::List);
     EXPECT_TRUE(result.ok()) << problems_.text();
     EXPECT_EQ(result.files, 5u);  // the file chosen twice is read once
     EXPECT_EQ(result.bindings, 3u);
@@ -114,7 +96,7 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
 }
 
 TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
-    const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, results_, problems_);
+    const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, Format::Text, results_, problems_);
     ASSERT_TRUE(result.root_error);
     EXPECT_EQ(*result.root_error, "No such file or directory (os error 2)");
     EXPECT_FALSE(result.ok());
