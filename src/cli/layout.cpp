@@ -10,12 +10,13 @@ using standalone::OutputToken;
 
 namespace {
 
-// Words after which Rust is written with a space, even before `(`.
+// Words after which Rust is written with a space, even before `(` (not
+// `async` and `dyn`, which name things on edition 2015).
 bool spaced_keyword(std::string_view word) {
     static constexpr std::string_view words[] = {
-        "as",   "async", "break", "const", "continue", "dyn",  "else",   "enum",   "extern", "fn",
-        "for",  "if",    "impl",  "in",    "let",      "loop", "match",  "mod",    "move",   "mut",
-        "ref",  "return", "static", "struct", "trait", "type", "unsafe", "use",    "where",  "while",
+        "as",  "break", "const", "continue", "else", "enum",   "extern", "fn",     "for",    "if",   "impl",
+        "in",  "let",   "loop",  "match",    "mod",  "move",   "mut",    "ref",    "return", "static",
+        "struct", "trait", "type", "unsafe", "use",  "where",  "while",
     };
     for (std::string_view keyword : words) {
         if (word == keyword) return true;
@@ -34,6 +35,7 @@ void LayoutTokens::restart() {
     statement_start_ = true;
     delimiters_.clear();
     angles_ = 0;
+    closure_params_ = false;
     attribute_ = -1;
 }
 
@@ -50,7 +52,7 @@ void LayoutTokens::newline() {
 
 void LayoutTokens::end_of_statement() {
     statement_start_ = true;
-    if (delimiters_.empty() || in_braces()) line_pending_ = true;
+    if (in_braces() && angles_ == 0) line_pending_ = true;
 }
 
 // Writes what goes before `token`: a line break, a space or nothing.
@@ -71,11 +73,11 @@ void LayoutTokens::put_gap(const OutputToken& token) {
     if (punct) {
         tight = c == ',' || c == ';' || c == '.' || c == '?' || (c == ':' && after_ == After::Word) ||
                 (c == '!' && after_ == After::Word && token.spacing == Spacing::Alone) ||
-                (c == '<' && generic_allowed_) || (c == '>' && angles_ > 0 && previous_punct_ != '-' &&
+                (c == '<' && generic_allowed_) || (c == '|' && closure_params_) || (c == '>' && angles_ > 0 && previous_punct_ != '-' &&
                                                    !(previous_punct_ == '=' && previous_joint_));
     } else if (group) {
         const char open = standalone::open_char(token.delimiter);
-        tight = (open == '(' || open == '[') && after_ == After::Word;
+        tight = (open == '(' || open == '[') && after_ == After::Word && !lifetime_;
     }
     if (!tight) out_.text().push_back(' ');
 }
@@ -139,6 +141,7 @@ void LayoutTokens::leaf(const OutputToken& token) {
         const bool capital = !token.text.empty() && token.text[0] >= 'A' && token.text[0] <= 'Z';
         generic_allowed_ = token.kind == TokenKind::Ident && (capital || after_fn_ || token.text == "impl");
         after_fn_ = token.text == "fn";
+        lifetime_ = previous_punct_ == '\'' && previous_joint_;
         previous_punct_ = 0;
         previous_joint_ = false;
         statement_start_ = false;
@@ -155,6 +158,12 @@ void LayoutTokens::leaf(const OutputToken& token) {
     } else if (c == '>' && angles_ > 0 && !arrow) {
         --angles_;
         after_ = token.spacing == Spacing::Joint ? After::Tight : After::Word;
+    } else if (c == '|' && closure_params_) {
+        closure_params_ = false;
+        after_ = After::Operator;
+    } else if (c == '|' && before != After::Word && token.spacing == Spacing::Alone) {
+        closure_params_ = true;  // `|x| …`
+        after_ = After::Tight;
     } else if (token.spacing == Spacing::Joint) {
         if (!previous_joint_) binary_sequence_ = before == After::Word;  // `a && b`, but `&&x`
         after_ = After::Tight;

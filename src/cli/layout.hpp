@@ -39,8 +39,10 @@ private:
     bool previous_joint_ = false;
     bool binary_sequence_ = false;  // the punctuation being joined follows an operand
     bool after_fn_ = false;         // the last token was the name after `fn`
+    bool lifetime_ = false;         // the last token was a lifetime's name
     bool generic_allowed_ = false;  // a `<` here opens generic arguments
     int angles_ = 0;                // generic argument lists open
+    bool closure_params_ = false;   // between a closure's bars
     int attribute_ = -1;            // the depth of an outer attribute's brackets, while they are open
     std::vector<char> delimiters_;  // of the groups open, 0 for an invisible one
 };

@@ -13,12 +13,15 @@
 #include "cli/cargo.hpp"
 #include "cli/commands.hpp"
 #include "cli/json.hpp"
+#include "cli/layout.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/metadata.hpp"
 #include "cli/options.hpp"
 #include "cli/process.hpp"
 #include "cli/report.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/expansion.hpp"
+#include "standalone/lexer.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 
@@ -478,6 +481,61 @@ TEST(Report, WarningsAreErrorsOnlyWhenDenied) {
     }
 }
 
+// Lays out the expansion of the one item in `source` as `expand` does without rustfmt.
+std::string laid_out(const std::string& source) {
+    standalone::LexedSource lexed;
+    EXPECT_FALSE(standalone::lex_append(lexed, source, standalone::Edition::Rust2021)) << source;
+    const std::vector<standalone::Expansion> expansions = standalone::expand_items(lexed);
+    EXPECT_EQ(expansions.size(), 1u) << source;
+    if (expansions.size() != 1) return "";
+    standalone::Output out;
+    LayoutTokens layout(out);
+    const std::vector<standalone::OutputToken>& tokens = expansions[0].tokens;
+    std::vector<size_t> open;
+    for (size_t at = 0; at <= tokens.size(); ++at) {
+        for (; !open.empty() && tokens[open.back()].end == at; open.pop_back()) layout.close(tokens[open.back()]);
+        if (at == tokens.size()) break;
+        if (tokens[at].kind == TokenKind::Group) {
+            layout.open(tokens[at]);
+            open.push_back(at);
+        } else {
+            layout.leaf(tokens[at]);
+        }
+    }
+    layout.restart();
+    // Without the lines the attribute adds.
+    std::string kept;
+    for (std::string_view text = out.text(); !text.empty();) {
+        const std::string_view line = text.substr(0, text.find('\n') + 1);
+        if (!line.starts_with("#[doc")) kept.append(line);
+        text.remove_prefix(line.size());
+    }
+    return kept;
+}
+
+TEST(Layout, ReadableRustWithoutRustfmt) {
+    const struct {
+        const char* item;
+        const char* expected;
+    } cases[] = {
+        {"#[corresponds(f)] #[inline] pub(crate) fn f<'a, T: Clone>(x: &'a [T], n: usize) -> Vec<T> where T: Copy "
+         "{ let v = x . to_vec (); v }",
+         "#[inline]\npub(crate) fn f<'a, T: Clone>(x: &'a [T], n: usize) -> Vec<T> where T: Copy {\n"
+         "    let v = x.to_vec();\n    v\n}\n"},
+        {"#[corresponds(g)] fn g(a: i32) -> i32 { if a > 0 && -a < 1 { return a; } else { loop {} } }",
+         "fn g(a: i32) -> i32 {\n    if a > 0 && -a < 1 {\n        return a;\n    } else {\n        loop {}\n    }\n}\n"},
+        {"#[corresponds(h)] fn h(v: &mut Vec<u8>) { match v.len() { 0 => v.push(1), n => { v[n - 1] *= 2; } } }",
+         "fn h(v: &mut Vec<u8>) {\n    match v.len() {\n        0 => v.push(1),\n        n => {\n"
+         "            v[n - 1] *= 2;\n        }\n    }\n}\n"},
+        {"#[corresponds(k)] fn k(s: &str) -> Option<usize> { println!(\"{}\", s); s.find(|c: char| c == 'x')? ; "
+         "std::mem::size_of::<u8>().into() }",
+         "fn k(s: &str) -> Option<usize> {\n    println!(\"{}\", s);\n    s.find(|c: char| c == 'x')?;\n"
+         "    std::mem::size_of::<u8>().into()\n}\n"},
+        {"#[corresponds(m)] unsafe extern \"C\" fn m(p: *const u8) {}", "unsafe extern \"C\" fn m(p: *const u8) {}\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(laid_out(c.item), c.expected) << c.item;
+}
+
 std::optional<Options> options_of(std::vector<std::string> args, std::string& error) {
     return parse_options(args, error);
 }
@@ -505,6 +563,14 @@ TEST(Options, CargosFormsOfOptions) {
     options = options_of({"corresponds"}, error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->command, Command::Check);
+    EXPECT_FALSE(options->deny_warnings || options->warn_missing_docs);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-D", "warnings", "-W", "missing-docs"},
+                                                 {"-Dwarnings", "-Wmissing-docs"},
+                                                 {"--deny=warnings", "--warn", "missing-docs"}}) {
+        options = options_of(args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->deny_warnings && options->warn_missing_docs) << args[0];
+    }
 
     options = options_of({"coverage", "--symbols", "a.txt", "--library=l.so", "--symbols=b.txt", "--all"}, error);
     ASSERT_TRUE(options) << error;
@@ -517,7 +583,7 @@ TEST(Options, UsageErrors) {
     const std::vector<std::string> cases[] = {
         {"--bogus"},         {"frobnicate"},       {"-p"},         {"--message-format", "xml"},
         {"coverage"},        {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
-        {"--manifest-path"},
+        {"--manifest-path"}, {"-D", "missing-docs"},  {"-W", "warnings"}, {"--deny"},
     };
     for (const auto& args : cases) {
         std::string error;
