@@ -1,11 +1,10 @@
 #include "cli/commands.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
-
-#include <algorithm>
 #include <optional>
+#include <system_error>
 #include <unordered_set>
 
 #include "cli/cargo.hpp"
@@ -14,7 +13,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "cli/version.hpp"
-#include "messages.hpp"
+#include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
@@ -115,7 +114,7 @@ public:
         if (result.root_error) {
             std::string out;
             report_.add_message(
-                std::string(view(messages::preview::cannot_read)) + "`" + context.root + "`: " + *result.root_error,
+                messages::standalone::cannot_read(context.root, *result.root_error),
                 "", context, out);
             write_problem(out);
             ++totals_.errors;
@@ -287,20 +286,15 @@ private:
     bool print_named() {
         const std::string& name = *options_.rust_path;
         if (named_.empty()) {
-            std::string line = "error: " + std::string(view(text::no_binding_listed)) + "`" + name + "`";
-            if (std::optional<std::string> close = standalone::closest_name(name, names_in_order_)) {
-                line += "; " + std::string(view(messages::preview::did_you_mean)) + "`" + *close + "`?";
-            } else {
-                line += std::string(view(text::list_hint));
-            }
-            write(stderr, line + "\n");
+            const std::optional<std::string> close = standalone::closest_name(name, names_in_order_);
+            write(stderr, "error: " + (close ? text::no_binding_close_to(name, *close) : text::no_binding_listed(name)) +
+                              "\n");
             return false;
         }
         const bool one_path = std::all_of(named_.begin(), named_.end(),
                                           [&](const Named& named) { return named.rust_path == named_[0].rust_path; });
         if (!one_path) {
-            std::string message = "error: `" + name + "` names " + std::to_string(named_.size()) +
-                                  std::string(view(text::several_bindings)) + "\n";
+            std::string message = "error: " + text::several_bindings(name, std::to_string(named_.size())) + "\n";
             for (const Named& named : named_) message += "  " + named.listing + "  (" + named.title + ")\n";
             write(stderr, message);
             return false;
@@ -418,8 +412,7 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     std::error_code cd_error;
     fs::current_path(path_from_utf8(workspace->root), cd_error);
     if (cd_error)
-        return workspace_error(std::string(view(messages::preview::cannot_read)) + "`" + workspace->root +
-                               "`: " + cd_error.message());
+        return workspace_error(messages::standalone::cannot_read(workspace->root, cd_error.message()));
     WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
     for (const SelectedTarget& selected : *targets) {
         run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});

@@ -1,10 +1,9 @@
 #include "cli/report.hpp"
 
 #include "cli/snippet.hpp"
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::cli {
 
@@ -118,7 +117,7 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
     std::string rendered = render_message(level_name(severity), problem.message, file, at, source);
     std::string help;
     if (!problem.suggestion.empty()) {
-        help = std::string(view(messages::preview::did_you_mean)) + "`" + problem.suggestion + "`?";
+        help = messages::standalone::did_you_mean(problem.suggestion);
         append_help(rendered, help, at, source.has_value());
     }
     if (!json_) {

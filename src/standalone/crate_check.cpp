@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
@@ -50,7 +50,7 @@ public:
         if (options_.warn_duplicates) warn_duplicates(expansion);
         if (options_.warn_missing_docs && expansion.ok() && !expansion.documented) {
             report(ProblemKind::MissingDocs, Severity::Warning,
-                   "`" + listed_path(place_, expansion) + "`" + std::string(view(messages::preview::missing_docs)),
+                   messages::standalone::missing_docs(listed_path(place_, expansion)),
                    expansion.bindings.front().attribute);
         }
     }
@@ -71,14 +71,12 @@ public:
 
 private:
     void check_symbols(const Expansion& expansion) {
-        namespace text = messages::preview;
         for (const Binding& binding : expansion.bindings) {
             if (options_.symbols->contains(binding.c_name)) {
                 options_.symbols->mark_bound(binding.c_name);
                 continue;
             }
-            report(ProblemKind::Symbol, Severity::Error,
-                   std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" + std::string(view(text::dead_link)),
+            report(ProblemKind::Symbol, Severity::Error, messages::standalone::not_in_library(binding.c_name),
                    binding.argument, closest_name(binding.c_name, options_.symbols->names()).value_or(""));
         }
     }
@@ -93,8 +91,7 @@ private:
             });
             if (!repeated || bindings[later].c_name.empty()) continue;
             report(ProblemKind::DuplicateAttribute, Severity::Warning,
-                   "`corresponds(" + bindings[later].c_name + ")`" +
-                       std::string(view(messages::preview::duplicate_attribute)),
+                   messages::standalone::duplicate_attribute(bindings[later].c_name),
                    bindings[later].attribute);
         }
     }
@@ -155,8 +152,7 @@ private:
                     result_.root_error = *why;
                     return {};
                 }
-                        problem(place, ProblemKind::Module,
-                        std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, SourceSpan{});
+                problem(place, ProblemKind::Module, messages::standalone::cannot_read(name, *why), SourceSpan{});
                 return {};
             }
             ++result_.files;
@@ -186,16 +182,16 @@ private:
     // it cannot be read, includes itself, or was read already in that module.
     std::optional<ModuleFile> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                        const IncludedFile& include, const std::vector<Ancestor>& ancestors) {
-        namespace text = messages::preview;
+        namespace text = messages::standalone;
         const SourceSpan at = source.spans[source.tokens[include.path].span];
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, ProblemKind::Module, std::string(view(text::cannot_read)) + "`" + utf8_of(file) + "`: " + *why, at);
+            problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
             return std::nullopt;
         }
         const fs::path full = canonical(file);
         if (std::any_of(ancestors.begin(), ancestors.end(), [&](const Ancestor& a) { return a.canonical == full; })) {
-            problem(place, ProblemKind::Module, view(text::recursive_include), at);
+            problem(place, ProblemKind::Module, text::recursive_include, at);
             return std::nullopt;
         }
         std::string module_path = module.module_path;
@@ -219,9 +215,9 @@ private:
                                                 [&](const Ancestor& ancestor) { return ancestor.canonical == full; });
                 if (cycle != ancestors.end()) {
                     // As rustc words it: from the file's first appearance, the paths as they were made.
-                    std::string chain(view(messages::preview::circular_modules));
+                    std::string chain;
                     for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
-                    problem(place, ProblemKind::Module, chain + utf8_of(file.file), at);
+                    problem(place, ProblemKind::Module, messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
@@ -232,12 +228,8 @@ private:
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
-        namespace text = messages::preview;
-        std::string message = "`" + call.name + "!`" + std::string(view(text::unread_macro));
-        if (call.module) {
-            message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
-        }
-        if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
+        const std::string* module = call.module ? &*call.module : nullptr;
+        std::string message = messages::standalone::unread_macro(call.name, module, call.attribute);
         sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message),
                                      source.spans[source.tokens[call.path].span], {}});
         ++result_.notes;

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Peak memory of `cargo corresponds expand` against the size of the largest
+# file and of the output: a generated crate of one file with many bindings
+# (BINDINGS, default 200000: about 50 MB), expanded as JSON and as text
+# (laid out by the tool: rustfmt kept off PATH), and checked, each under
+# `/usr/bin/time -v`. Streaming keeps the peak near what `check` takes,
+# however large the output grows.
+# Usage: benches/expand_memory.sh [CARGO_CORRESPONDS]   (default: target/release/cargo-corresponds)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/target/release/cargo-corresponds}
+bindings=${BINDINGS:-200000}
+[ -x "$program" ] || { echo "no $program: cargo build --release --features cli" >&2; exit 2; }
+cargo=$(command -v "${CARGO:-cargo}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/big/src" "$work/empty"
+printf '[package]\nname = "big"\nversion = "0.1.0"\nedition = "2021"\n[workspace]\n' > "$work/big/Cargo.toml"
+awk -v n="$bindings" 'BEGIN {
+    print "pub struct Buffer { data: Vec<u8> }"
+    print "impl Buffer {"
+    for (i = 0; i < n; i++) {
+        print "    /// Copies `n` bytes into the buffer at `offset`, and says how many it copied."
+        printf "    #[corresponds::corresponds(c_copy_%d)]\n", i
+        printf "    pub fn copy_%d(&mut self, offset: usize, bytes: &[u8], n: usize) -> usize {\n", i
+        print "        let end = (offset + n).min(self.data.len());"
+        print "        self.data[offset..end].copy_from_slice(&bytes[..end - offset]);"
+        print "        end - offset"
+        print "    }"
+    }
+    print "}"
+}' > "$work/big/src/lib.rs"
+file_bytes=$(stat -c %s "$work/big/src/lib.rs")
+echo "file: $bindings bindings, $((file_bytes / 1048576)) MiB"
+printf '%-28s %12s %14s %10s\n' run "peak RSS MiB" "output MiB" "RSS/file"
+measure() {
+    local label=$1
+    shift
+    (cd "$work/big" && PATH="$work/empty" CARGO="$cargo" /usr/bin/time -v -o "$work/time" \
+        "$program" corresponds "$@" > "$work/out" 2> "$work/err") || true
+    local rss out_bytes
+    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
+    out_bytes=$(stat -c %s "$work/out")
+    printf '%-28s %12d %14d %10.2f\n' "$label" $((rss / 1024)) $((out_bytes / 1048576)) \
+        "$(awk -v r="$rss" -v f="$file_bytes" 'BEGIN { print r * 1024 / f }')"
+}
+measure "check" check
+measure "expand (text, own layout)" expand
+measure "expand --message-format json" expand --message-format json
+measure "expand copy_7 (one, by path)" expand copy_7
