@@ -6,6 +6,8 @@
 # `/usr/bin/time -v`. Streaming keeps the peak near what `check` takes,
 # however large the output grows.
 # Usage: benches/expand_memory.sh [CARGO_CORRESPONDS]   (default: target/release/cargo-corresponds)
+# BASELINE=OTHER_CARGO_CORRESPONDS (an earlier commit's build) runs each
+# command with it too, side by side, and prints ours against it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/target/release/cargo-corresponds}
@@ -32,17 +34,28 @@ awk -v n="$bindings" 'BEGIN {
 }' > "$work/big/src/lib.rs"
 file_bytes=$(stat -c %s "$work/big/src/lib.rs")
 echo "file: $bindings bindings, $((file_bytes / 1048576)) MiB"
-printf '%-28s %12s %14s %10s\n' run "peak RSS MiB" "output MiB" "RSS/file"
-measure() {
-    local label=$1
+printf '%-30s %-9s %12s %11s %9s %12s\n' run program "peak RSS MiB" "output MiB" "RSS/file" "vs baseline"
+# Peak RSS in KiB of one run, its output's size in $work/out.
+peak() {
+    local binary=$1
     shift
     (cd "$work/big" && PATH="$work/empty" CARGO="$cargo" /usr/bin/time -v -o "$work/time" \
-        "$program" corresponds "$@" > "$work/out" 2> "$work/err") || true
-    local rss out_bytes
-    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
-    out_bytes=$(stat -c %s "$work/out")
-    printf '%-28s %12d %14d %10.2f\n' "$label" $((rss / 1024)) $((out_bytes / 1048576)) \
-        "$(awk -v r="$rss" -v f="$file_bytes" 'BEGIN { print r * 1024 / f }')"
+        "$binary" corresponds "$@" > "$work/out" 2> "$work/err") || true
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time"
+}
+row() {
+    printf '%-30s %-9s %12d %11d %9.2f %12s\n' "$1" "$2" $(($3 / 1024)) $(($(stat -c %s "$work/out") / 1048576)) \
+        "$(awk -v r="$3" -v f="$file_bytes" 'BEGIN { print r * 1024 / f }')" "$4"
+}
+measure() {
+    local label=$1 ours base=""
+    shift
+    if [ -n "${BASELINE:-}" ]; then
+        base=$(peak "$BASELINE" "$@")
+        row "$label" baseline "$base" ""
+    fi
+    ours=$(peak "$program" "$@")
+    row "$label" ours "$ours" "${base:+$(awk -v o="$ours" -v b="$base" 'BEGIN { printf "%.2f", o / b }')}"
 }
 measure "check" check
 measure "expand (text, own layout)" expand

@@ -177,14 +177,14 @@ private:
         standalone::TokenSink* tokens_ = nullptr;
     };
 
-    // Problems go to standard error after the results so far (in JSON, with them).
+    // Problems go to standard error after the results written so far (in
+    // JSON, with them); the text that waits for rustfmt is not hurried.
     void write_problem(const std::string& text) {
         if (options_.json) {
             out_.text().append(text);
             out_.flush_if_large();
             return;
         }
-        text_.flush();
         out_.flush();
         err_.text().append(text);
         err_.flush();

@@ -242,16 +242,27 @@ Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionS
     return binding;
 }
 
+// Whether the meta items [begin, end) start with `doc = …`, or are a
+// `cfg_attr(…)` that holds one: a doc comment, or one under a condition.
+bool is_doc_meta(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+    if (begin + 1 >= end) return false;
+    const TokenTree name(buffer, begin), next(buffer, begin + 1);
+    if (name.is_ident("doc")) return next.is_punct('=');
+    if (!name.is_ident("cfg_attr") || !next.is_group()) return false;
+    for (uint32_t at = begin + 2; at < next.next_index(); at = buffer.at(at).end) {
+        if (TokenTree(buffer, at).is_ident("doc") && is_doc_meta(buffer, at, next.next_index())) return true;
+    }
+    return false;
+}
+
 // Whether one of the outer attributes that the item's records [begin, end)
-// start with is `#[doc = …]`, as a doc comment is lexed.
+// start with is a doc comment (`#[doc = …]`, as the lexer makes one).
 bool has_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) {
     const TokenBuffer buffer = source.buffer();
     for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
         const TokenTree pound(buffer, at), brackets(buffer, at + 1);
         if (!pound.is_punct('#') || !brackets.is_group()) return false;
-        if (at + 3 >= brackets.next_index()) continue;
-        const TokenTree name(buffer, at + 2), equals(buffer, at + 3);
-        if (name.is_ident("doc") && equals.is_punct('=')) return true;
+        if (is_doc_meta(buffer, at + 2, brackets.next_index())) return true;
     }
     return false;
 }

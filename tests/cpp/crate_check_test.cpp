@@ -145,7 +145,10 @@ TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
           "mod a;\n"
           "/// Documented.\n#[corresponds(memcpy)]\n#[corresponds(memcpy)]\nfn copy() {}\n"
           "#[corresponds(memcopy)]\nfn undocumented() {}\n");
-    write("a.rs", "/** Documented too. */\n#[corresponds(strlen)] #[corresponds(strnlen)] fn len() {}\n");
+    write("a.rs",
+          "/** Documented too. */\n#[corresponds(strlen)] #[corresponds(strnlen)] fn len() {}\n"
+          "#[cfg_attr(docs, doc = \"Documented when built with docs.\")]\n#[corresponds(memcpy)] fn when() {}\n"
+          "#[corresponds(memcpy)] #[cfg_attr(x, inline)] fn not_documented() {}\n");
     size_t bad_line = 0;
     std::optional<SymbolList> symbols = SymbolList::parse("memcpy\nstrlen\nstrnlen\n", bad_line);
     ASSERT_TRUE(symbols);
@@ -155,8 +158,9 @@ TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
     options.warn_missing_docs = true;
     RecordingSink sink(false);
     const CrateCheckResult result = check_crate(root_ / "src/lib.rs", options, sink);
-    EXPECT_EQ(sink.begun, (std::vector<std::string>{"copy", "undocumented", "a::len"}));
-    EXPECT_EQ(sink.c_names, (std::vector<std::string>{"memcpy", "memcpy", "memcopy", "strlen", "strnlen"}));
+    EXPECT_EQ(sink.begun, (std::vector<std::string>{"copy", "undocumented", "a::len", "a::when", "a::not_documented"}));
+    EXPECT_EQ(sink.c_names,
+              (std::vector<std::string>{"memcpy", "memcpy", "memcopy", "strlen", "strnlen", "memcpy", "memcpy"}));
     EXPECT_EQ(sink.tokens, 0u) << "tokens are made only when asked for";
     const struct {
         ProblemKind kind;
@@ -167,6 +171,7 @@ TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
         {ProblemKind::DuplicateAttribute, Severity::Warning, 4, 1, 23, ""},  // the second, whole attribute
         {ProblemKind::Symbol, Severity::Error, 6, 15, 22, "memcpy"},         // at the C name
         {ProblemKind::MissingDocs, Severity::Warning, 6, 1, 24, ""},
+        {ProblemKind::MissingDocs, Severity::Warning, 5, 1, 23, ""},  // in a.rs
     };
     ASSERT_EQ(sink.problems.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -177,11 +182,11 @@ TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
                   (std::array{expected[i].line, expected[i].column, expected[i].line, expected[i].end_column}))
             << i << ": " << problem.message;
         EXPECT_EQ(problem.suggestion, expected[i].suggestion) << i;
-        EXPECT_EQ(sink.problem_files[i], (root_ / "src/lib.rs").generic_string()) << i;
+        EXPECT_EQ(sink.problem_files[i], (root_ / (i < 3 ? "src/lib.rs" : "src/a.rs")).generic_string()) << i;
     }
     EXPECT_EQ(result.errors, 1u);  // warnings counted apart
-    EXPECT_EQ(result.warnings, 2u);
-    EXPECT_EQ(result.bindings, 5u);
+    EXPECT_EQ(result.warnings, 3u);
+    EXPECT_EQ(result.bindings, 7u);
 
     // Without the warnings asked for, none; with tokens asked for, they come.
     RecordingSink quiet(true);
