@@ -424,12 +424,16 @@ fn json_messages_are_one_object_a_line() {
 fn subcommand_without_rustfmt(dir: &Path, args: &[&str]) -> Run {
     let cargo = std::env::var_os("CARGO").map(PathBuf::from).or_else(|| which("cargo")).expect("cargo");
     let empty = fresh_dir("cargo-no-rustfmt");
-    output_of(Command::new(SUBCOMMAND).current_dir(dir).env("PATH", &empty).env("CARGO", cargo).arg("corresponds").args(args))
+    output_of(
+        Command::new(SUBCOMMAND).current_dir(dir).env("PATH", &empty).env("CARGO", cargo).arg("corresponds").args(args),
+    )
 }
 
 /// The program `name` in a directory of PATH.
 fn which(name: &str) -> Option<PathBuf> {
-    std::env::split_paths(&std::env::var_os("PATH").unwrap_or_default()).map(|dir| dir.join(name)).find(|path| path.is_file())
+    std::env::split_paths(&std::env::var_os("PATH").unwrap_or_default())
+        .map(|dir| dir.join(name))
+        .find(|path| path.is_file())
 }
 
 #[test]
@@ -477,7 +481,13 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
     for (name, signature) in cases {
         let run = subcommand_without_rustfmt(&dir, &["expand", name]);
         assert_eq!(run.status, 0, "{}: {:?}", name, run);
-        assert_eq!(run.stdout.lines().filter(|line| line.starts_with("pub fn")).collect::<Vec<_>>(), [signature], "{}: {:?}", name, run);
+        assert_eq!(
+            run.stdout.lines().filter(|line| line.starts_with("pub fn")).collect::<Vec<_>>(),
+            [signature],
+            "{}: {:?}",
+            name,
+            run
+        );
     }
     // `length` is the last segment of two paths.
     let both = subcommand(&dir, &["expand", "length"]);
@@ -500,7 +510,12 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
     for (name, end) in suggestions {
         let run = subcommand(&dir, &["expand", name]);
         assert_eq!(run.status, 1, "{}: {:?}", name, run);
-        assert!(run.stderr.ends_with(&format!("error: no binding is listed as `{}`{}\n", name, end)), "{}: {:?}", name, run);
+        assert!(
+            run.stderr.ends_with(&format!("error: no binding is listed as `{}`{}\n", name, end)),
+            "{}: {:?}",
+            name,
+            run
+        );
     }
     // In JSON, the tokens of the one named.
     let json = subcommand(&dir, &["expand", "wcslen", "--message-format", "json"]);
@@ -573,15 +588,12 @@ fn a_missing_c_name_gets_the_nearest_one() {
         "{:?}",
         run
     );
-    assert!(
-        run.stderr.contains("   |               ^^^^^\n\nchecked"),
-        "no suggestion for `xyzzy`: {:?}",
-        run
-    );
+    assert!(run.stderr.contains("   |               ^^^^^\n\nchecked"), "no suggestion for `xyzzy`: {:?}", run);
     assert_eq!(run.stderr.matches("did you mean").count(), 1, "{:?}", run);
     let json = subcommand(&dir, &["check", "--symbols", &names.to_string_lossy(), "--message-format=json"]);
     let lines = json_lines(&json.stdout);
-    let helps: Vec<&str> = lines.iter().filter_map(|line| line.get("help")).map(|help| help.as_str().unwrap()).collect();
+    let helps: Vec<&str> =
+        lines.iter().filter_map(|line| line.get("help")).map(|help| help.as_str().unwrap()).collect();
     assert_eq!(helps, ["did you mean `memcpy`?"]);
 }
 

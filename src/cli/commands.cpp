@@ -287,8 +287,8 @@ private:
         const std::string& name = *options_.rust_path;
         if (named_.empty()) {
             const std::optional<std::string> close = standalone::closest_name(name, names_in_order_);
-            write(stderr, "error: " + (close ? text::no_binding_close_to(name, *close) : text::no_binding_listed(name)) +
-                              "\n");
+            write(stderr,
+                  "error: " + (close ? text::no_binding_close_to(name, *close) : text::no_binding_listed(name)) + "\n");
             return false;
         }
         const bool one_path = std::all_of(named_.begin(), named_.end(),

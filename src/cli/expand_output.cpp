@@ -62,7 +62,8 @@ std::optional<std::string> rustfmt(std::string_view text, const std::string& edi
         }
     }
     // rustfmt rewrites the file in place.
-    const ProcessOutput run = run_process({standalone::utf8_of(*program), "--edition", edition, standalone::utf8_of(file)});
+    const ProcessOutput run =
+        run_process({standalone::utf8_of(*program), "--edition", edition, standalone::utf8_of(file)});
     std::optional<std::string> formatted;
     if (!run.ran) {
         missing = true;

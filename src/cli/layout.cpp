@@ -73,8 +73,8 @@ void LayoutTokens::put_gap(const OutputToken& token) {
     if (punct) {
         tight = c == ',' || c == ';' || c == '.' || c == '?' || (c == ':' && after_ == After::Word) ||
                 (c == '!' && after_ == After::Word && token.spacing == Spacing::Alone) ||
-                (c == '<' && generic_allowed_) || (c == '|' && closure_params_) || (c == '>' && angles_ > 0 && previous_punct_ != '-' &&
-                                                   !(previous_punct_ == '=' && previous_joint_));
+                (c == '<' && generic_allowed_) || (c == '|' && closure_params_) ||
+                (c == '>' && angles_ > 0 && previous_punct_ != '-' && !(previous_punct_ == '=' && previous_joint_));
     } else if (group) {
         const char open = standalone::open_char(token.delimiter);
         tight = (open == '(' || open == '[') && after_ == After::Word && !lifetime_;

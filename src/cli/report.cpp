@@ -14,7 +14,9 @@ using standalone::append_json_string;
 using standalone::Severity;
 using standalone::SourceSpan;
 
-SourceRegion region_of(const SourceSpan& span) { return SourceRegion{span.line, span.column, span.end_line, span.end_column}; }
+SourceRegion region_of(const SourceSpan& span) {
+    return SourceRegion{span.line, span.column, span.end_line, span.end_column};
+}
 
 std::string_view level_name(Severity severity) {
     switch (severity) {

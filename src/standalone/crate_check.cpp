@@ -217,7 +217,8 @@ private:
                     // As rustc words it: from the file's first appearance, the paths as they were made.
                     std::string chain;
                     for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
-                    problem(place, ProblemKind::Module, messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
+                    problem(place, ProblemKind::Module,
+                            messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));

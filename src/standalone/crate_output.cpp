@@ -20,8 +20,12 @@ void StreamWriter::end(const Place&, const Expansion& expansion) {
 void StreamWriter::problem(const Place& place, const Problem& problem) {
     results_first();
     switch (problem.severity) {
-        case Severity::Error: write_problem(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at); break;
-        case Severity::Warning: write_warning(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at); break;
+        case Severity::Error:
+            write_problem(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at);
+            break;
+        case Severity::Warning:
+            write_warning(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at);
+            break;
         case Severity::Note: write_note(problems_, format_, place, problem.message, problem.at); break;
     }
     if (&problems_ != &out_) problems_.flush();

@@ -43,7 +43,8 @@ std::optional<std::string> closest_name(std::string_view name, const std::vector
     size_t best_distance = limit + 1;
     for (const std::string& candidate : candidates) {
         // The distance is at least the difference in length: most names are passed over unmeasured.
-        const size_t apart = candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        const size_t apart =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
         if (apart >= best_distance) continue;
         const size_t distance = edit_distance(name, candidate);
         if (distance < best_distance) {

@@ -523,7 +523,8 @@ TEST(Layout, ReadableRustWithoutRustfmt) {
          "#[inline]\npub(crate) fn f<'a, T: Clone>(x: &'a [T], n: usize) -> Vec<T> where T: Copy {\n"
          "    let v = x.to_vec();\n    v\n}\n"},
         {"#[corresponds(g)] fn g(a: i32) -> i32 { if a > 0 && -a < 1 { return a; } else { loop {} } }",
-         "fn g(a: i32) -> i32 {\n    if a > 0 && -a < 1 {\n        return a;\n    } else {\n        loop {}\n    }\n}\n"},
+         "fn g(a: i32) -> i32 {\n    if a > 0 && -a < 1 {\n        return a;\n    } else {\n        loop {}\n    "
+         "}\n}\n"},
         {"#[corresponds(h)] fn h(v: &mut Vec<u8>) { match v.len() { 0 => v.push(1), n => { v[n - 1] *= 2; } } }",
          "fn h(v: &mut Vec<u8>) {\n    match v.len() {\n        0 => v.push(1),\n        n => {\n"
          "            v[n - 1] *= 2;\n        }\n    }\n}\n"},

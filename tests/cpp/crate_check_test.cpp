@@ -56,7 +56,8 @@ TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
 }
 
 TEST_F(CrateCheck, SymbolsAndCoverage) {
-    write("lib.rs", "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
+    write("lib.rs",
+          "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
     size_t bad_line = 0;
     std::optional<SymbolList> symbols = SymbolList::parse("strlen\n_private\n_other\nfree\n", bad_line);
     ASSERT_TRUE(symbols);
@@ -98,7 +99,8 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
 }
 
 TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
-    const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, Format::Text, results_, problems_);
+    const CrateCheckResult result =
+        check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, Format::Text, results_, problems_);
     ASSERT_TRUE(result.root_error);
     EXPECT_EQ(*result.root_error, "No such file or directory (os error 2)");
     EXPECT_FALSE(result.ok());
