@@ -24,11 +24,24 @@ bool spaced_keyword(std::string_view word) {
     return false;
 }
 
+// Whether `first` then `second`, written together, read as one of Rust's
+// operators of two characters (`&&`, `<-`, `::`, `+=`, …).
+bool forms_operator(char first, char32_t second) {
+    static constexpr std::string_view pairs[] = {"&&", "||", "..", "::", "->", "=>", "<-", "==", "!=", "<=", ">=",
+                                                 "<<", ">>", "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|="};
+    for (std::string_view pair : pairs) {
+        if (pair[0] == first && static_cast<char32_t>(pair[1]) == second) return true;
+    }
+    return false;
+}
+
 bool is_prefix_operator(char32_t c) { return c == '&' || c == '*' || c == '-' || c == '!'; }
 
 }  // namespace
 
 void LayoutTokens::restart() {
+    if (dot_pending_) out_.text().push_back('.');
+    dot_pending_ = false;
     if (after_ != After::Start) newline();
     line_pending_ = false;
     after_ = After::Start;
@@ -57,6 +70,13 @@ void LayoutTokens::end_of_statement() {
 
 // Writes what goes before `token`: a line break, a space or nothing.
 void LayoutTokens::put_gap(const OutputToken& token) {
+    if (dot_pending_) {
+        // `t.1 .0`: together, `1.0` would read as one literal.
+        const bool digit = token.kind == TokenKind::Literal && !token.text.empty() && token.text[0] >= '0' &&
+                           token.text[0] <= '9';
+        out_.text().append(digit ? " ." : ".");
+        dot_pending_ = false;
+    }
     const bool punct = token.kind == TokenKind::Punct;
     const bool group = token.kind == TokenKind::Group;
     const char32_t c = punct ? token.ch : 0;
@@ -68,10 +88,15 @@ void LayoutTokens::put_gap(const OutputToken& token) {
         if (token.text == "else") out_.text().push_back(' ');
         return;
     }
+    if (punct && previous_punct_ && !previous_joint_ && forms_operator(previous_punct_, c)) {
+        out_.text().push_back(' ');  // `< -1`, `& &x`: two tokens, as they were
+        return;
+    }
     if (after_ == After::Start || after_ == After::Tight) return;
     bool tight = false;
     if (punct) {
-        tight = c == ',' || c == ';' || c == '.' || c == '?' || (c == ':' && after_ == After::Word) ||
+        tight = c == ',' || c == ';' || c == '.' || c == '?' ||
+                (c == ':' && after_ == After::Word) ||
                 (c == '!' && after_ == After::Word && token.spacing == Spacing::Alone) ||
                 (c == '<' && generic_allowed_) || (c == '|' && closure_params_) ||
                 (c == '>' && angles_ > 0 && previous_punct_ != '-' && !(previous_punct_ == '=' && previous_joint_));
@@ -83,6 +108,7 @@ void LayoutTokens::put_gap(const OutputToken& token) {
 }
 
 void LayoutTokens::open(const OutputToken& group) {
+    after_integer_ = false;
     const char open = standalone::open_char(group.delimiter);
     if (!open) {
         delimiters_.push_back(0);  // an invisible group: its contents only
@@ -102,6 +128,9 @@ void LayoutTokens::open(const OutputToken& group) {
 }
 
 void LayoutTokens::close(const OutputToken& group) {
+    after_integer_ = false;
+    if (dot_pending_) out_.text().push_back('.');
+    dot_pending_ = false;
     if (delimiters_.empty()) return;
     const char open = delimiters_.back();
     if (!open) {
@@ -142,6 +171,8 @@ void LayoutTokens::leaf(const OutputToken& token) {
         generic_allowed_ = token.kind == TokenKind::Ident && (capital || after_fn_ || token.text == "impl");
         after_fn_ = token.text == "fn";
         lifetime_ = previous_punct_ == '\'' && previous_joint_;
+        after_integer_ = token.kind == TokenKind::Literal &&
+                         token.text.find_first_not_of("0123456789_") == std::string::npos;
         previous_punct_ = 0;
         previous_joint_ = false;
         statement_start_ = false;
@@ -149,7 +180,12 @@ void LayoutTokens::leaf(const OutputToken& token) {
         return;
     }
     const char32_t c = token.ch;
-    standalone::append_utf8(text, c);
+    if (c == '.' && after_integer_) {
+        dot_pending_ = true;  // written with the next token, which decides how
+    } else {
+        standalone::append_utf8(text, c);
+    }
+    after_integer_ = false;
     const bool second_colon = c == ':' && previous_punct_ == ':' && previous_joint_;
     const bool arrow = previous_joint_ && (previous_punct_ == '-' || previous_punct_ == '=');
     if (c == '<' && generic_allowed_) {

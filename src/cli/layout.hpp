@@ -40,6 +40,8 @@ private:
     bool binary_sequence_ = false;  // the punctuation being joined follows an operand
     bool after_fn_ = false;         // the last token was the name after `fn`
     bool lifetime_ = false;         // the last token was a lifetime's name
+    bool after_integer_ = false;    // the last token was an integer literal without a suffix
+    bool dot_pending_ = false;      // a `.` after such a literal, not written yet
     bool generic_allowed_ = false;  // a `<` here opens generic arguments
     int angles_ = 0;                // generic argument lists open
     bool closure_params_ = false;   // between a closure's bars

@@ -24,6 +24,7 @@
 #include "standalone/lexer.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
+#include "standalone/view.hpp"
 
 namespace corresponds::cli {
 namespace {
@@ -535,6 +536,82 @@ TEST(Layout, ReadableRustWithoutRustfmt) {
         {"#[corresponds(m)] unsafe extern \"C\" fn m(p: *const u8) {}", "unsafe extern \"C\" fn m(p: *const u8) {}\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(laid_out(c.item), c.expected) << c.item;
+}
+
+// The token trees of `text`: each as its kind and its delimiter, character
+// or text, and apart, whether each punctuation is joint to the next.
+struct LexedTrees {
+    std::vector<std::string> trees;
+    std::vector<bool> joint;
+};
+LexedTrees lexed_trees(std::string_view text) {
+    standalone::LexedSource lexed;
+    if (std::optional<standalone::LexError> error = standalone::lex_append(lexed, text)) return {{error->message}, {}};
+    LexedTrees out;
+    for (const cr_token& record : lexed.tokens) {
+        std::string tree = std::to_string(record.kind) + " ";
+        if (record.kind == CR_GROUP) tree += std::to_string(record.delimiter) + " " + std::to_string(record.end);
+        if (record.kind == CR_PUNCT) tree += std::to_string(record.ch);
+        if (record.kind == CR_IDENT || record.kind == CR_LITERAL) {
+            tree += std::string(corresponds::view(lexed.buffer().text(record)));
+        }
+        out.trees.push_back(std::move(tree));
+        out.joint.push_back(record.kind == CR_PUNCT && record.spacing == CR_JOINT);
+    }
+    return out;
+}
+
+// Every expansion of the data cases, laid out, lexes to the very tokens
+// the expansion holds (as its one-line text lexes): the layout adds and
+// drops only blanks, never where they keep two tokens apart.
+TEST(Layout, KeepsEveryTokenOfTheDataCases) {
+    size_t checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CASES_DIR)) {
+        if (entry.path().extension() != ".rs" || entry.path().parent_path().filename() == "edition_2015") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        standalone::LexedSource lexed;
+        if (standalone::lex_append(lexed, source)) continue;  // the cases of lex errors
+        for (const standalone::Expansion& expansion : standalone::expand_items(lexed)) {
+            if (!expansion.ok()) continue;
+            standalone::Output plain, laid;
+            standalone::TextTokens text(plain);
+            LayoutTokens layout(laid);
+            std::vector<size_t> open;
+            const auto& tokens = expansion.tokens;
+            for (size_t at = 0; at <= tokens.size(); ++at) {
+                for (; !open.empty() && tokens[open.back()].end == at; open.pop_back()) {
+                    text.close(tokens[open.back()]);
+                    layout.close(tokens[open.back()]);
+                }
+                if (at == tokens.size()) break;
+                if (tokens[at].kind == TokenKind::Group) {
+                    text.open(tokens[at]);
+                    layout.open(tokens[at]);
+                    open.push_back(at);
+                } else {
+                    text.leaf(tokens[at]);
+                    layout.leaf(tokens[at]);
+                }
+            }
+            layout.restart();
+            const LexedTrees ours = lexed_trees(laid.text()), theirs = lexed_trees(plain.text());
+            const std::string where = entry.path().filename().string() + ":" + std::to_string(expansion.line) + "\n";
+            ASSERT_EQ(ours.trees, theirs.trees) << where << laid.text();
+            // Punctuation brought together must not make an operator of two
+            // characters that was not there (`<-` from `< -1`).
+            for (size_t i = 0; i + 1 < ours.trees.size(); ++i) {
+                if (!ours.joint[i] || theirs.joint[i]) continue;
+                const std::string pair = ours.trees[i] + " " + ours.trees[i + 1];
+                for (const char* made : {"&&", "||", "..", "::", "->", "=>", "<-", "==", "!=", "<=", ">=", "+=", "-="}) {
+                    const std::string compound = "2 " + std::to_string(made[0]) + " 2 " + std::to_string(made[1]);
+                    EXPECT_NE(pair, compound) << where << laid.text();
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 200u);  // the cases were found
 }
 
 std::optional<Options> options_of(std::vector<std::string> args, std::string& error) {
