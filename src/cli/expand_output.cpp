@@ -53,7 +53,7 @@ std::optional<std::string> rustfmt(std::string_view text, const std::string& edi
         fs::temp_directory_path(error) / ("cargo-corresponds-" + std::to_string(std::random_device()()) + ".rs");
     if (error) return std::nullopt;
     {
-        std::FILE* out = standalone::open_for_writing(file);
+        std::FILE* out = standalone::create_for_writing(file);
         if (!out) return std::nullopt;
         const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
         if (std::fclose(out) != 0 || !written) {
