@@ -465,6 +465,42 @@ fn expand_writes_one_binding_by_its_listed_path_or_all() {
     assert_eq!(none.stderr, "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n");
 }
 
+/// The rustfmt first on PATH formats `expand`'s text, given the target's
+/// edition and a file that it rewrites; when it fails, the tool's own layout
+/// is printed.
+#[cfg(unix)]
+#[test]
+fn expand_goes_through_the_rustfmt_on_path() {
+    use std::os::unix::fs::PermissionsExt;
+    let dir = workspace("workspace");
+    let laid_out = subcommand_without_rustfmt(&dir, &["expand", "-p", "old"]);
+    assert_eq!(laid_out.status, 0, "{:?}", laid_out);
+    let cargo = std::env::var_os("CARGO").map(PathBuf::from).or_else(|| which("cargo")).expect("cargo");
+    let scripts = [
+        ("marks", "#!/bin/sh\necho \"// formatted: $1 $2\" >> \"$3\"\n"),
+        ("fails", "#!/bin/sh\necho 'rustfmt: cannot' >&2\nexit 1\n"),
+    ];
+    for (name, script) in scripts {
+        let bin = fresh_dir(&format!("cargo-rustfmt-{}", name));
+        let program = bin.join("rustfmt");
+        std::fs::write(&program, script).unwrap();
+        std::fs::set_permissions(&program, std::fs::Permissions::from_mode(0o755)).unwrap();
+        let run = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("PATH", &bin).env("CARGO", &cargo).args([
+            "corresponds",
+            "expand",
+            "-p",
+            "old",
+        ]));
+        assert_eq!(run.status, 0, "{}: {:?}", name, run);
+        let expected = if name == "marks" {
+            laid_out.stdout.clone() + "// formatted: --edition 2015\n"
+        } else {
+            laid_out.stdout.clone()
+        };
+        assert_eq!(run.stdout, expected, "{}: {:?}", name, run);
+    }
+}
+
 /// `expand NAME` by the whole Rust path, its last segments or a C name;
 /// the path itself before the others; several of different paths listed.
 #[test]
