@@ -1,13 +1,12 @@
 #include "cli/commands.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
 
 #include "cli/cargo.hpp"
+#include "cli/expand_name.hpp"
 #include "cli/expand_output.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/options.hpp"
@@ -17,7 +16,6 @@
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
-#include "standalone/suggest.hpp"
 #include "standalone/view.hpp"
 
 namespace corresponds::cli {
@@ -61,44 +59,13 @@ struct Totals {
     size_t bindings = 0, files = 0, errors = 0, warnings = 0, notes = 0;
 };
 
-// How `expand NAME` names a binding.
-enum class Naming { None, Other, Exact };
-
-// By its Rust path as listed, else by its last path segments (`len` for
-// `Buffer::len`) or by one of its C names.
-Naming naming(std::string_view name, std::string_view rust_path, const std::vector<standalone::Binding>& bindings) {
-    if (rust_path == name) return Naming::Exact;
-    if (rust_path.size() > name.size() + 2 && rust_path.ends_with(name) &&
-        rust_path.substr(rust_path.size() - name.size() - 2).starts_with("::")) {
-        return Naming::Other;
-    }
-    for (const standalone::Binding& binding : bindings) {
-        if (binding.c_name == name) return Naming::Other;
-    }
-    return Naming::None;
-}
-
-// A binding that `expand NAME` names, with its expansion as it will be printed.
-struct Named {
-    Naming naming = Naming::None;
-    std::string title, edition, listing, rust_path;
-    std::string printed;
-};
-
-// `FILE:LINE: RUST_PATH -> C_NAME`, with ` [cfg(PREDICATE)]` when `cfg_attr` holds the attribute.
-std::string listing_line(std::string_view file, const standalone::Binding& binding, std::string_view rust_path) {
-    std::string line(file);
-    line.append(":").append(std::to_string(binding.line)).append(": ").append(rust_path).append(" -> ");
-    line.append(binding.c_name);
-    if (!binding.cfg.empty()) line.append(" [cfg(").append(binding.cfg).append(")]");
-    return line;
-}
-
 class WorkspaceRun {
 public:
     WorkspaceRun(const Options& options, SymbolList* symbols)
         : options_(options), symbols_(symbols), report_(options.json, options.deny_warnings), out_(stdout),
-          err_(stderr), text_(out_), json_(out_) {}
+          err_(stderr), text_(out_), json_(out_) {
+        if (options.command == Command::Expand && options.rust_path) search_.emplace(*options.rust_path, options.json);
+    }
 
     // Walks the target once: every problem printed as it comes, and what
     // the command prints of each binding.
@@ -129,7 +96,7 @@ public:
 
     int finish() {
         text_.flush();
-        if (options_.command == Command::Expand && options_.rust_path && totals_.errors == 0 && !print_named()) {
+        if (search_ && totals_.errors == 0 && !search_->print(text_, out_)) {
             return 1;
         }
         if (options_.command == Command::Coverage) coverage();
@@ -223,36 +190,16 @@ private:
     // NAME`, kept when NAME names the binding, until every target is read.
     standalone::TokenSink* expansion_sink(const TargetContext& context, const Place& place,
                                           const Expansion& expansion, const std::string& rust_path) {
-        if (!options_.rust_path) {
+        if (!search_) {
             if (options_.json) return &json_.begin(context, place, expansion);
             text_.start_target(target_title(context), context.target->edition);
             return &text_.tokens();
         }
-        note_names(rust_path, expansion.bindings);
-        const Naming found = naming(*options_.rust_path, rust_path, expansion.bindings);
-        if (found == Naming::None || (found == Naming::Other && exact_found_)) return nullptr;
-        if (found == Naming::Exact && !exact_found_) {
-            exact_found_ = true;
-            named_.clear();  // other namings give way to the path itself
-        }
-        Named& named = named_.emplace_back();
-        named.naming = found;
-        named.title = target_title(context);
-        named.edition = context.target->edition;
-        named.listing = listing_line(place.file, expansion.bindings.front(), rust_path);
-        named.rust_path = rust_path;
-        kept_.text().clear();
-        if (options_.json) {
-            kept_json_.emplace(kept_);
-            return &kept_json_->begin(context, place, expansion);
-        }
-        kept_layout_.emplace(kept_);
-        kept_layout_->restart();
-        return &*kept_layout_;
+        return search_->begin(context, target_title(context), place, expansion, rust_path);
     }
 
     void end_expansion() {
-        if (!options_.rust_path) {
+        if (!search_) {
             if (options_.json) {
                 json_.end();
             } else {
@@ -260,56 +207,7 @@ private:
             }
             return;
         }
-        if (options_.json) {
-            kept_json_->end();
-        } else {
-            kept_layout_->restart();
-        }
-        named_.back().printed = std::move(kept_.text());
-        kept_.text().clear();
-    }
-
-    // The names `expand NAME` could have meant, for its suggestion.
-    void note_names(const std::string& rust_path, const std::vector<standalone::Binding>& bindings) {
-        const size_t last = rust_path.rfind("::");
-        for (const std::string& name :
-             {rust_path, last == std::string::npos ? std::string() : rust_path.substr(last + 2)}) {
-            if (!name.empty() && known_names_.insert(name).second) names_in_order_.push_back(name);
-        }
-        for (const standalone::Binding& binding : bindings) {
-            if (known_names_.insert(binding.c_name).second) names_in_order_.push_back(binding.c_name);
-        }
-    }
-
-    // Prints what `expand NAME` named; false, with an error, when it named
-    // nothing or several bindings of different paths.
-    bool print_named() {
-        const std::string& name = *options_.rust_path;
-        if (named_.empty()) {
-            const std::optional<std::string> close = standalone::closest_name(name, names_in_order_);
-            write(stderr,
-                  "error: " + (close ? text::no_binding_close_to(name, *close) : text::no_binding_listed(name)) + "\n");
-            return false;
-        }
-        const bool one_path = std::all_of(named_.begin(), named_.end(),
-                                          [&](const Named& named) { return named.rust_path == named_[0].rust_path; });
-        if (!one_path) {
-            std::string message = "error: " + text::several_bindings(name, std::to_string(named_.size())) + "\n";
-            for (const Named& named : named_) message += "  " + named.listing + "  (" + named.title + ")\n";
-            write(stderr, message);
-            return false;
-        }
-        for (const Named& named : named_) {
-            if (options_.json) {
-                out_.text().append(named.printed);
-                continue;
-            }
-            text_.start_target(named.title, named.edition);
-            text_.add_text(named.printed);
-        }
-        text_.flush();
-        out_.flush();
-        return true;
+        search_->end();
     }
 
     void coverage() {
@@ -363,14 +261,7 @@ private:
     ExpandedJson json_;
     Totals totals_;
     std::string bound_;
-    // expand NAME: the bindings named so far, each printed into kept_ first.
-    std::vector<Named> named_;
-    bool exact_found_ = false;
-    Output kept_;
-    std::optional<LayoutTokens> kept_layout_;
-    std::optional<ExpandedJson> kept_json_;
-    std::unordered_set<std::string> known_names_;
-    std::vector<std::string> names_in_order_;
+    std::optional<NameSearch> search_;  // expand NAME
 };
 
 std::vector<std::string> cargo_arguments(const Options& options) {
