@@ -35,11 +35,13 @@ awk -v n="$bindings" 'BEGIN {
 file_bytes=$(stat -c %s "$work/big/src/lib.rs")
 echo "file: $bindings bindings, $((file_bytes / 1048576)) MiB"
 printf '%-30s %-9s %12s %11s %9s %12s\n' run program "peak RSS MiB" "output MiB" "RSS/file" "vs baseline"
-# Peak RSS in KiB of one run, its output's size in $work/out.
+# Peak RSS in KiB of one run (PATH is $path: rustfmt on it or not), its
+# output's size in $work/out.
+path=$work/empty
 peak() {
     local binary=$1
     shift
-    (cd "$work/big" && PATH="$work/empty" CARGO="$cargo" /usr/bin/time -v -o "$work/time" \
+    (cd "$work/big" && PATH="$path" CARGO="$cargo" /usr/bin/time -v -o "$work/time" \
         "$binary" corresponds "$@" > "$work/out" 2> "$work/err") || true
     awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time"
 }
@@ -61,3 +63,10 @@ measure "check" check
 measure "expand (text, own layout)" expand
 measure "expand --message-format json" expand --message-format json
 measure "expand copy_7 (one, by path)" expand copy_7
+# Through rustfmt (in chunks of a mebibyte), when it is installed: the peak
+# is the larger of the subcommand's and rustfmt's, whose runs time counts.
+if rustfmt=$(command -v rustfmt); then
+    mkdir -p "$work/rustfmt" && ln -s "$rustfmt" "$work/rustfmt/rustfmt"
+    path=$work/rustfmt
+    BASELINE="" measure "expand (text, rustfmt)" expand
+fi
