@@ -12,7 +12,6 @@
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/suggest.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::standalone {
 
