@@ -38,10 +38,10 @@ void append_strings(std::string& out, const std::vector<std::string>& strings) {
 
 // rustc's footer under a rendered message, `= help: …`, aligned with the
 // gutter of the lines shown (as wide as the last line's number).
-void append_help(std::string& rendered, std::string_view help, const std::optional<SourceRegion>& at, bool source) {
+void append_help(std::string& rendered, std::string_view help, uint32_t last_line, bool source) {
     if (rendered.ends_with("\n\n")) rendered.pop_back();
-    const std::string pad(source && at ? std::to_string(at->end_line).size() + 1 : 1, ' ');
-    if (source && at) rendered.append(pad).append("|\n");
+    const std::string pad(source ? std::to_string(last_line).size() + 1 : 1, ' ');
+    if (source) rendered.append(pad).append("|\n");
     rendered.append(pad).append("= help: ").append(help).append("\n\n");
 }
 
@@ -114,13 +114,13 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
                         const TargetContext& context, std::string& out) {
     const std::string file(place.file);
     const Severity severity = severity_of(problem);
-    const std::optional<SourceRegion> at = region_of(problem.at);
+    const SourceRegion at = region_of(problem.at);
     const std::optional<std::string_view> source = source_of(file);
     std::string rendered = render_message(level_name(severity), problem.message, file, at, source);
     std::string help;
     if (!problem.suggestion.empty()) {
         help = messages::standalone::did_you_mean(problem.suggestion);
-        append_help(rendered, help, at, source.has_value());
+        append_help(rendered, help, at.end_line, source.has_value());
     }
     if (!json_) {
         out.append(rendered);
