@@ -11,7 +11,10 @@
 #
 # The tool is build/corresponds-expand (CMake; EXPAND=path for another);
 # the subcommand is built with `cargo build --release --features cli`
-# (SUBCOMMAND=path for another). Its time includes one `cargo metadata`.
+# (SUBCOMMAND=path for another). Its time includes one `cargo metadata`,
+# and its crate walk is built as build.rs builds it (GCC's -Og), the tool's
+# by CMake (-O2): under callgrind, the renderer's own share is
+# `corresponds::cli::render_message`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 items=${1:-200000} line=${2:-4000} rounds=${3:-5}
