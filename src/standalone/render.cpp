@@ -118,6 +118,15 @@ std::string render(const Expansion& expansion, Format format, std::string_view f
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
     for (size_t at = 0; at < text.size();) {
+        // Printable ASCII but the quote and the backslash as it is, a run at a time.
+        size_t plain = at;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x80 && text[plain] != '"' && text[plain] != '\\') {
+            ++plain;
+        }
+        out.append(text.substr(at, plain - at));
+        at = plain;
+        if (at == text.size()) break;
         const auto c = static_cast<unsigned char>(text[at]);
         if (c >= 0x80) {
             // Well-formed UTF-8 as it is; an ill-formed sequence as U+FFFD,
