@@ -101,7 +101,7 @@ struct MessageParts {
 
 // A note drawn after a message: with its own file and span, as
 // `note: MESSAGE` with its source line, or without a span, as
-// `= note: MESSAGE` below the message (which then shows no place either).
+// `= note: MESSAGE` below the message.
 struct SpanNote {
     std::string_view message;
     std::string_view path;
@@ -110,8 +110,10 @@ struct SpanNote {
 };
 
 // The block for one message of `level` ("error", "warning", "note"), ending
-// with an empty line. Without `source` (the file could not be read again) or
-// `at`, only the message and the place.
+// with an empty line, and `note` after it. Without `source` (the file could
+// not be read again) or `at`, only the message and the place; without `at`
+// but with a note that has no span either, no place at all, as rustc
+// writes such a message.
 std::string render_message(std::string_view level, std::string_view message, std::string_view path,
                            const std::optional<SourceSpan>& at, const SourceText* source,
                            const MessageParts& parts = {}, const SpanNote* note = nullptr);
