@@ -10,8 +10,6 @@ namespace corresponds::cli {
 
 namespace {
 
-bool is_blank(char32_t c) { return c == ' ' || c == '\t'; }
-
 // Whether rustc shows a line inside a long span: more than blanks, a plain
 // comment or a lone delimiter.
 bool worth_showing(std::string_view line) {
@@ -33,48 +31,59 @@ uint32_t digits(uint32_t value) {
 
 }  // namespace
 
-ShownLine::ShownLine(std::string_view line) : worth_showing(corresponds::cli::worth_showing(line)) {
-    text.reserve(line.size());
-    columns.reserve(line.size() + 1);
-    glyphs.reserve(line.size() + 1);
-    widths.reserve(line.size());
+namespace {
+
+// ASCII without tabs: each byte a character one column wide.
+bool is_plain(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\t'; });
+}
+
+}  // namespace
+
+ShownLine::ShownLine(std::string_view line) : plain_(is_plain(line)), worth_showing_(cli::worth_showing(line)) {
+    while (first_non_blank_ < line.size() && (line[first_non_blank_] == ' ' || line[first_non_blank_] == '\t')) {
+        ++first_non_blank_;
+    }
+    if (plain_) {
+        text_ = line;
+        return;
+    }
+    text_.reserve(line.size());
+    columns_.reserve(line.size() + 1);
+    glyphs_.reserve(line.size() + 1);
+    widths_.reserve(line.size());
     uint32_t column = 0;
-    bool leading = true;
     for (size_t at = 0; at < line.size();) {
         const standalone::Utf8Char c = standalone::decode_utf8(line, at);
-        if (leading && is_blank(c.value)) {
-            ++first_non_blank;
-        } else {
-            leading = false;
-        }
         const uint32_t width = display_width(c.value);
-        columns.push_back(column);
+        columns_.push_back(column);
         if (c.value == '\t') {
             for (int space = 0; space < 4; ++space) {
-                glyphs.push_back(static_cast<uint32_t>(text.size()));
-                widths.push_back(1);
-                text.push_back(' ');
+                glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+                widths_.push_back(1);
+                text_.push_back(' ');
             }
         } else {
-            glyphs.push_back(static_cast<uint32_t>(text.size()));
-            widths.push_back(static_cast<uint8_t>(width));
-            standalone::append_utf8(text, c.value);  // U+FFFD for an ill-formed sequence
+            glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+            widths_.push_back(static_cast<uint8_t>(width));
+            standalone::append_utf8(text_, c.value);  // U+FFFD for an ill-formed sequence
         }
         column += width;
         at += c.length;
     }
-    glyphs.push_back(static_cast<uint32_t>(text.size()));
-    columns.push_back(column);
+    glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+    columns_.push_back(column);
 }
 
 uint32_t ShownLine::at(uint32_t column) const {
     const size_t index = column == 0 ? 0 : column - 1;
-    if (index < columns.size()) return columns[index];
-    return columns.back() + static_cast<uint32_t>(index - (columns.size() - 1));
+    if (plain_) return static_cast<uint32_t>(index);
+    if (index < columns_.size()) return columns_[index];
+    return columns_.back() + static_cast<uint32_t>(index - (columns_.size() - 1));
 }
 
 std::optional<size_t> ShownLine::indent() const {
-    const size_t first = text.find_first_not_of(' ');
+    const size_t first = text_.find_first_not_of(' ');
     if (first == std::string::npos) return std::nullopt;
     return first;
 }
@@ -189,17 +198,17 @@ public:
     // `line` cut to the margin, as rustc cuts it by characters; only the
     // characters shown are looked at.
     std::string cut(const ShownLine& line) const {
-        const size_t length = line.text.size();  // rustc measures the line in bytes
+        const size_t length = line.text().size();  // rustc measures the line in bytes
         const size_t from = left(length);
         const size_t to =
             length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
         const size_t room = to > from ? to - from : 0;
         // The characters that fit, by the widths decoded with the line.
-        const size_t first = std::min(from, line.widths.size());
+        const size_t first = std::min(from, line.glyphs());
         size_t end = first, taken = 0;
-        for (; end < line.widths.size() && taken + line.widths[end] <= room; ++end) taken += line.widths[end];
+        for (; end < line.glyphs() && taken + line.width(end) <= room; ++end) taken += line.width(end);
         const std::string_view kept =
-            std::string_view(line.text).substr(line.glyphs[first], line.glyphs[end] - line.glyphs[first]);
+            std::string_view(line.text()).substr(line.glyph(first), line.glyph(end) - line.glyph(first));
         if (computed_left_ == 0 && !cut_right(length)) return std::string(kept);
         // `...` over characters 0 to 2 when the start is cut, and from the
         // width taken less three when the end is, as rustc puts them (past
@@ -214,7 +223,7 @@ public:
         dots.erase(std::unique(dots.begin(), dots.end()), dots.end());
         const size_t count = end - first;
         const auto byte_of = [&](size_t index) {
-            return line.glyphs[first + std::min(index, count)] - line.glyphs[first];
+            return line.glyph(first + std::min(index, count)) - line.glyph(first);
         };
         // Characters [from_index, to_index) of those kept, blanks past them.
         std::string out;
@@ -262,7 +271,7 @@ public:
     std::string single_line() {
         const LinePtr line = source_.shown(at_.line);
         code_row(at_.line, *line, "");
-        const size_t left = margin_.left(line->text.size());
+        const size_t left = margin_.left(line->text().size());
         const uint32_t start = line->at(at_.column);
         const uint32_t end = std::max(line->at(at_.end_column), start + 1);
         row(gutter() + std::string(below(start, left), ' ') + std::string(end - start, '^') + label());
@@ -275,10 +284,10 @@ public:
     std::string multi_line() {
         const LinePtr first = source_.shown(at_.line);
         // Only blanks before the start: a slash, no underline.
-        const bool slash = first->first_non_blank >= std::min<size_t>(at_.column - 1, first->characters());
+        const bool slash = first->first_non_blank() >= std::min<size_t>(at_.column - 1, first->characters());
         code_row(at_.line, *first, slash ? "/ " : "  ");
         if (!slash) {
-            const size_t start = below(first->at(at_.column), margin_.left(first->text.size()));
+            const size_t start = below(first->at(at_.column), margin_.left(first->text().size()));
             row(gutter() + " " + std::string(start + 1, '_') + "^");
         }
         uint32_t previous = at_.line;
@@ -291,7 +300,7 @@ public:
         const LinePtr last = source_.shown(at_.end_line);
         code_row(at_.end_line, *last, "| ");
         const size_t caret =
-            below(last->at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last->text.size()));
+            below(last->at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last->text().size()));
         row(gutter() + "|" + std::string(caret + 1, '_') + "^" + label());
         return std::move(out_);
     }
@@ -306,14 +315,14 @@ private:
         const uint32_t middle = std::min(at_.line + 4, at_.end_line);
         uint32_t until = at_.line;
         for (uint32_t line = middle; line-- > at_.line;) {
-            if (source_.shown(line)->worth_showing) {
+            if (source_.shown(line)->worth_showing()) {
                 until = line + 1;
                 break;
             }
         }
         for (uint32_t line = at_.line + 1; line < until; ++line) lines.push_back(line);
         const uint32_t before_end = at_.end_line - 1;
-        if (middle < before_end && source_.shown(before_end)->worth_showing) lines.push_back(before_end);
+        if (middle < before_end && source_.shown(before_end)->worth_showing()) lines.push_back(before_end);
         return lines;
     }
 
@@ -350,7 +359,7 @@ private:
         for (uint32_t number : lines) {
             const LinePtr line = source_.shown(number);
             if (std::optional<size_t> spaces = line->indent()) indent = std::min(indent, *spaces);
-            longest = std::max(longest, line->text.size());
+            longest = std::max(longest, line->text().size());
         }
         const size_t code_offset = width_ + 3 + (at_.end_line > at_.line ? 2 : 0);
         return Margin(code_offset, indent == SIZE_MAX ? 0 : indent, span_left, span_right, label_right, longest);

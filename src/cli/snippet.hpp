@@ -30,25 +30,39 @@ namespace corresponds::cli {
 using standalone::SourceSpan;
 
 // A line as rustc shows it: tabs as four spaces, each ill-formed UTF-8
-// sequence as U+FFFD. `columns`: the display column before each of the
-// line's characters; `glyphs`: the byte in `text` where each character
-// shown starts (four for a tab), both with one more entry for the end;
-// `widths`: the display width of each character shown.
-struct ShownLine {
-    std::string text;
-    std::vector<uint32_t> columns;
-    std::vector<uint32_t> glyphs;
-    std::vector<uint8_t> widths;
-    size_t first_non_blank = 0;  // characters of blanks (spaces, tabs) before the first other one
-    bool worth_showing = false;  // holds more than blanks, a plain comment or a lone delimiter
-
+// sequence as U+FFFD, with what is needed to cut it and place spans in it.
+// A line of ASCII without tabs, whose bytes are its characters and its
+// columns, keeps nothing but its text.
+class ShownLine {
+public:
     explicit ShownLine(std::string_view line);
-    size_t characters() const { return columns.size() - 1; }
+
+    const std::string& text() const { return text_; }
+    // The line's characters, a tab one.
+    size_t characters() const { return plain_ ? text_.size() : columns_.size() - 1; }
     // The display column of character column `column` (from 1); columns past
     // the end continue one a character.
     uint32_t at(uint32_t column) const;
+    // The characters shown (four spaces for a tab), the byte in `text()`
+    // where each starts (`glyph(glyphs())` is its end), and each one's width.
+    size_t glyphs() const { return plain_ ? text_.size() : widths_.size(); }
+    uint32_t glyph(size_t index) const { return plain_ ? static_cast<uint32_t>(index) : glyphs_[index]; }
+    uint32_t width(size_t index) const { return plain_ ? 1 : widths_[index]; }
     // Leading white space in columns; none when the line is blank.
     std::optional<size_t> indent() const;
+    // Characters of blanks (spaces, tabs) before the first other one.
+    size_t first_non_blank() const { return first_non_blank_; }
+    // Whether it holds more than blanks, a plain comment or a lone delimiter.
+    bool worth_showing() const { return worth_showing_; }
+
+private:
+    std::string text_;
+    bool plain_;
+    std::vector<uint32_t> columns_;  // before each character, and at the end
+    std::vector<uint32_t> glyphs_;   // each character shown, and the end
+    std::vector<uint8_t> widths_;
+    size_t first_non_blank_ = 0;
+    bool worth_showing_;
 };
 
 // A file's text for rendering: the start of every line found once, and the

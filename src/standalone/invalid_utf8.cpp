@@ -27,6 +27,13 @@ std::optional<InvalidUtf8> find_invalid_utf8(std::string_view text) {
     size_t line_start = first;
     uint32_t line = 1;
     for (size_t at = first; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {  // ASCII, most of every source, at once
+            if (text[at++] == '\n') {
+                ++line;
+                line_start = at;
+            }
+            continue;
+        }
         const Utf8Char c = decode_utf8(text, at);
         if (c.valid) {
             at += c.length;
