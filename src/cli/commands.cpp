@@ -1,14 +1,12 @@
 #include "cli/commands.hpp"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
-#include "cli/cargo.hpp"
-#include "cli/library_symbols.hpp"
+#include "cli/console.hpp"
+#include "cli/front_end.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
-#include "cli/version.hpp"
 #include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
@@ -17,7 +15,6 @@
 
 namespace corresponds::cli {
 
-namespace fs = std::filesystem;
 namespace text = messages::cli;
 using standalone::append_json_string;
 using standalone::CrateCheckOptions;
@@ -34,16 +31,6 @@ void write(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-int usage_error(const std::string& why) {
-    write(stderr, "error: " + why + "\n\n" + kUsage);
-    return 2;
-}
-
-int workspace_error(const std::string& why) {
-    write(stderr, "error: " + why + "\n");
-    return 2;
-}
-
 // `PACKAGE: KIND "NAME" (ROOT)`, the target named as cargo names it.
 std::string target_title(const TargetContext& context) {
     return context.package->name + ": " + std::string(kind_name(context.target->kind)) + " \"" + context.target->name +
@@ -56,22 +43,24 @@ struct Totals {
 
 class WorkspaceRun {
 public:
-    WorkspaceRun(const Options& options, SymbolList* symbols)
-        : options_(options), symbols_(symbols), report_(options.json) {}
+    WorkspaceRun(const Options& options, SymbolList* symbols, const Console& console)
+        : options_(options), symbols_(symbols), console_(console), report_(options.json) {}
 
     void target(const TargetContext& context) {
+        console_.status("Checking", target_title(context));
         check(context);
         switch (options_.command) {
             case Command::Check: break;
             case Command::List: list(context); break;
             case Command::Expand: expand(context); break;
             case Command::Coverage: bound(context); break;
+            case Command::Help: break;
         }
     }
 
     int finish() {
         if (options_.command == Command::Expand && options_.rust_path && !found_ && totals_.errors == 0) {
-            write(stderr, "error: " + text::no_binding_listed(*options_.rust_path) + "\n");
+            console_.error(text::no_binding_listed(*options_.rust_path));
             return 1;
         }
         if (options_.command == Command::Coverage) coverage();
@@ -105,7 +94,8 @@ private:
             ++totals_.errors;
         }
         report_.add(problems.text(), context, out);
-        write(options_.json ? stdout : stderr, out);
+        if (options_.json) write(stdout, out);
+        else write(stderr, console_.diagnostics(std::move(out)));
         totals_.bindings += result.bindings;
         totals_.files += result.files;
         totals_.errors += result.errors;
@@ -183,6 +173,7 @@ private:
         const std::string counts = counted(totals_.bindings, "binding") + " in " + counted(totals_.files, "file") +
                                    ": " + counted(totals_.errors, "error");
         if (!options_.json) {
+            if (options_.quiet) return;
             std::string line = "checked " + counts;
             if (totals_.notes) line += ", " + counted(totals_.notes, "note");
             write(stderr, line + "\n");
@@ -234,55 +225,22 @@ private:
 
     const Options& options_;
     SymbolList* symbols_;
+    const Console& console_;
     ProblemReport report_;
     Totals totals_;
     std::string bound_;
     bool found_ = false;
 };
 
-std::vector<std::string> cargo_arguments(const Options& options) {
-    std::vector<std::string> extra = options.cargo_flags;
-    if (options.manifest_path) {
-        extra.push_back("--manifest-path");
-        extra.push_back(*options.manifest_path);
-    }
-    return extra;
-}
-
 }  // namespace
 
 int run_cargo_corresponds(const std::vector<std::string>& args) {
-    std::string error;
-    std::optional<Options> options = parse_options(args, error);
-    if (!options) return usage_error(error);
-    if (options->help) {
-        write(stdout, std::string(kUsage) + kHelp);
-        return 0;
-    }
-    if (options->version) {
-        write(stdout, std::string("cargo-corresponds ") + kVersion + "\n");
-        return 0;
-    }
-    std::optional<SymbolList> symbols;
-    if (!options->symbol_files.empty() || !options->libraries.empty()) {
-        std::vector<std::string> warnings;
-        symbols = read_symbols({options->symbol_files, options->libraries}, error, warnings);
-        if (!symbols) return usage_error(error);
-        for (const std::string& warning : warnings) write(stderr, "warning: " + warning + "\n");
-    }
-    std::optional<Workspace> workspace = load_workspace(cargo_arguments(*options), error);
-    if (!workspace) return workspace_error(error);
-    std::optional<std::vector<SelectedTarget>> targets = select_targets(*workspace, options->filter, error);
-    if (!targets) return usage_error(error);
-    // The walk names files as they are found from the roots: relative to the
-    // workspace root, as cargo names a member's files to rustc.
-    std::error_code cd_error;
-    fs::current_path(path_from_utf8(workspace->root), cd_error);
-    if (cd_error)
-        return workspace_error(messages::standalone::cannot_read(workspace->root, cd_error.message()));
-    WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
-    for (const SelectedTarget& selected : *targets) {
-        run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});
+    int status = 0;
+    const std::unique_ptr<PreparedRun> prepared = prepare_run(args, status);
+    if (!prepared) return status;
+    WorkspaceRun run(prepared->options, prepared->symbols ? &*prepared->symbols : nullptr, prepared->console);
+    for (const SelectedTarget& selected : prepared->selection.targets) {
+        run.target({selected.package, selected.target, display_path(prepared->workspace, selected.target->src_path)});
     }
     return run.finish();
 }
