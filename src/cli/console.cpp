@@ -161,6 +161,19 @@ bool draws_bar(std::string_view block) {
     return false;
 }
 
+// Whether standard error is a terminal; on Windows a console is then made
+// to show escape sequences, which it does only in that mode.
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    if (!_isatty(_fileno(stderr))) return false;
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) && SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return isatty(fileno(stderr)) == 1;
+#endif
+}
+
 }  // namespace
 
 std::string paint_diagnostics(std::string_view plain) {
@@ -233,17 +246,9 @@ bool colours_wanted(const Options& options, bool& bad) {
             }
         }
     }
-    if (choice == ColourChoice::Always) return true;
     if (choice == ColourChoice::Never) return false;
-#ifdef _WIN32
-    if (!_isatty(_fileno(stderr))) return false;
-    // A console shows escape sequences only with this mode on.
-    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) && SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-#else
-    return isatty(fileno(stderr)) == 1;
-#endif
+    const bool terminal = standard_error_is_terminal();
+    return choice == ColourChoice::Always || terminal;
 }
 
 }  // namespace corresponds::cli

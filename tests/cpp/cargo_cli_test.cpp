@@ -547,6 +547,30 @@ TEST(Snippet, WithoutSourceOrPosition) {
     EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
 }
 
+// The escape sequences rustc 1.95 writes for a warning on a terminal
+// (`rustc --color always`), and for a note, whose header it writes as every
+// main header; errors are compared with rustc's own output in
+// tests/cargo_subcommand.rs.
+TEST(Console, WarningsAndNotesInRustcsColours) {
+    const std::string warning = render_message("warning", "use of deprecated function `g`", "a.rs",
+                                               SourceRegion{6, 10, 6, 11}, std::string(5, '\n') + "fn h() { g(\n");
+    EXPECT_EQ(paint_diagnostics(warning),
+              "\x1b[1m\x1b[33mwarning\x1b[0m\x1b[1m: use of deprecated function `g`\x1b[0m\n"
+              " \x1b[1m\x1b[94m--> \x1b[0ma.rs:6:10\n"
+              "  \x1b[1m\x1b[94m|\x1b[0m\n"
+              "\x1b[1m\x1b[94m6\x1b[0m \x1b[1m\x1b[94m|\x1b[0m fn h() { g(\n"
+              "  \x1b[1m\x1b[94m|\x1b[0m          \x1b[1m\x1b[33m^\x1b[0m\n"
+              "\n");
+    const std::string note = render_message("note", "seen", "src/x.rs", std::nullopt, std::nullopt);
+    EXPECT_EQ(paint_diagnostics(note), "\x1b[1m\x1b[92mnote\x1b[0m\x1b[1m: seen\x1b[0m\n"
+                                       " \x1b[1m\x1b[94m--> \x1b[0msrc/x.rs\n\n");
+    // What is no diagnostic passes as it is; cargo's own messages colour
+    // only their level.
+    EXPECT_EQ(paint_diagnostics("checked 1 binding\n1 | x\n"), "checked 1 binding\n1 | x\n");
+    EXPECT_EQ(paint_message("error", "no library targets found in package `beta`"),
+              "\x1b[1m\x1b[91merror\x1b[0m: no library targets found in package `beta`");
+}
+
 TEST(Report, ListingLinesTakenApart) {
     const std::optional<ListedBinding> plain = parse_listing_line("src/lib.rs:31: Buffer::len -> strlen");
     ASSERT_TRUE(plain);
