@@ -803,7 +803,7 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     assert_eq!(ours.status, 1, "{:?}", ours);
     let (messages, summary) = ours.stderr.rsplit_once("\n\n").expect("messages, then the summary");
     assert_eq!(summary, "checked 14 bindings in 2 files: 14 errors\n");
-    let mut rustc = rustc(&dir, "2021", "src/lib.rs");
+    let rustc = rustc(&dir, "2021", "src/lib.rs");
     let args: Vec<std::ffi::OsString> =
         rustc.get_args().map(|arg| if arg == "never" { "always".into() } else { arg.to_owned() }).collect();
     let mut coloured = Command::new(rustc.get_program());

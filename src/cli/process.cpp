@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "cli/messages.hpp"
@@ -11,6 +12,7 @@
 #include "standalone/paths.hpp"
 #else
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,11 +109,48 @@ ProcessOutput run_command(const std::string& command) {
     return result;
 }
 #else
-// The program started as posix_spawnp starts it, looked for on PATH when
-// its name has no `/`: its standard output a pipe that we read, its
-// standard input and error ours.
+// The file that `program` names, found as execvp finds it: on PATH when the
+// name has no `/`, the first executable file there. Looked for before the
+// start, so that a missing program is told apart from a failed exec on
+// every system (under an emulator or an old C library, posix_spawn reports
+// a failed exec as exit status 127). None, with errno's reason, when there
+// is none: ENOENT when there is no such file at all.
+std::optional<std::string> find_program(const std::string& program, int& reason) {
+    if (program.find('/') != std::string::npos) {
+        if (access(program.c_str(), X_OK) == 0) return program;
+        reason = errno;
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/bin:/usr/bin";
+    reason = ENOENT;
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            reason = EACCES;  // as execvp: there, but not to be run
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The program started by posix_spawn: its standard output a pipe that we
+// read, its standard input and error ours.
 ProcessOutput run_words(const std::vector<std::string>& words) {
     ProcessOutput result;
+    int find_error = 0;
+    const std::optional<std::string> file = find_program(words[0], find_error);
+    if (!file) {
+        result.ran = false;
+        result.found = find_error != ENOENT && find_error != ENOTDIR;
+        result.why = std::generic_category().message(find_error);
+        return result;
+    }
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -127,7 +166,7 @@ ProcessOutput run_words(const std::vector<std::string>& words) {
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
     pid_t child = 0;
-    const int start_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int start_error = posix_spawn(&child, file->c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);  // so that the read ends when the child ends
     if (start_error != 0) {

@@ -1,6 +1,7 @@
 // Runs another program (cargo, nm) and reads what it prints on standard
 // output; its standard error goes to ours. Started directly, without a
-// shell: by posix_spawnp on POSIX systems, by CreateProcessW on Windows.
+// shell: by posix_spawn on POSIX systems (the program looked for on PATH as
+// execvp looks for it), by CreateProcessW on Windows.
 #pragma once
 
 #include <optional>
