@@ -695,32 +695,34 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("beta", &["--bin", "tool"]),
         ("", &["-p", "alpha", "--bins", "--examples"]),
     ];
-    let refused: [&[&str]; 19] = [
-        &["-p", "nosuch"],
-        &["-p", "alph"],
-        &["-p", "gamma@0.3.0"],
-        &["-p", "gamma@9"],
-        &["-p", "zz*", "-p", "nosuch", "-p", "y?"],
-        &["--exclude", "beta"],
-        &["-p", "beta", "--lib"],
-        &["-p", "beta", "-p", "delta", "--lib"],
-        &["-p", "beta", "--bin", "tol"],
-        &["-p", "beta", "--bin", "nosuch"],
-        &["-p", "delta", "-p", "beta", "--bin", "nosuch"],
-        &["--workspace", "--example", "nosuch"],
-        &["--test", "it"],
-        &["-p", "alpha", "--example", "demo"],
-        &["-p", "beta", "--bin", "delta"],
-        &["-p", "a.b"],
-        &["-p", "1x"],
-        &["-p", "gamma@1.x"],
-        &["-p", "gamma@0.2-pre"],
+    let refused: [(&str, &[&str]); 21] = [
+        ("", &["-p", "nosuch"]),
+        ("", &["-p", "alph"]),
+        ("", &["-p", "gamma@0.3.0"]),
+        ("", &["-p", "gamma@9"]),
+        ("", &["-p", "zz*", "-p", "nosuch", "-p", "y?"]),
+        ("", &["--exclude", "beta"]),
+        ("", &["-p", "beta", "--lib"]),
+        ("", &["-p", "beta", "-p", "delta", "--lib"]),
+        ("", &["-p", "beta", "--bin", "tol"]),
+        ("", &["-p", "beta", "--bin", "nosuch"]),
+        ("", &["-p", "delta", "-p", "beta", "--bin", "nosuch"]),
+        ("", &["--workspace", "--example", "nosuch"]),
+        ("", &["--test", "it"]),
+        ("", &["-p", "alpha", "--example", "demo"]),
+        ("", &["-p", "beta", "--bin", "delta"]),
+        ("", &["-p", "a.b"]),
+        ("", &["-p", "1x"]),
+        ("", &["-p", "gamma@1.x"]),
+        ("", &["-p", "gamma@0.2-pre"]),
+        ("", &["--workspace", "--exclude", "*"]),
+        ("../modules", &["--workspace", "--exclude", "modules"]),
     ];
     let cases = by_package
         .iter()
         .map(|(at, args)| (*at, *args, false))
         .chain(by_target.iter().map(|(at, args)| (*at, *args, true)))
-        .chain(refused.iter().map(|args| ("", *args, true)));
+        .chain(refused.iter().map(|(at, args)| (*at, *args, true)));
     for (at, args, compare_targets) in cases {
         let here = dir.join(at);
         let mut cargo = cargo_check(&here, &target_dir, args);

@@ -63,9 +63,12 @@ inline std::string excluded_patterns_not_found(std::string_view patterns, std::s
     return fill("excluded package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
 }
 inline constexpr std::string_view exclude_needs_workspace = "--exclude can only be used together with --workspace";
-inline std::string everything_excluded(std::string_view root) {
-    return fill("no package is left to check: every member of the workspace `{}` is excluded", {root});
+// Every member excluded: at a virtual workspace's root, and elsewhere.
+inline std::string virtual_manifest_without_members(std::string_view root) {
+    return fill("manifest path `{}` contains no package: The manifest is virtual, and the workspace has no members.",
+                {root});
 }
+inline constexpr std::string_view no_packages = "no packages to compile";
 inline constexpr std::string_view empty_package_name = "package name cannot be empty";
 inline std::string invalid_name_character(std::string_view character, std::string_view name) {
     return fill("invalid character `{}` in package name: `{}`, characters must be Unicode XID characters (numbers, "

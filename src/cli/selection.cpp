@@ -230,6 +230,17 @@ ChosenPackages default_members(const Workspace& workspace, const PackageChoice& 
     return chosen;
 }
 
+// Whether the workspace's root manifest is no package's.
+bool is_virtual(const Workspace& workspace) {
+    std::string root = workspace.root;
+    while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    return std::none_of(workspace.members.begin(), workspace.members.end(), [&](const Package& package) {
+        const std::string_view manifest = package.manifest_path;
+        return manifest.size() == root.size() + 11 && manifest.starts_with(root) &&
+               manifest.substr(root.size() + 1) == "Cargo.toml";
+    });
+}
+
 bool kept(const Target& target, const TargetFilter& filter) {
     if (!filter.narrows_targets() || filter.all_targets) return true;
     switch (target.kind) {
@@ -383,7 +394,7 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
                                                                    : default_members(workspace, choice);
     if (!chosen) return std::nullopt;
     if (chosen->packages.empty()) {
-        error = text::everything_excluded(workspace.root);
+        error = is_virtual(workspace) ? text::virtual_manifest_without_members(workspace.root) : text::no_packages;
         return std::nullopt;
     }
     if (std::optional<std::string> missing = missing_library(*chosen, filter)) {

@@ -287,8 +287,8 @@ TEST(Selection, WhatMatchesNothingIsAnErrorInCargosWords) {
         {{"-p", "nosuch", "-p", "zz*", "-p", "y?"},
          "package pattern(s) `zz*, y?` not found in workspace `/w`"},
         {{"--exclude", "app"}, "--exclude can only be used together with --workspace"},
-        {{"--workspace", "--exclude", "*"}, "no package is left to check: every member of the workspace `/w` is "
-                                            "excluded"},
+        {{"--workspace", "--exclude", "*"}, "manifest path `/w` contains no package: The manifest is virtual, and "
+                                            "the workspace has no members."},
         {{"-p", "tools", "--bins", "--lib"}, "no library targets found in package `tools`"},
         {{"--workspace", "--bin", "nosuch"}, "no bin target named `nosuch` in default-run packages\n"
                                         "help: available bin targets:\n    app\n    fmt\n    tool\n    tools"},
