@@ -672,7 +672,7 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     // `cargo check` checks only libraries and binaries unless told more, and
     // reads its `--tests` as every target with tests: those are compared by
     // package, the filters that mean the same to both by target.
-    let by_package: [(&str, &[&str]); 13] = [
+    let by_package: [(&str, &[&str]); 15] = [
         ("", &[]),
         ("beta/src/bin", &[]),
         ("gamma", &["--manifest-path", "../delta/Cargo.toml"]),
@@ -683,6 +683,8 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("", &["-p", "gamma@0.2"]),
         ("", &["-p", "gamma@0.2.0", "-p", "beta"]),
         ("", &["-p", "gamma:0.2.0"]),
+        ("", &["-p", "delta@0.1.0-rc.1"]),
+        ("", &["-p", "delta@0.1.0-rc.1+b5"]),
         ("", &["-p", "[bd]e*"]),
         ("alpha", &["-p", "delta", "--workspace"]),
         ("", &["-p", "alpha", "--bins"]),
@@ -695,7 +697,7 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("beta", &["--bin", "tool"]),
         ("", &["-p", "alpha", "--bins", "--examples"]),
     ];
-    let refused: [(&str, &[&str]); 21] = [
+    let refused: [(&str, &[&str]); 24] = [
         ("", &["-p", "nosuch"]),
         ("", &["-p", "alph"]),
         ("", &["-p", "gamma@0.3.0"]),
@@ -715,6 +717,9 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("", &["-p", "1x"]),
         ("", &["-p", "gamma@1.x"]),
         ("", &["-p", "gamma@0.2-pre"]),
+        ("", &["-p", "delta@0.1.0"]),
+        ("", &["-p", "delta@0.1"]),
+        ("", &["-p", "delta@0.1.0-rc.1+b6"]),
         ("", &["--workspace", "--exclude", "*"]),
         ("../modules", &["--workspace", "--exclude", "modules"]),
     ];

@@ -91,14 +91,34 @@ std::string_view without_source_kind(std::string_view id) {
     return id;
 }
 
+// A version's prerelease (after the first `-` of what precedes `+`) and
+// build (after `+`; none without one).
+struct VersionTail {
+    std::string_view prerelease;
+    std::optional<std::string_view> build;
+};
+
+VersionTail tail_of(std::string_view version) {
+    VersionTail tail;
+    const size_t plus = version.find('+');
+    if (plus != std::string_view::npos) tail.build = version.substr(plus + 1);
+    const std::string_view before_build = version.substr(0, plus);
+    const size_t dash = before_build.find('-');
+    if (dash != std::string_view::npos) tail.prerelease = before_build.substr(dash + 1);
+    return tail;
+}
+
+// As cargo matches: the numbers given; a full version's prerelease always
+// and its build when it names one; a partial one matches no prerelease.
 bool version_matches(std::string_view wanted, std::string_view version) {
     const std::vector<std::string_view> want = split(version_core(wanted), '.');
     const std::vector<std::string_view> have = split(version_core(version), '.');
     for (size_t i = 0; i < want.size(); ++i) {
         if (i >= have.size() || want[i] != have[i]) return false;
     }
-    // A full version names its prerelease and build as well.
-    return want.size() < 3 || wanted.substr(version_core(wanted).size()) == version.substr(version_core(version).size());
+    const VersionTail want_tail = tail_of(wanted), have_tail = tail_of(version);
+    if (want.size() < 3) return have_tail.prerelease.empty();
+    return want_tail.prerelease == have_tail.prerelease && (!want_tail.build || want_tail.build == have_tail.build);
 }
 
 std::string joined(const std::vector<std::string>& names, std::string_view separator) {

@@ -113,14 +113,14 @@ constexpr const char* kMetadata = R"({
     {"name": "mac", "version": "0.3.0", "id": "path+file:///w/macros#mac@0.3.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
       {"kind": ["proc-macro"], "name": "mac", "src_path": "/w/mac/src/lib.rs"}
     ]},
-    {"name": "tools", "version": "0.1.0", "id": "path+file:///w/tools#0.1.0", "manifest_path": "/w/tools/Cargo.toml", "targets": [
+    {"name": "tools", "version": "0.1.0+build.7", "id": "path+file:///w/tools#0.1.0+build.7", "manifest_path": "/w/tools/Cargo.toml", "targets": [
       {"kind": ["bin"], "name": "tools", "src_path": "/w/tools/src/main.rs", "edition": "2021"},
       {"kind": ["bin"], "name": "fmt", "src_path": "/w/tools/src/bin/fmt.rs", "edition": "2021"}
     ]},
     {"name": "outsider", "id": "registry+x#outsider@1.0.0", "manifest_path": "/r/Cargo.toml", "targets": []}
   ],
   "workspace_members": ["path+file:///w/app#0.1.0", "path+file:///w/old#1.2.3-rc.1", "path+file:///w/macros#mac@0.3.0",
-                        "path+file:///w/tools#0.1.0"],
+                        "path+file:///w/tools#0.1.0+build.7"],
   "workspace_default_members": ["path+file:///w/old#1.2.3-rc.1"],
   "workspace_root": "/w",
   "version": 1
@@ -222,8 +222,13 @@ TEST(Selection, PackagesAndFiltersChooseTargets) {
         {{"--workspace", "--exclude", "app", "--exclude=o*"}, {"mac/lib/mac", "tools/bin/tools", "tools/bin/fmt"}},
         {{"-p", "mac", "-p", "old"}, {"old/lib/old", "mac/lib/mac"}},  // in the workspace's order
         {{"-p", "old@1.2.3-rc.1"}, {"old/lib/old"}},
-        {{"-p", "old@1"}, {"old/lib/old"}},
-        {{"-p", "old@1.2"}, {"old/lib/old"}},
+        {{"-p", "tools@0.1.0", "-p", "tools@0.1"}, {"tools/bin/tools", "tools/bin/fmt"}},  // a build is not named
+        {{"-p", "tools@0.1.0+build.7"}, {"tools/bin/tools", "tools/bin/fmt"}},
+        {{"-p", "app@0"}, {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it",
+                           "app/bench/speed"}},
+        {{"-p", "app@0.1", "-p", "mac@0.3.0"},
+         {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
+          "mac/lib/mac"}},
         {{"-p", "mac:0.3.0"}, {"mac/lib/mac"}},
         {{"-p", "[am]?[cp]"},
          {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
@@ -282,8 +287,15 @@ TEST(Selection, WhatMatchesNothingIsAnErrorInCargosWords) {
                             "help: a package with a similar name exists: `app`"},
         {{"-p", "app@0.1.1"}, "package ID specification `app@0.1.1` did not match any packages\n"
                               "help: there are similar package ID specifications:\n\n  app@0.1.0"},
+        // A prerelease is matched only by a full version that names it.
         {{"-p", "old@1.2.3"}, "package ID specification `old@1.2.3` did not match any packages\n"
                               "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
+        {{"-p", "tools@0.1.0+build.8"}, "package ID specification `tools@0.1.0+build.8` did not match any packages\n"
+                                        "help: there are similar package ID specifications:\n\n  tools@0.1.0+build.7"},
+        {{"-p", "old@1.2"}, "package ID specification `old@1.2` did not match any packages\n\n"
+                            "help: a package with a similar name exists: `old`"},
+        {{"-p", "old@1.2.3-rc.2"}, "package ID specification `old@1.2.3-rc.2` did not match any packages\n"
+                                   "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
         {{"-p", "nosuch", "-p", "zz*", "-p", "y?"},
          "package pattern(s) `zz*, y?` not found in workspace `/w`"},
         {{"--exclude", "app"}, "--exclude can only be used together with --workspace"},
