@@ -173,7 +173,8 @@ bool any_member_matches(const Workspace& workspace, const PackageSpec& spec) {
                        [&](const Package& package) { return spec.matches(package); });
 }
 
-// The specifications of `form` that match no member.
+// The specifications that match no member: the glob patterns among them,
+// or the others.
 std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSpec>& specs,
                                    bool patterns) {
     std::vector<std::string> texts;
@@ -235,8 +236,9 @@ std::optional<ChosenPackages> named_packages(const Workspace& workspace, const P
     return chosen;
 }
 
-// The members cargo builds from where it runs; without cargo's own word on
-// it, the member whose manifest it was pointed at, else every member.
+// The members cargo builds from where it runs. Without cargo's own word on
+// it (before cargo 1.71), the member whose manifest it was pointed at, else
+// every member: a virtual root's `default-members` are then not known.
 ChosenPackages default_members(const Workspace& workspace, const PackageChoice& choice) {
     ChosenPackages chosen;
     for (const Package& package : workspace.members) {
@@ -250,7 +252,7 @@ ChosenPackages default_members(const Workspace& workspace, const PackageChoice& 
     return chosen;
 }
 
-// Whether the workspace's root manifest is no package's.
+// Whether the workspace's root manifest, ROOT/Cargo.toml, is no package's.
 bool is_virtual(const Workspace& workspace) {
     std::string root = workspace.root;
     while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
