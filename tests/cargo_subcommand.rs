@@ -828,7 +828,8 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     assert!(ours[13].starts_with("\x1b[1m\x1b[91merror\x1b[0m\x1b[1m: file not found for module"), "{}", ours[13]);
     assert_eq!(without_colours(messages), subcommand(&dir, &["check"]).stderr.rsplit_once("\n\n").unwrap().0);
 
-    let by_variable = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO_TERM_COLOR", "always").arg("check"));
+    let by_variable =
+        output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO_TERM_COLOR", "always").arg("check"));
     assert_eq!(by_variable.stderr, format!("{}\n\n{}", messages, summary));
     let piped = subcommand(&dir, &["check", "--color=auto"]);
     assert!(!piped.stderr.contains('\x1b'), "{:?}", piped);
@@ -838,10 +839,13 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     assert!(!never.stderr.contains('\x1b'), "{:?}", never);
 
     // On a terminal (util-linux's `script` gives it one), `auto` colours.
-    let terminal = output_of(Command::new("script").current_dir(&dir).args(["-qec"]).arg(format!(
-        "{} corresponds check 2>&1",
-        SUBCOMMAND
-    )).arg("/dev/null"));
+    let terminal = output_of(
+        Command::new("script")
+            .current_dir(&dir)
+            .args(["-qec"])
+            .arg(format!("{} corresponds check 2>&1", SUBCOMMAND))
+            .arg("/dev/null"),
+    );
     assert_eq!(terminal.stdout.replace("\r\n", "\n"), format!("{}\n\n{}", messages, summary), "{:?}", terminal);
 }
 
@@ -861,15 +865,18 @@ fn bad_input_help_and_the_console_options() {
     let missing = dir.join("no-such.txt").to_string_lossy().into_owned();
     let cases: [(&[&str], String); 5] = [
         (&["check", "--symbols", &empty], format!("error: {} lists no functions\n", empty)),
-        (&["coverage", "--symbols", &string, "--symbols", &comments], format!("error: {} lists no functions\n", comments)),
+        (
+            &["coverage", "--symbols", &string, "--symbols", &comments],
+            format!("error: {} lists no functions\n", comments),
+        ),
         (
             &["coverage", "--symbols", &missing],
             format!("error: couldn't read `{}`: No such file or directory (os error 2)\n", missing),
         ),
-        (&["check", "--symbols", &symbols.to_string_lossy()], format!(
-            "error: couldn't read `{}`: Is a directory (os error 21)\n",
-            symbols.display()
-        )),
+        (
+            &["check", "--symbols", &symbols.to_string_lossy()],
+            format!("error: couldn't read `{}`: Is a directory (os error 21)\n", symbols.display()),
+        ),
         (&["-p", "nosuch"], "error: package ID specification `nosuch` did not match any packages\n".to_owned()),
     ];
     for (args, stderr) in cases {
@@ -915,7 +922,14 @@ fn bad_input_help_and_the_console_options() {
     .unwrap();
     make_executable(&recorder);
     let recorded = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO", &recorder).args([
-        "check", "--offline", "--locked", "--frozen", "--color", "never", "-p", "old",
+        "check",
+        "--offline",
+        "--locked",
+        "--frozen",
+        "--color",
+        "never",
+        "-p",
+        "old",
     ]));
     assert_eq!(recorded.status, 0, "{:?}", recorded);
     assert_eq!(
