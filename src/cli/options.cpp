@@ -17,17 +17,21 @@ struct CommandEntry {
     std::string_view description;  // indented, one line or more
 };
 
+// Each description in lines that fit beside the names in 80 columns.
 constexpr CommandEntry kCommands[] = {
     {"check", Command::Check, "[check] [OPTIONS]",
-     "expand every binding; errors as rustc prints them, then a line with the\n"
-     "bindings checked, files read and errors found (the default)"},
-    {"list", Command::List, "list [OPTIONS]", "one line per binding and target: FILE:LINE: RUST_PATH -> C_NAME"},
+     "expand every binding; errors as rustc prints them, then\n"
+     "a line with the bindings checked, files read and errors\n"
+     "found (the default)"},
+    {"list", Command::List, "list [OPTIONS]",
+     "one line per binding and target:\n"
+     "FILE:LINE: RUST_PATH -> C_NAME"},
     {"expand", Command::Expand, "expand [OPTIONS] [RUST_PATH]",
-     "the expansion of the binding listed as RUST_PATH (`Buffer::len`), or of\n"
-     "every binding"},
+     "the expansion of the binding listed as RUST_PATH\n"
+     "(`Buffer::len`), or of every binding"},
     {"coverage", Command::Coverage, "coverage (--symbols FILE | --library LIB)... [--all] [OPTIONS]",
-     "the library's functions that bindings cover and those they do not, then\n"
-     "`bound: N of the library's M functions`"},
+     "the library's functions that bindings cover and those\n"
+     "they do not, then `bound: N of the library's M functions`"},
     {"help", Command::Help, "help [COMMAND]", "this text, or one command's"},
 };
 
@@ -285,8 +289,11 @@ std::string usage_text() {
 
 std::string help_text() {
     std::string out = usage_text() + "\n" + std::string(kAbout) + "\nCommands:\n";
+    // NAME in the first column, its description in the second.
     for (const CommandEntry& entry : kCommands) {
-        out.append("  ").append(entry.name).append(":\n").append(indented(entry.description, "      "));
+        const std::string column(21, ' ');
+        std::string description = indented(entry.description, column);
+        out.append("  ").append(entry.name).append(description.substr(entry.name.size() + 2));
     }
     return out + "\n" + std::string(kOptions);
 }
