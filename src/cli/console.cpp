@@ -73,6 +73,12 @@ public:
             styled(out, kLineNumber, "...");
             out.append(rest.substr(3, rest.size() - 4));
             styled(out, multi_line_ ? style_ : kLineNumber, "|");
+        } else if (rest.starts_with("= ") && rest.find(": ") != std::string_view::npos) {
+            // A footer, `= help: ...`: its level in bold.
+            const size_t colon = rest.find(": ");
+            styled(out, kLineNumber, "= ");
+            styled(out, kBold, rest.substr(2, colon - 2));
+            out.append(rest.substr(colon));
         } else if (rest == "|" || rest.starts_with("| ")) {
             annotation(out, rest);
         } else if (is_digit(rest[0])) {

@@ -31,6 +31,10 @@ inline std::string unexpected_argument(std::string_view argument) {
     return fill("unexpected argument {}", {argument});
 }
 inline std::string option_needs_value(std::string_view option) { return fill("{} takes a value", {option}); }
+// -D takes `warnings`, -W `missing-docs`.
+inline std::string option_takes(std::string_view option, std::string_view value) {
+    return fill("{} takes {}", {option, value});
+}
 inline std::string bad_message_format(std::string_view value) {
     return fill("invalid value `{}` for --message-format: human or json", {value});
 }
@@ -123,6 +127,13 @@ inline std::string filters_matched_nothing(std::string_view filters) {
 
 inline std::string no_binding_listed(std::string_view rust_path) {
     return fill("no binding is listed as `{}`; `cargo corresponds list` shows the bindings' paths", {rust_path});
+}
+inline std::string no_binding_close_to(std::string_view name, std::string_view close) {
+    return fill("no binding is listed as `{}`; did you mean `{}`?", {name, close});
+}
+// Followed by the bindings' listing lines.
+inline std::string several_bindings(std::string_view name, std::string_view count) {
+    return fill("`{}` names {} bindings; name the one to expand by its whole Rust path:", {name, count});
 }
 
 // The programs it runs.

@@ -26,9 +26,11 @@ constexpr CommandEntry kCommands[] = {
     {"list", Command::List, "list [OPTIONS]",
      "one line per binding and target:\n"
      "FILE:LINE: RUST_PATH -> C_NAME"},
-    {"expand", Command::Expand, "expand [OPTIONS] [RUST_PATH]",
-     "the expansion of the binding listed as RUST_PATH\n"
-     "(`Buffer::len`), or of every binding"},
+    {"expand", Command::Expand, "expand [OPTIONS] [NAME]",
+     "the expansion of the binding NAME names: its Rust path as\n"
+     "listed (`Buffer::len`), its last segments (`len`) or its\n"
+     "C name (`strlen`); or of every binding. Through rustfmt\n"
+     "when it is on PATH"},
     {"coverage", Command::Coverage, "coverage (--symbols FILE | --library LIB)... [--all] [OPTIONS]",
      "the library's functions that bindings cover and those\n"
      "they do not, then `bound: N of the library's M functions`"},
@@ -64,6 +66,9 @@ constexpr std::string_view kOptions =
     "                         read with nm (the program named by NM, else `nm`)\n"
     "  --all                  in coverage, also names that start with `_`\n"
     "  --message-format FMT   human (default) or json: one JSON object a line\n"
+    "  -D warnings            warnings are errors (also --deny warnings)\n"
+    "  -W missing-docs        warn of bindings without a doc comment of their own\n"
+    "                         (also --warn missing-docs)\n"
     "  -q, --quiet            no summary line and no warnings of the selection\n"
     "  -v, --verbose          also the commands run and each target read\n"
     "  --color WHEN           auto (default: colours on a terminal), always or never;\n"
@@ -76,7 +81,8 @@ constexpr std::string_view kOptions =
     "cargo is run as the CARGO variable names it, else as `cargo`.\n"
     "\n"
     "Exit status: 0 when everything expands; 1 when an expansion fails, a module\n"
-    "file is missing, a file does not lex or a C name is not in the library;\n"
+    "file is missing, a file does not lex or a C name is not in the library (or,\n"
+    "under -D warnings, on a warning); warnings alone leave it 0;\n"
     "2 on a usage error, a file that cannot be read or a workspace that cannot be\n"
     "read or has nothing chosen.\n";
 
@@ -195,6 +201,20 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         return true;
     }
     if (missing) return false;
+    for (std::string_view name : {"-D", "--deny", "-W", "--warn"}) {
+        std::optional<std::string> value = reader.value(arg, name, missing);
+        if (missing) return false;
+        if (!value) continue;
+        const bool deny = name == "-D" || name == "--deny";
+        const std::string_view wanted = deny ? "warnings" : "missing-docs";
+        if (*value != wanted) {
+            reader.error = text::option_takes(name, wanted);
+            missing = true;
+            return false;
+        }
+        (deny ? options.deny_warnings : options.warn_missing_docs) = true;
+        return true;
+    }
     if (std::optional<std::string> value = reader.value(arg, "--message-format", missing)) {
         if (*value != "human" && *value != "json") {
             reader.error = text::bad_message_format(*value);

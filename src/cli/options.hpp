@@ -25,7 +25,9 @@ struct Options {
     std::vector<std::string> symbol_files;  // --symbols, in order
     std::vector<std::string> libraries;     // --library, in order
     bool all_names = false;                 // coverage's --all: `_` names too
-    std::optional<std::string> rust_path;   // expand's PATH
+    std::optional<std::string> rust_path;   // expand's NAME: a Rust path, its last segments, or a C name
+    bool deny_warnings = false;             // -D warnings: warnings are errors
+    bool warn_missing_docs = false;         // -W missing-docs
     std::optional<std::string> help_topic;  // help's COMMAND
     bool quiet = false;                     // -q: no summary and no warnings of our own
     int verbose = 0;                        // -v, -vv: what is run and read
