@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/messages.hpp"
+#include "standalone/suggest.hpp"
 
 namespace corresponds::cli {
 
@@ -440,25 +441,12 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
 
 namespace {
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The optimal string alignment distance, or none past `limit`.
-std::optional<size_t> edit_distance(std::string_view a, std::string_view b, size_t limit) {
-    const size_t n = a.size(), m = b.size();
-    if ((n > m ? n - m : m - n) > limit) return std::nullopt;
-    std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1));
-    for (size_t i = 0; i <= n; ++i) d[i][0] = i;
-    for (size_t j = 0; j <= m; ++j) d[0][j] = j;
-    for (size_t i = 1; i <= n; ++i) {
-        for (size_t j = 1; j <= m; ++j) {
-            const size_t cost = lowered(a[i - 1]) == lowered(b[j - 1]) ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && lowered(a[i - 1]) == lowered(b[j - 2]) && lowered(a[i - 2]) == lowered(b[j - 1])) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return d[n][m] <= limit ? std::optional<size_t>(d[n][m]) : std::nullopt;
+    return out;
 }
 
 // The index past a bracket expression `[...]` that opens at `open`, and
@@ -485,13 +473,15 @@ std::optional<size_t> bracket_match(std::string_view pattern, size_t open, char 
 }  // namespace
 
 std::optional<std::string> closest_name(std::string_view name, const std::vector<std::string>& candidates) {
+    constexpr size_t kMostEdits = 3;  // cargo's limit, whatever the length
     std::optional<std::string> best;
-    size_t best_distance = 0;
+    size_t best_distance = kMostEdits + 1;
+    const std::string wanted = lowered(name);
     for (const std::string& candidate : candidates) {
-        std::optional<size_t> distance = edit_distance(name, candidate, 3);
-        if (distance && (!best || *distance < best_distance)) {
+        const size_t distance = standalone::edit_distance(wanted, lowered(candidate));
+        if (distance < best_distance) {
             best = candidate;
-            best_distance = *distance;
+            best_distance = distance;
         }
     }
     return best;

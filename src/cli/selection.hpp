@@ -64,8 +64,8 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
                                         const TargetFilter& filter, std::string& error);
 
 // Of `candidates`, the one nearest `name` within three edits (letters
-// compared without case, a swap of two neighbours one edit), as cargo
-// suggests a name; none when none is that near.
+// compared without case), as cargo suggests a name, the first of equals;
+// none when none is that near.
 std::optional<std::string> closest_name(std::string_view name, const std::vector<std::string>& candidates);
 
 // A shell glob's match: `*`, `?`, `[abc]`, `[a-z]` and `[!a]`.

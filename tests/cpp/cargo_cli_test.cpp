@@ -376,7 +376,7 @@ TEST(Selection, NearNamesAndGlobs) {
         std::optional<std::string> closest;
     } near[] = {
         {"alpha", "alpha"}, {"alphabet", "alpha"}, {"alphabets", std::nullopt}, {"ab", std::nullopt},
-        {"elta", "delta"},  {"bet", "beta"},       {"ALPHA", "alpha"},          {"lapha", "alpha"},  // a swap
+        {"elta", "delta"},  {"bet", "beta"},       {"ALPHA", "alpha"},          {"lapha", "alpha"},
         {"t", "beta"},      {"x", std::nullopt},
     };
     for (const auto& c : near) EXPECT_EQ(closest_name(c.name, names), c.closest) << c.name;
