@@ -11,7 +11,7 @@ namespace corresponds {
 
 namespace {
 
-// Reads one field after its attributes and visibility.
+// Reads one field (or variant) after its attributes and visibility.
 using FieldReader = Failure (*)(Reader&, Cursor&);
 
 // `NAME: Type`, with a default value `= expression` where one is given.
@@ -25,8 +25,8 @@ Failure data_read_named_field(Reader& reader, Cursor& cursor) {
 
 Failure data_read_tuple_field(Reader& reader, Cursor& cursor) { return read_type(reader, cursor); }
 
-// The fields in a group, each with its attributes and visibility, separated
-// by commas, a trailing one included.
+// The fields (or an enum's variants) in a group, each with its attributes and
+// visibility, separated by commas, a trailing one included.
 Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter, FieldReader read_field) {
     Result<Cursor> entered = enter_group(reader, cursor, delimiter);
     if (!entered) return std::move(entered.error());
@@ -112,18 +112,7 @@ Failure read_struct(Reader& reader, Cursor& cursor) {
 Failure read_enum(Reader& reader, Cursor& cursor) {
     if (Failure failure = data_read_head(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
-    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Brace);
-    if (!entered) return std::move(entered.error());
-    Cursor& variants = *entered;
-    while (!variants.at_end()) {
-        if (Failure failure = read_outer_attributes(reader, variants)) return failure;
-        if (Failure failure = read_visibility_to_tape(reader, variants)) return failure;
-        if (Failure failure = data_read_variant(reader, variants)) return failure;
-        if (variants.at_end()) break;
-        if (Failure failure = take_punctuation(reader, variants, ",")) return failure;
-    }
-    leave_group(reader, variants);
-    return none;
+    return data_read_fields(reader, cursor, Delimiter::Brace, data_read_variant);
 }
 
 Failure read_union(Reader& reader, Cursor& cursor) {
