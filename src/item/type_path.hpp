@@ -29,6 +29,14 @@ Failure read_path_rest(Reader& reader, Cursor& cursor, PathStyle style, PathShap
 // and more bounds (an object type without `dyn`).
 Failure read_type_after_path(Reader& reader, Cursor& cursor, TypeBounds bounds, const PathShape& shape);
 
+// Whose parameters `(A, B) -> R` are: a path segment's (`Fn(u8) -> u8`),
+// types only; or a function pointer's, which may have attributes, names
+// (`n: u8`) and a last `...`.
+enum class ParameterList : bool { PathSegment, FnPointer };
+
+// Parameters in parentheses, then an optional `-> R`.
+Failure read_parameters_and_return(Reader& reader, Cursor& cursor, ParameterList list);
+
 // Is the next token inside an invisible group that is the next token tree
 // (a macro's fragment), rather than after an empty one?
 bool peek_fragment(const Cursor& cursor);
