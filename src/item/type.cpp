@@ -200,10 +200,10 @@ Failure type_read_reference(Reader& reader, Cursor& cursor) {
 
 // One parameter of a function pointer: its attributes, then `...` (which
 // is the last), `name: T`, `_: T` or `T`.
-Failure type_read_fn_parameter(Reader& reader, Cursor& cursor, bool& variadic) {
+Failure type_read_fn_parameter(Reader& reader, Cursor& cursor, bool& last) {
     if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
     if (eat_punctuation(reader, cursor, "...")) {
-        variadic = true;
+        last = true;
         return none;
     }
     Opt<TokenTree> second = cursor.peek_second();
@@ -233,7 +233,7 @@ Failure type_read_fn_pointer(Reader& reader, Cursor& cursor) {
         if (is_string_literal(abi)) reader.copy(cursor.bump());
     }
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
-    return read_parameters_and_return(reader, cursor, ParameterList::FnPointer);
+    return read_parameters_and_return(reader, cursor, type_read_fn_parameter);
 }
 
 Failure type_read_path(Reader& reader, Cursor& cursor, TypeBounds bounds) {
@@ -317,24 +317,6 @@ Failure type_read_fragment(Reader& reader, Cursor& cursor, const Group& group) {
 }
 
 }  // namespace
-
-Failure read_parameters_and_return(Reader& reader, Cursor& cursor, ParameterList list) {
-    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
-    if (!entered) return std::move(entered.error());
-    Cursor& contents = *entered;
-    while (!contents.at_end()) {
-        bool variadic = false;
-        Failure parameter = list == ParameterList::FnPointer ? type_read_fn_parameter(reader, contents, variadic)
-                                                             : read_type(reader, contents);
-        if (parameter) return parameter;
-        if (contents.at_end()) break;
-        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
-        if (variadic) break;
-    }
-    leave_group(reader, contents);
-    if (!eat_punctuation(reader, cursor, "->")) return none;
-    return read_type(reader, cursor, TypeBounds::NotAllowed);
-}
 
 bool can_begin_type(const Cursor& cursor) {
     Opt<TokenTree> next = cursor.peek();
