@@ -43,6 +43,8 @@ KINDS = {
     'type_impl_fn': lambda d: 'let x: ' + 'impl Fn(' * d + 'u8' + ')' * d + ';',
     'type_fn_parameter': lambda d: 'let x: ' + 'fn(' * d + 'u8' + ')' * d + ';',
     'type_fn_return': lambda d: 'let x: ' + 'fn() -> ' * d + 'u8;',
+    'enum_discriminant': lambda d: 'enum E { A = { ' * d + '1' + ' } }' * d,
+    'struct_field': lambda d: 'struct S { x: [u8; { ' * d + '1' + ' }] }' * d,
     'pattern_paren': lambda d: 'let ' + '(' * d + 'x' + ')' * d + ' = 1;',
     'pattern_tuple_struct': lambda d: 'let ' + 'S(' * d + 'x' + ')' * d + ' = 1;',
 }

@@ -11,9 +11,6 @@ namespace corresponds {
 
 namespace {
 
-// Reads one field (or variant) after its attributes and visibility.
-using FieldReader = Failure (*)(Reader&, Cursor&);
-
 // `NAME: Type`, with a default value `= expression` where one is given.
 Failure data_read_named_field(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
@@ -26,8 +23,12 @@ Failure data_read_named_field(Reader& reader, Cursor& cursor) {
 Failure data_read_tuple_field(Reader& reader, Cursor& cursor) { return read_type(reader, cursor); }
 
 // The fields (or an enum's variants) in a group, each with its attributes and
-// visibility, separated by commas, a trailing one included.
-Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter, FieldReader read_field) {
+// visibility, separated by commas, a trailing one included; `read_field`
+// reads one after them. Inlined into each caller, so that items nested in
+// a field's type or a discriminant cost the stack no frame more.
+template <typename FieldReader>
+CORRESPONDS_ALWAYS_INLINE Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter,
+                                                   FieldReader read_field) {
     Result<Cursor> entered = enter_group(reader, cursor, delimiter);
     if (!entered) return std::move(entered.error());
     Cursor& contents = *entered;
