@@ -191,11 +191,17 @@ bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     return true;
 }
 
-Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) {
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter, Group& entered) {
     Result<Group> group = expect_group(cursor, delimiter);
     if (!group) return std::move(group.error());
-    reader.begin(*group);
-    return cursor.inside(*group);
+    entered = *group;
+    reader.begin(entered);
+    return cursor.inside(entered);
+}
+
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) {
+    Group entered;
+    return enter_group(reader, cursor, delimiter, entered);
 }
 
 Cursor enter_next_group(Reader& reader, Cursor& cursor) {
