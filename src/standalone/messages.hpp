@@ -1,6 +1,7 @@
 // Every message text the stand-alone host gives of its own: the lexer's, the
-// crate walk's, corresponds-expand's and the symbol lists'. A message with values in it is
-// one text with a `{}` for each, filled in order by the function beside it.
+// crate walk's, corresponds-expand's and the symbol lists'. A message with
+// values in it is one text with a `{}` for each, filled in order by the
+// function beside it.
 #pragma once
 
 #include <initializer_list>
