@@ -106,9 +106,7 @@ TEST_F(CrateCheck, PathsThatHoldBracesAreNamedWhole) {
     std::ofstream(src / "lib.rs") << "mod gone;\nmod twice;\n";
     std::ofstream(src / "twice.rs") << "";
     std::ofstream(src / "twice/mod.rs") << "";
-    CrateCheckOptions options;
-    options.format = Format::List;
-    const CrateCheckResult result = check_crate(src / "lib.rs", options, results_, problems_);
+    const CrateCheckResult result = check_crate(src / "lib.rs", CrateCheckOptions{}, Format::List, results_, problems_);
     EXPECT_EQ(result.errors, 2u);
     const std::string dir = src.generic_string();
     EXPECT_EQ(problems_.text(), dir + "/lib.rs:1:1: error: file not found for module `gone`; create file \"" + dir +
