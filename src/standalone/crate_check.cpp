@@ -244,7 +244,7 @@ private:
             problem(place, ProblemKind::Lex, text::stdin_not_utf8, invalid.at);
             return;
         }
-        const std::string message = text::cannot_read(place.file, text::not_utf8);
+        const std::string message = text::cannot_read(place.file, text::invalid_utf8);
         ProblemDetail detail;
         if (ancestors.size() < 2 || !module.named_at) {
             if (invalid.at_start) {

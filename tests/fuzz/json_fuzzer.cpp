@@ -48,7 +48,8 @@ void write(std::string& out, const JsonValue& value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace corresponds::cli;
     JsonError error;
-    const std::optional<JsonValue> value = parse_json(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<JsonValue> value = parse_json(text, error);
     if (!value) {
         if (error.offset > size) std::abort();
         return 0;

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 1) parts.attribute = attribute;
     if (flags & 2) parts.label = "a label";
     const SpanNote note{"a note", "other.rs", (flags & 4) ? std::optional(elsewhere) : std::nullopt, &source};
-    const std::string out = render_message("error", "message", "fuzz.rs", at, &source, parts, (flags & 8) ? &note : nullptr);
+    const SpanNote* with_note = (flags & 8) ? &note : nullptr;
+    const std::string out = render_message("error", "message", "fuzz.rs", at, &source, parts, with_note);
     corresponds::fuzz::require_utf8(out);
     if (std::optional<SourceSpan> found = find_attribute(source, at.line)) {
         corresponds::fuzz::require_utf8(render_message("error", "m", "fuzz.rs", *found, &source));
