@@ -1310,14 +1310,25 @@ fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
         let read = if files.len() == 1 { "0 files" } else { "1 file" };
         assert_eq!(last_line(&check.stderr), format!("checked 0 bindings in {}: 1 error", read), "{:?}", check);
         let ours = blocks(&check.stderr);
-        let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
-        let theirs = blocks(&rustc.stderr);
+        let compiled = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+        let theirs = blocks(&compiled.stderr);
         if files.len() == 1 {
-            assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
+            assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
+            // And in rustc's colours, the label painted apart from its caret.
+            let painted = subcommand(&dir, &["check", "--color", "always"]);
+            let theirs_painted = output_of(
+                Command::new(tool("RUSTC", "rustc"))
+                    .current_dir(&dir)
+                    .args(["--edition", "2021", "--crate-type", "lib", "--color", "always", "--emit", "metadata"])
+                    .arg("--out-dir")
+                    .arg(fresh_dir("cargo-rustc"))
+                    .arg("src/lib.rs"),
+            );
+            assert_eq!(blocks(&painted.stderr)[0], blocks(&theirs_painted.stderr)[0], "{:?}", theirs_painted);
         } else {
             assert_eq!(ours[0].lines().take(2).collect::<Vec<_>>(), theirs[0].lines().take(2).collect::<Vec<_>>());
             let (ours_note, theirs_note) = (from_note(&ours[0]), from_note(&theirs[0]));
-            assert_eq!(ours_note, theirs_note, "ours:\n{}\nrustc's:\n{}", check.stderr, rustc.stderr);
+            assert_eq!(ours_note, theirs_note, "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
         }
 
         // The same in cargo's JSON, every line UTF-8 and JSON, the message's
