@@ -1,0 +1,198 @@
+//! Fixtures through a rustc older than the one that runs the tests (named by
+//! `CORRESPONDS_RUSTC`). Such a rustc's own parser may refuse a case written
+//! in newer syntax, before any macro runs, and then stops the whole file. So
+//! a case whose parse differs between that rustc and the tests' own (the
+//! reference: `RUSTC`, else `rustc`) is left out, and every other case must
+//! give exactly the errors of its caret lines.
+//!
+//! A case is a run of lines, with an attribute naming `corresponds`, up to a
+//! blank line outside any bracket; the other runs (`use` lines, helper
+//! items) stay in every compilation. A case left out turns into blank lines,
+//! so that every other one keeps its lines and columns.
+//!
+//! Where that rustc gives both halves of a joint `::` the whole token's
+//! span, as 1.63 does, an error the caret lines expect at one half is
+//! expected over the whole `::`, and nowhere else.
+
+use super::{diagnostics_of, dll_file, fixture, fresh_dir, run, rustc_program, tool, Error, Position};
+use std::ffi::OsString;
+use std::ops::Range;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+use std::sync::OnceLock;
+
+/// Whether the fixtures meet another rustc than the tests' own.
+pub fn in_use() -> bool {
+    std::env::var_os("CORRESPONDS_RUSTC").is_some()
+}
+
+/// A fixture as the older rustc reads it.
+pub struct Readable {
+    /// The fixture, or a copy with the cases left out blanked.
+    pub file: PathBuf,
+    /// The first line (1-based) of each case left out.
+    pub left_out: Vec<usize>,
+}
+
+/// The fixture `file` with the cases whose parse on edition `edition`
+/// differs between the two rustcs blanked.
+pub fn readable(file: &Path, edition: &str) -> Readable {
+    let source = std::fs::read_to_string(file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+    let lines: Vec<&str> = source.lines().collect();
+    let cases = case_ranges(&lines);
+    if parses_alike(file, edition) {
+        return Readable { file: file.to_owned(), left_out: Vec::new() };
+    }
+    let scratch = fresh_dir("older-rustc");
+    let name = file.file_name().expect("a fixture file");
+    let mut kept = vec![true; cases.len()];
+    for (index, case) in cases.iter().enumerate() {
+        let alone = scratch.join(format!("case-{}", index)).join(name);
+        write_with(&alone, &lines, |line| !cases.iter().any(|other| other != case && other.contains(&line)));
+        kept[index] = parses_alike(&alone, edition);
+    }
+    let left_out: Vec<usize> = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case.start + 1).collect();
+    let readable = scratch.join(name);
+    write_with(&readable, &lines, |line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !case.contains(&line)));
+    Readable { file: readable, left_out }
+}
+
+/// Writes `lines` to `path`, each line for which `keep` fails as a blank one.
+fn write_with(path: &Path, lines: &[&str], keep: impl Fn(usize) -> bool) {
+    let text: String = lines.iter().enumerate().map(|(at, line)| if keep(at) { format!("{}\n", line) } else { "\n".to_owned() }).collect();
+    std::fs::create_dir_all(path.parent().unwrap()).unwrap();
+    std::fs::write(path, text).unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
+}
+
+fn parses_alike(file: &Path, edition: &str) -> bool {
+    parse_errors(&rustc_program(), file, edition) == parse_errors(&tool("RUSTC", "rustc"), file, edition)
+}
+
+/// The errors of `rustc`'s parser alone on `file`, sorted.
+fn parse_errors(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
+    let mut command = Command::new(rustc);
+    command
+        .env("RUSTC_BOOTSTRAP", "1")
+        .args(["--edition", edition, "--crate-type", "lib", parse_only_flag(rustc)])
+        .arg(file);
+    let mut errors = diagnostics_of(file, &mut command).errors;
+    errors.sort();
+    errors
+}
+
+/// rustc's flag for parsing alone, `-Zparse-only` before it was renamed.
+fn parse_only_flag(rustc: &OsString) -> &'static str {
+    let output = Command::new(rustc).env("RUSTC_BOOTSTRAP", "1").arg("-Zhelp").output().expect("cannot run rustc -Zhelp");
+    if String::from_utf8_lossy(&output.stdout).contains("parse-crate-root-only") {
+        "-Zparse-crate-root-only"
+    } else {
+        "-Zparse-only"
+    }
+}
+
+/// The line ranges (0-based) of the cases of a fixture.
+fn case_ranges(lines: &[&str]) -> Vec<Range<usize>> {
+    let mut runs = Vec::new();
+    let mut start = None;
+    let mut depth = 0i32;
+    for (at, line) in lines.iter().enumerate() {
+        if line.trim().is_empty() && depth == 0 {
+            runs.extend(start.take().map(|start| start..at));
+            continue;
+        }
+        start.get_or_insert(at);
+        depth += bracket_balance(line);
+    }
+    assert_eq!(depth, 0, "the fixture's brackets do not balance");
+    runs.extend(start.map(|start| start..lines.len()));
+    runs.retain(|run| lines[run.clone()].iter().any(|line| is_attribute_line(line)));
+    runs
+}
+
+fn is_attribute_line(line: &str) -> bool {
+    let code = line.trim_start();
+    code.starts_with("#[") && code.contains("corresponds")
+}
+
+/// Opening brackets less closing ones on a line, outside comments, string
+/// literals and character literals.
+fn bracket_balance(line: &str) -> i32 {
+    let chars: Vec<char> = line.chars().collect();
+    let mut balance = 0;
+    let mut at = 0;
+    while at < chars.len() {
+        match chars[at] {
+            '/' if chars.get(at + 1) == Some(&'/') => break,
+            '"' => {
+                at += 1;
+                while at < chars.len() && chars[at] != '"' {
+                    at += if chars[at] == '\\' { 2 } else { 1 };
+                }
+            }
+            '\'' if chars.get(at + 2) == Some(&'\'') => at += 2,
+            '\'' if chars.get(at + 1) == Some(&'\\') => {
+                at += 3;
+                while at < chars.len() && chars[at] != '\'' {
+                    at += 1;
+                }
+            }
+            '(' | '[' | '{' => balance += 1,
+            ')' | ']' | '}' => balance -= 1,
+            _ => {}
+        }
+        at += 1;
+    }
+    balance
+}
+
+/// Whether this rustc gives each half of a joint `::` the whole token's
+/// span, as `second_colon!` shows (tests/fixtures/joint_span).
+pub fn joint_halves_span_whole_token() -> bool {
+    static WHOLE: OnceLock<bool> = OnceLock::new();
+    *WHOLE.get_or_init(|| {
+        let out_dir = fresh_dir("joint-span");
+        let output = run(Command::new(rustc_program())
+            .args(["--edition", "2021", "--crate-type", "proc-macro", "--crate-name", "second_colon", "--out-dir"])
+            .arg(&out_dir)
+            .arg(fixture("joint_span/second_colon.rs")));
+        assert!(output.status.success(), "compiling second_colon! failed:\n{}", String::from_utf8_lossy(&output.stderr));
+        let caller = fixture("joint_span/caller.rs");
+        let mut flag = OsString::from("second_colon=");
+        flag.push(out_dir.join(dll_file("second_colon")));
+        let mut command = Command::new(rustc_program());
+        command
+            .args(["--edition", "2021", "--crate-type", "lib", "--emit=metadata", "--extern"])
+            .arg(flag)
+            .arg("--out-dir")
+            .arg(&out_dir)
+            .arg(&caller);
+        let errors = diagnostics_of(&caller, &mut command).errors;
+        let source = std::fs::read_to_string(&caller).unwrap();
+        let first_colon = source.find("::b").expect("caller.rs holds `a::b`") + 1;
+        let at = |start: usize, end: usize| Position { line_start: 1, column_start: start, line_end: 1, column_end: end };
+        match errors.first().and_then(|error| error.position.clone()) {
+            Some(position) if position == at(first_colon + 1, first_colon + 2) => false,
+            Some(position) if position == at(first_colon, first_colon + 2) => true,
+            _ => panic!("second_colon! reports no error at either span: {:?}", errors),
+        }
+    })
+}
+
+/// Widens each expected error at one half of a joint `::` in `source` to
+/// the whole `::`.
+pub fn widen_to_joint_tokens(source: &str, expected: &mut [Error]) {
+    let lines: Vec<Vec<char>> = source.lines().map(|line| line.chars().collect()).collect();
+    for position in expected.iter_mut().filter_map(|error| error.position.as_mut()) {
+        let one_char = position.line_start == position.line_end && position.column_end == position.column_start + 1;
+        let line = &lines[position.line_start - 1];
+        let char_at = |column: usize| column.checked_sub(1).and_then(|index| line.get(index)).copied();
+        if !one_char || char_at(position.column_start) != Some(':') {
+            continue;
+        }
+        if char_at(position.column_start + 1) == Some(':') {
+            position.column_end += 1;
+        } else if char_at(position.column_start - 1) == Some(':') {
+            position.column_start -= 1;
+        }
+    }
+}
