@@ -324,7 +324,18 @@ pub fn compile(file: &Path) -> Compilation {
     compile_on(file, EDITION)
 }
 
+/// The fixture `file` as the fixtures' rustc can read it: on an older rustc,
+/// without the cases it reads otherwise (`older_rustc`).
+pub fn as_read(file: &Path, edition: &str) -> PathBuf {
+    if older_rustc::in_use() {
+        older_rustc::readable(file, edition).file
+    } else {
+        file.to_owned()
+    }
+}
+
 pub fn compile_on(file: &Path, edition: &str) -> Compilation {
+    let file = &as_read(file, edition);
     let out_dir = fresh_dir(&crate_name_of(file));
     diagnostics_of(file, rustc_on(file, edition).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
 }
@@ -495,6 +506,7 @@ pub fn expand(file: &Path) -> String {
 }
 
 pub fn expand_on(file: &Path, edition: &str) -> String {
+    let file = &as_read(file, edition);
     let output = run(rustc_on(file, edition).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
     let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
     assert!(!text.is_empty(), "rustc printed no expansion:\n{}", String::from_utf8_lossy(&output.stderr));
@@ -573,21 +585,14 @@ pub fn check_errors(relative: &str) -> Compilation {
 
 /// `check_errors` for a caller on `edition`.
 pub fn check_errors_on(relative: &str, edition: &str) -> Compilation {
-    let mut file = fixture(relative);
-    if older_rustc::in_use() {
-        let readable = older_rustc::readable(&file, edition);
-        if !readable.left_out.is_empty() {
-            eprintln!("{}: the cases at lines {:?} are left out: their parse differs on this rustc", relative, readable.left_out);
-        }
-        file = readable.file;
-    }
+    let file = as_read(&fixture(relative), edition);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let mut expected = expected_errors(&source);
     if older_rustc::in_use() && older_rustc::joint_halves_span_whole_token() {
         older_rustc::widen_to_joint_tokens(&source, &mut expected);
         expected.sort();
     }
-    let compilation = compile_on(&file, edition);
+    let compilation = compile_on(&fixture(relative), edition);
     let label = format!("{} (edition {})", relative, edition);
     let panics: Vec<&String> = compilation
         .all_messages

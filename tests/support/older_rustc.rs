@@ -1,9 +1,10 @@
 //! Fixtures through a rustc older than the one that runs the tests (named by
-//! `CORRESPONDS_RUSTC`). Such a rustc's own parser may refuse a case written
-//! in newer syntax, before any macro runs, and then stops the whole file. So
-//! a case whose parse differs between that rustc and the tests' own (the
-//! reference: `RUSTC`, else `rustc`) is left out, and every other case must
-//! give exactly the errors of its caret lines.
+//! `CORRESPONDS_RUSTC`). Such a rustc may read a case otherwise before any
+//! macro runs: its parser refuses newer syntax (and then stops the whole
+//! file), its checks refuse what came later (`async fn` in a trait). So a
+//! case that, without the attribute, compiles otherwise on that rustc than
+//! on the tests' own (the reference: `RUSTC`, else `rustc`) is left out, and
+//! every other case must give exactly the errors of its caret lines.
 //!
 //! A case is a run of lines, with an attribute naming `corresponds`, up to a
 //! blank line outside any bracket; the other runs (`use` lines, helper
@@ -15,11 +16,12 @@
 //! expected over the whole `::`, and nowhere else.
 
 use super::{diagnostics_of, dll_file, fixture, fresh_dir, run, rustc_program, tool, Error, Position};
+use std::collections::HashMap;
 use std::ffi::OsString;
 use std::ops::Range;
 use std::path::{Path, PathBuf};
 use std::process::Command;
-use std::sync::OnceLock;
+use std::sync::{Mutex, OnceLock};
 
 /// Whether the fixtures meet another rustc than the tests' own.
 pub fn in_use() -> bool {
@@ -27,6 +29,7 @@ pub fn in_use() -> bool {
 }
 
 /// A fixture as the older rustc reads it.
+#[derive(Clone)]
 pub struct Readable {
     /// The fixture, or a copy with the cases left out blanked.
     pub file: PathBuf,
@@ -34,59 +37,138 @@ pub struct Readable {
     pub left_out: Vec<usize>,
 }
 
-/// The fixture `file` with the cases whose parse on edition `edition`
-/// differs between the two rustcs blanked.
+/// `readable_now`, once per fixture and edition in a test process.
 pub fn readable(file: &Path, edition: &str) -> Readable {
+    static DONE: OnceLock<Mutex<HashMap<(PathBuf, String), Readable>>> = OnceLock::new();
+    let key = (file.to_owned(), edition.to_owned());
+    if let Some(done) = DONE.get_or_init(Default::default).lock().unwrap().get(&key) {
+        return done.clone();
+    }
+    let readable = readable_now(file, edition);
+    if !readable.left_out.is_empty() {
+        eprintln!(
+            "{} (edition {}): the cases at lines {:?} are left out: this rustc reads them otherwise",
+            file.display(),
+            edition,
+            readable.left_out
+        );
+    }
+    DONE.get().unwrap().lock().unwrap().insert(key, readable.clone());
+    readable
+}
+
+/// The fixture `file` with the cases that compile otherwise on edition
+/// `edition` blanked.
+fn readable_now(file: &Path, edition: &str) -> Readable {
     let source = std::fs::read_to_string(file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let lines: Vec<&str> = source.lines().collect();
-    let cases = case_ranges(&lines);
-    if parses_alike(file, edition) {
-        return Readable { file: file.to_owned(), left_out: Vec::new() };
-    }
+    let plain = without_the_attribute(&lines);
     let scratch = fresh_dir("older-rustc");
     let name = file.file_name().expect("a fixture file");
-    let mut kept = vec![true; cases.len()];
-    for (index, case) in cases.iter().enumerate() {
-        let alone = scratch.join(format!("case-{}", index)).join(name);
-        write_with(&alone, &lines, |line| !cases.iter().any(|other| other != case && other.contains(&line)));
-        kept[index] = parses_alike(&alone, edition);
+    let plain_alike = |dir: &str, keep: &dyn Fn(usize) -> bool| {
+        let path = scratch.join(dir).join(name);
+        write_with(&path, &plain, keep);
+        compiles_alike(&path, edition)
+    };
+    if plain_alike("whole", &|_| true) {
+        return Readable { file: file.to_owned(), left_out: Vec::new() };
     }
-    let left_out: Vec<usize> = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case.start + 1).collect();
+    let cases = case_ranges(&lines);
+    let kept: Vec<bool> = cases
+        .iter()
+        .enumerate()
+        .map(|(index, case)| {
+            plain_alike(&format!("case-{}", index), &|line| !cases.iter().any(|other| other != case && other.contains(&line)))
+        })
+        .collect();
+    let left_out = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case.start + 1).collect();
     let readable = scratch.join(name);
-    write_with(&readable, &lines, |line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !case.contains(&line)));
+    write_with(&readable, &lines, &|line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !case.contains(&line)));
     Readable { file: readable, left_out }
 }
 
 /// Writes `lines` to `path`, each line for which `keep` fails as a blank one.
-fn write_with(path: &Path, lines: &[&str], keep: impl Fn(usize) -> bool) {
-    let text: String = lines.iter().enumerate().map(|(at, line)| if keep(at) { format!("{}\n", line) } else { "\n".to_owned() }).collect();
+fn write_with<S: AsRef<str>>(path: &Path, lines: &[S], keep: &dyn Fn(usize) -> bool) {
+    let text: String =
+        lines.iter().enumerate().map(|(at, line)| if keep(at) { format!("{}\n", line.as_ref()) } else { "\n".to_owned() }).collect();
     std::fs::create_dir_all(path.parent().unwrap()).unwrap();
     std::fs::write(path, text).unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
 }
 
-fn parses_alike(file: &Path, edition: &str) -> bool {
-    parse_errors(&rustc_program(), file, edition) == parse_errors(&tool("RUSTC", "rustc"), file, edition)
+fn compiles_alike(file: &Path, edition: &str) -> bool {
+    errors_of(&rustc_program(), file, edition) == errors_of(&tool("RUSTC", "rustc"), file, edition)
 }
 
-/// The errors of `rustc`'s parser alone on `file`, sorted.
-fn parse_errors(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
+/// The errors of `rustc` on `file`, sorted.
+fn errors_of(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
+    let out_dir = fresh_dir("older-rustc-out");
     let mut command = Command::new(rustc);
-    command
-        .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", edition, "--crate-type", "lib", parse_only_flag(rustc)])
-        .arg(file);
+    command.args(["--edition", edition, "--crate-type", "lib", "--emit=metadata", "--out-dir"]).arg(&out_dir).arg(file);
     let mut errors = diagnostics_of(file, &mut command).errors;
     errors.sort();
     errors
 }
 
-/// rustc's flag for parsing alone, `-Zparse-only` before it was renamed.
-fn parse_only_flag(rustc: &OsString) -> &'static str {
-    let output = Command::new(rustc).env("RUSTC_BOOTSTRAP", "1").arg("-Zhelp").output().expect("cannot run rustc -Zhelp");
-    if String::from_utf8_lossy(&output.stdout).contains("parse-crate-root-only") {
-        "-Zparse-crate-root-only"
-    } else {
-        "-Zparse-only"
+/// A copy of the fixture `file` without the attribute (`without_the_attribute`).
+pub fn without_the_attribute_copy(file: &Path) -> PathBuf {
+    let source = std::fs::read_to_string(file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+    let lines: Vec<&str> = source.lines().collect();
+    let copy = fresh_dir("without-the-attribute").join(file.file_name().expect("a fixture file"));
+    write_with(&copy, &without_the_attribute(&lines), &|_| true);
+    copy
+}
+
+/// The fixture's lines with every attribute that names `corresponds`, and
+/// every `use` line that does, turned into blanks.
+fn without_the_attribute(lines: &[&str]) -> Vec<String> {
+    let mut chars: Vec<Vec<char>> = lines.iter().map(|line| line.chars().collect()).collect();
+    // The `#` of the attribute being read, and its bracket depth.
+    let mut open: Option<((usize, usize), i32)> = None;
+    for line in 0..chars.len() {
+        let code: String = chars[line].iter().collect();
+        let code = code.trim_start();
+        if open.is_none() && (code.starts_with("use ") || code.starts_with("pub use ")) && code.contains("corresponds") {
+            chars[line].iter_mut().for_each(|c| *c = ' ');
+            continue;
+        }
+        for at in 0..chars[line].len() {
+            let c = chars[line][at];
+            if c == '/' && chars[line].get(at + 1) == Some(&'/') {
+                break;
+            }
+            match open.as_mut() {
+                None if c == '#' && chars[line].get(at + 1) == Some(&'[') => open = Some(((line, at), 0)),
+                Some((_, depth)) if c == '[' => *depth += 1,
+                Some((start, depth)) if c == ']' => {
+                    *depth -= 1;
+                    if *depth == 0 {
+                        let start = *start;
+                        open = None;
+                        blank_if_named(&mut chars, start, (line, at));
+                    }
+                }
+                _ => {}
+            }
+        }
+    }
+    chars.into_iter().map(|line| line.into_iter().collect()).collect()
+}
+
+/// Blanks the attribute from `start` to `end` (line, column; inclusive)
+/// when its text names `corresponds`.
+fn blank_if_named(chars: &mut [Vec<char>], start: (usize, usize), end: (usize, usize)) {
+    let spots: Vec<(usize, usize)> = (start.0..=end.0)
+        .flat_map(|line| {
+            let from = if line == start.0 { start.1 } else { 0 };
+            let to = if line == end.0 { end.1 + 1 } else { chars[line].len() };
+            (from..to).map(move |column| (line, column))
+        })
+        .collect();
+    let text: String = spots.iter().map(|&(line, column)| chars[line][column]).collect();
+    if text.contains("corresponds") {
+        for (line, column) in spots {
+            chars[line][column] = ' ';
+        }
     }
 }
 
