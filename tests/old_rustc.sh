@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The oldest toolchain the crate declares (`rust-version` in Cargo.toml):
+# its cargo builds the macro and the cargo subcommand, and the suites that
+# go through the compiler (diagnostics with their spans, the expansion,
+# rustdoc's link line and alias, callers on every edition it knows) run
+# with their fixtures compiled and documented by its rustc and rustdoc. The
+# suites themselves run on the default toolchain.
+#
+#   old_rustc.sh BIN_DIR WORK_DIR CARGO [CARGO_OPTION...]
+#
+# BIN_DIR holds the old rustc, rustdoc and cargo (Debian's: /usr/bin);
+# WORK_DIR takes the build trees; CARGO is the default toolchain's cargo,
+# with the options (`--config FILE`) this machine needs. A missing
+# toolchain skips the test (status 77), or fails it when CI=true.
+set -euo pipefail
+bin=$1
+work=$2
+cargo=("${@:3}")
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+for tool in rustc rustdoc cargo; do
+    if [ ! -x "$bin/$tool" ]; then
+        if [ "${CI:-}" = true ]; then
+            echo "old_rustc_test: FAIL: $bin/$tool is missing (install Debian's rustc and cargo)" >&2
+            exit 1
+        fi
+        echo "old_rustc_test: SKIPPED: $bin/$tool is missing (install Debian's rustc and cargo)"
+        exit 77
+    fi
+done
+
+# The declared minimum is the release tested here, no more and no less.
+declared=$(sed -n 's/^rust-version = "\(.*\)"/\1/p' "$root/Cargo.toml")
+release=$("$bin/rustc" -vV | sed -n 's/^release: \([0-9]*\.[0-9]*\).*/\1/p')
+if [ "$declared" != "$release" ]; then
+    echo "old_rustc_test: FAIL: Cargo.toml declares rust-version $declared, the old rustc is $release" >&2
+    exit 1
+fi
+
+export CORRESPONDS_RUSTC=$bin/rustc CORRESPONDS_RUSTDOC=$bin/rustdoc CORRESPONDS_CARGO=$bin/cargo
+cd "$root"
+# The subcommand: built by the old cargo and rustc, and run.
+RUSTC=$CORRESPONDS_RUSTC RUSTDOC=$CORRESPONDS_RUSTDOC "$bin/cargo" "${cargo[@]:1}" build --quiet --features cli \
+    --bin cargo-corresponds --target-dir "$work/cli"
+"$work/cli/debug/cargo-corresponds" corresponds --version
+"${cargo[@]}" test --quiet --features cli --target-dir "$work/suites" \
+    --test diagnostics --test expansion --test documentation --test editions
