@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The oldest toolchain the crate declares (`rust-version` in Cargo.toml):
-# its cargo builds the macro and the cargo subcommand, and the suites that
-# go through the compiler (diagnostics with their spans, the expansion,
-# rustdoc's link line and alias, callers on every edition it knows) run
-# with their fixtures compiled and documented by its rustc and rustdoc. The
-# suites themselves run on the default toolchain.
+# its cargo builds the macro and the cargo subcommand and runs the crate's
+# documented examples, and the suites that go through the compiler
+# (diagnostics with their spans, the expansion, rustdoc's link line and
+# alias, callers on every edition it knows) run with their fixtures compiled
+# and documented by its rustc and rustdoc. The suites themselves run on the
+# default toolchain.
 #
 #   old_rustc.sh BIN_DIR WORK_DIR CARGO [CARGO_OPTION...]
 #
@@ -39,9 +40,12 @@ fi
 
 export CORRESPONDS_RUSTC=$bin/rustc CORRESPONDS_RUSTDOC=$bin/rustdoc CORRESPONDS_CARGO=$bin/cargo
 cd "$root"
-# The subcommand: built by the old cargo and rustc, and run.
-RUSTC=$CORRESPONDS_RUSTC RUSTDOC=$CORRESPONDS_RUSTDOC "$bin/cargo" "${cargo[@]:1}" build --quiet --features cli \
-    --bin cargo-corresponds --target-dir "$work/cli"
-"$work/cli/debug/cargo-corresponds" corresponds --version
+old_cargo() {
+    RUSTC=$CORRESPONDS_RUSTC RUSTDOC=$CORRESPONDS_RUSTDOC "$bin/cargo" "${cargo[@]:1}" "$@" --target-dir "$work/old"
+}
+# The subcommand, built and run, and the crate's documented examples.
+old_cargo build --quiet --features cli --bin cargo-corresponds
+"$work/old/debug/cargo-corresponds" corresponds --version
+old_cargo test --quiet --doc
 "${cargo[@]}" test --quiet --features cli --target-dir "$work/suites" \
     --test diagnostics --test expansion --test documentation --test editions
