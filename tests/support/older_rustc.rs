@@ -2,9 +2,10 @@
 //! `CORRESPONDS_RUSTC`). Such a rustc may read a case otherwise before any
 //! macro runs: its parser refuses newer syntax (and then stops the whole
 //! file), its checks refuse what came later (`async fn` in a trait). So a
-//! case that, without the attribute, compiles otherwise on that rustc than
-//! on the tests' own (the reference: `RUSTC`, else `rustc`) is left out, and
-//! every other case must give exactly the errors of its caret lines.
+//! case that that rustc parses otherwise than the tests' own (the
+//! reference: `RUSTC`, else `rustc`), or whose item, taken by the macro,
+//! compiles otherwise there without the attribute, is left out, and every
+//! other case must give exactly the errors of its caret lines.
 //!
 //! A case is a run of lines, with an attribute naming `corresponds`, up to a
 //! blank line outside any bracket; the other runs (`use` lines, helper
@@ -15,7 +16,7 @@
 //! span, as 1.63 does, an error the caret lines expect at one half is
 //! expected over the whole `::`, and nowhere else.
 
-use super::{diagnostics_of, dll_file, fixture, fresh_dir, run, rustc_program, tool, Error, Position};
+use super::{diagnostics_of, dll_file, expected_errors, fixture, fresh_dir, run, rustc_program, tool, Error, Position};
 use std::collections::HashMap;
 use std::ffi::OsString;
 use std::ops::Range;
@@ -57,20 +58,22 @@ pub fn readable(file: &Path, edition: &str) -> Readable {
     readable
 }
 
-/// The fixture `file` with the cases that compile otherwise on edition
-/// `edition` blanked.
+/// The fixture `file` with the cases that this rustc reads otherwise on
+/// edition `edition` blanked.
 fn readable_now(file: &Path, edition: &str) -> Readable {
     let source = std::fs::read_to_string(file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let lines: Vec<&str> = source.lines().collect();
     let plain = without_the_attribute(&lines);
     let scratch = fresh_dir("older-rustc");
     let name = file.file_name().expect("a fixture file");
-    let plain_alike = |dir: &str, keep: &dyn Fn(usize) -> bool| {
+    let write = |dir: &str, lines: &[&str], keep: &dyn Fn(usize) -> bool| {
         let path = scratch.join(dir).join(name);
-        write_with(&path, &plain, keep);
-        compiles_alike(&path, edition)
+        write_with(&path, lines, keep);
+        path
     };
-    if plain_alike("whole", &|_| true) {
+    let plain: Vec<&str> = plain.iter().map(String::as_str).collect();
+    let plain_alike = |dir: &str, keep: &dyn Fn(usize) -> bool| compiles_alike(&write(dir, &plain, keep), edition);
+    if parses_alike(file, edition) && plain_alike("whole", &|_| true) {
         return Readable { file: file.to_owned(), left_out: Vec::new() };
     }
     let cases = case_ranges(&lines);
@@ -78,13 +81,57 @@ fn readable_now(file: &Path, edition: &str) -> Readable {
         .iter()
         .enumerate()
         .map(|(index, case)| {
-            plain_alike(&format!("case-{}", index), &|line| !cases.iter().any(|other| other != case && other.contains(&line)))
+            let alone = |line: usize| !cases.iter().any(|other| other != case && other.contains(&line));
+            let written = write(&format!("case-{}", index), &lines, &alone);
+            read_alike(&written, &write(&format!("plain-{}", index), &plain, &alone), edition)
         })
         .collect();
     let left_out = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case.start + 1).collect();
     let readable = scratch.join(name);
     write_with(&readable, &lines, &|line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !case.contains(&line)));
     Readable { file: readable, left_out }
+}
+
+/// Whether one case reads alike: its parse must, and where the macro takes
+/// its item (every error its caret lines expect is rustc's own, which the
+/// case without the attribute, `plain`, gives too), its compilation without
+/// the attribute too. An item the macro refuses is dropped, so rustc's later
+/// checks of it never run.
+fn read_alike(case: &Path, plain: &Path, edition: &str) -> bool {
+    let reference = tool("RUSTC", "rustc");
+    if parse_errors(&rustc_program(), case, edition) != parse_errors(&reference, case, edition) {
+        return false;
+    }
+    let rustc_own = errors_of(&reference, plain, edition);
+    let expected = expected_errors(&std::fs::read_to_string(case).unwrap());
+    let macro_refuses = expected.iter().any(|error| !rustc_own.contains(error));
+    macro_refuses || errors_of(&rustc_program(), plain, edition) == rustc_own
+}
+
+fn parses_alike(file: &Path, edition: &str) -> bool {
+    parse_errors(&rustc_program(), file, edition) == parse_errors(&tool("RUSTC", "rustc"), file, edition)
+}
+
+/// The errors of `rustc`'s parser alone on `file`, sorted.
+fn parse_errors(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
+    let mut command = Command::new(rustc);
+    command
+        .env("RUSTC_BOOTSTRAP", "1")
+        .args(["--edition", edition, "--crate-type", "lib", parse_only_flag(rustc)])
+        .arg(file);
+    let mut errors = diagnostics_of(file, &mut command).errors;
+    errors.sort();
+    errors
+}
+
+/// rustc's flag for parsing alone, `-Zparse-only` before it was renamed.
+fn parse_only_flag(rustc: &OsString) -> &'static str {
+    let output = run(Command::new(rustc).env("RUSTC_BOOTSTRAP", "1").arg("-Zhelp"));
+    if String::from_utf8_lossy(&output.stdout).contains("parse-crate-root-only") {
+        "-Zparse-crate-root-only"
+    } else {
+        "-Zparse-only"
+    }
 }
 
 /// Writes `lines` to `path`, each line for which `keep` fails as a blank one.
