@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
@@ -69,11 +69,9 @@ public:
                 options_.symbols->mark_bound(binding.c_name);
                 continue;
             }
-            namespace text = messages::preview;
             in_order(out_, problems_, [&] {
                 write_problem(problems_, options_.format, place_, "symbol_error",
-                              std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
-                                  std::string(view(text::dead_link)),
+                              messages::standalone::not_in_library(binding.c_name),
                               binding.argument);
             });
             ++result_.errors;
@@ -150,7 +148,7 @@ private:
                     return {};
                 }
                 problem(place, "module_error",
-                        std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, SourceSpan{});
+                        messages::standalone::cannot_read(name, *why), SourceSpan{});
                 return {};
             }
             ++result_.files;
@@ -181,16 +179,16 @@ private:
     // it cannot be read, includes itself, or was read already in that module.
     std::optional<ModuleFile> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                        const IncludedFile& include, const std::vector<Ancestor>& ancestors) {
-        namespace text = messages::preview;
+        namespace text = messages::standalone;
         const SourceSpan at = source.spans[source.tokens[include.path].span];
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, "module_error", std::string(view(text::cannot_read)) + "`" + utf8_of(file) + "`: " + *why, at);
+            problem(place, "module_error", text::cannot_read(utf8_of(file), *why), at);
             return std::nullopt;
         }
         const fs::path full = canonical(file);
         if (std::any_of(ancestors.begin(), ancestors.end(), [&](const Ancestor& a) { return a.canonical == full; })) {
-            problem(place, "module_error", view(text::recursive_include), at);
+            problem(place, "module_error", text::recursive_include, at);
             return std::nullopt;
         }
         std::string module_path = module.module_path;
@@ -214,9 +212,9 @@ private:
                                                 [&](const Ancestor& ancestor) { return ancestor.canonical == full; });
                 if (cycle != ancestors.end()) {
                     // As rustc words it: from the file's first appearance, the paths as they were made.
-                    std::string chain(view(messages::preview::circular_modules));
+                    std::string chain;
                     for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
-                    problem(place, "module_error", chain + utf8_of(file.file), at);
+                    problem(place, "module_error", messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
@@ -227,12 +225,8 @@ private:
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
-        namespace text = messages::preview;
-        std::string message = "`" + call.name + "!`" + std::string(view(text::unread_macro));
-        if (call.module) {
-            message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
-        }
-        if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
+        const std::string* module = call.module ? &*call.module : nullptr;
+        const std::string message = messages::standalone::unread_macro(call.name, module, call.attribute);
         in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, source.spans[source.tokens[call.path].span]); });
         ++result_.notes;
     }
