@@ -38,6 +38,13 @@ if [ "$declared" != "$release" ]; then
     exit 1
 fi
 
+# cargo writes a lock file of version 3, which cargo 1.65 reads, for this
+# rust-version; one written while the crate declared a newer one stays 4.
+if grep -q '^version = 4$' "$root/Cargo.lock" 2>/dev/null; then
+    echo "old_rustc_test: FAIL: Cargo.lock is of version 4, which the old cargo cannot read: delete it" >&2
+    exit 1
+fi
+
 export CORRESPONDS_RUSTC=$bin/rustc CORRESPONDS_RUSTDOC=$bin/rustdoc CORRESPONDS_CARGO=$bin/cargo
 cd "$root"
 old_cargo() {
