@@ -54,5 +54,6 @@ old_cargo() {
 old_cargo build --quiet --features cli --bin cargo-corresponds
 "$work/old/debug/cargo-corresponds" corresponds --version
 old_cargo test --quiet --doc
+# Shown: the cases this rustc reads otherwise by itself, left out.
 "${cargo[@]}" test --quiet --features cli --target-dir "$work/suites" \
-    --test diagnostics --test expansion --test documentation --test editions
+    --test diagnostics --test expansion --test documentation --test editions -- --nocapture

@@ -124,14 +124,19 @@ fn parse_errors(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
     errors
 }
 
-/// rustc's flag for parsing alone, `-Zparse-only` before it was renamed.
+/// rustc's flag for parsing alone, `-Zparse-only` before it was renamed;
+/// asked once of each rustc.
 fn parse_only_flag(rustc: &OsString) -> &'static str {
-    let output = run(Command::new(rustc).env("RUSTC_BOOTSTRAP", "1").arg("-Zhelp"));
-    if String::from_utf8_lossy(&output.stdout).contains("parse-crate-root-only") {
-        "-Zparse-crate-root-only"
-    } else {
-        "-Zparse-only"
-    }
+    static FLAGS: OnceLock<Mutex<HashMap<OsString, &'static str>>> = OnceLock::new();
+    let mut flags = FLAGS.get_or_init(Default::default).lock().unwrap();
+    flags.entry(rustc.clone()).or_insert_with(|| {
+        let output = run(Command::new(rustc).env("RUSTC_BOOTSTRAP", "1").arg("-Zhelp"));
+        if String::from_utf8_lossy(&output.stdout).contains("parse-crate-root-only") {
+            "-Zparse-crate-root-only"
+        } else {
+            "-Zparse-only"
+        }
+    })
 }
 
 /// Writes `lines` to `path`, each line for which `keep` fails as a blank one.
