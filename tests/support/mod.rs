@@ -588,8 +588,8 @@ pub fn check_errors_on(relative: &str, edition: &str) -> Compilation {
     let file = as_read(&fixture(relative), edition);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
     let mut expected = expected_errors(&source);
-    if older_rustc::in_use() && older_rustc::joint_halves_span_whole_token() {
-        older_rustc::widen_to_joint_tokens(&source, &mut expected);
+    if older_rustc::in_use() {
+        older_rustc::widen_to_joint_tokens(&file, edition, &mut expected);
         expected.sort();
     }
     let compilation = compile_on(&fixture(relative), edition);

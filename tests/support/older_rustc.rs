@@ -12,9 +12,10 @@
 //! items) stay in every compilation. A case left out turns into blank lines,
 //! so that every other one keeps its lines and columns.
 //!
-//! Where that rustc gives both halves of a joint `::` the whole token's
-//! span, as 1.63 does, an error the caret lines expect at one half is
-//! expected over the whole `::`, and nowhere else.
+//! Where that rustc gives each character of a compound operator the whole
+//! operator's span, as 1.63 does (both halves of a joint `::`, say), an
+//! error the caret lines expect at one character of it is expected over the
+//! whole operator, and nowhere else.
 
 use super::{diagnostics_of, dll_file, expected_errors, fixture, fresh_dir, run, rustc_program, tool, Error, Position};
 use std::collections::HashMap;
@@ -280,8 +281,9 @@ fn bracket_balance(line: &str) -> i32 {
 }
 
 /// Whether this rustc gives each half of a joint `::` the whole token's
-/// span, as `second_colon!` shows (tests/fixtures/joint_span).
-pub fn joint_halves_span_whole_token() -> bool {
+/// span, as `second_colon!` shows (tests/fixtures/joint_span), and with it
+/// each character of every compound operator.
+fn joint_halves_span_whole_token() -> bool {
     static WHOLE: OnceLock<bool> = OnceLock::new();
     *WHOLE.get_or_init(|| {
         let out_dir = fresh_dir("joint-span");
@@ -304,7 +306,8 @@ pub fn joint_halves_span_whole_token() -> bool {
         let source = std::fs::read_to_string(&caller).unwrap();
         let first_colon = source.find("::b").expect("caller.rs holds `a::b`") + 1;
         let at = |start: usize, end: usize| Position { line_start: 1, column_start: start, line_end: 1, column_end: end };
-        match errors.first().and_then(|error| error.position.clone()) {
+        let probe = errors.iter().find(|error| error.message == "the second half");
+        match probe.and_then(|error| error.position.clone()) {
             Some(position) if position == at(first_colon + 1, first_colon + 2) => false,
             Some(position) if position == at(first_colon, first_colon + 2) => true,
             _ => panic!("second_colon! reports no error at either span: {:?}", errors),
@@ -312,21 +315,56 @@ pub fn joint_halves_span_whole_token() -> bool {
     })
 }
 
-/// Widens each expected error at one half of a joint `::` in `source` to
-/// the whole `::`.
-pub fn widen_to_joint_tokens(source: &str, expected: &mut [Error]) {
+/// The operators rustc glues from joint characters, each one longer than
+/// a prefix that is itself one of them or a single character.
+const COMPOUND_OPERATORS: [&str; 25] = [
+    "==", "!=", "<=", ">=", "&&", "||", "<<", ">>", "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=",
+    "::", "->", "=>", "<-", "..", "...", "..=",
+];
+
+/// Widens each error that the caret lines of `file` expect at one character
+/// of a compound operator (one half of a `::`, say) to the whole operator,
+/// where this rustc gives the macro such spans. rustc's own parser errors,
+/// which come from no macro, stay as they are.
+pub fn widen_to_joint_tokens(file: &Path, edition: &str, expected: &mut [Error]) {
+    if !joint_halves_span_whole_token() {
+        return;
+    }
+    let parsed = parse_errors(&rustc_program(), file, edition);
+    let source = std::fs::read_to_string(file).unwrap();
     let lines: Vec<Vec<char>> = source.lines().map(|line| line.chars().collect()).collect();
-    for position in expected.iter_mut().filter_map(|error| error.position.as_mut()) {
+    let from_macros = expected.iter_mut().filter(|error| !parsed.contains(error));
+    for position in from_macros.filter_map(|error| error.position.as_mut()) {
         let one_char = position.line_start == position.line_end && position.column_end == position.column_start + 1;
-        let line = &lines[position.line_start - 1];
-        let char_at = |column: usize| column.checked_sub(1).and_then(|index| line.get(index)).copied();
-        if !one_char || char_at(position.column_start) != Some(':') {
-            continue;
+        if let Some(token) = lines.get(position.line_start - 1).filter(|_| one_char).and_then(|line| {
+            operator_around(line, position.column_start - 1)
+        }) {
+            position.column_start = token.start + 1;
+            position.column_end = token.end + 1;
         }
-        if char_at(position.column_start + 1) == Some(':') {
-            position.column_end += 1;
-        } else if char_at(position.column_start - 1) == Some(':') {
-            position.column_start -= 1;
+    }
+}
+
+/// The compound operator that holds the character at `index` of `line`, as
+/// rustc glues the run of operator characters it stands in, from the left.
+fn operator_around(line: &[char], index: usize) -> Option<Range<usize>> {
+    let glues = |c: &char| "=<>!+-*/%^&|.:".contains(*c);
+    if !line.get(index).is_some_and(glues) {
+        return None;
+    }
+    let mut start = index;
+    while start > 0 && glues(&line[start - 1]) {
+        start -= 1;
+    }
+    let mut token = start..start + 1;
+    loop {
+        let longer: String = line[token.start..=token.end.min(line.len() - 1)].iter().collect();
+        if token.end < line.len() && glues(&line[token.end]) && COMPOUND_OPERATORS.contains(&longer.as_str()) {
+            token.end += 1;
+        } else if token.contains(&index) {
+            return Some(token).filter(|token| token.len() > 1);
+        } else {
+            token = token.end..token.end + 1;
         }
     }
 }
