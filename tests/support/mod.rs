@@ -292,7 +292,7 @@ fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
     let mut all_messages = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
         let diagnostic = json::parse(line).unwrap_or_else(|e| panic!("rustc message {}: {}", line, e));
-        // rustc before 1.71 or so marks no message type: all are diagnostics.
+        // rustc 1.63 marks no message type: all its messages are diagnostics.
         let kind = diagnostic.get("$message_type").map_or(Some("diagnostic"), Value::as_str);
         if kind != Some("diagnostic") {
             continue;
@@ -350,10 +350,11 @@ pub fn compile_with_dump(file: &Path) -> Compilation {
 
 /// The errors of rustc's parser alone: the fixture is parsed, not expanded.
 pub fn parser_errors(file: &Path) -> Vec<Error> {
-    let mut command = Command::new(rustc_program());
+    let rustc = rustc_program();
+    let mut command = Command::new(&rustc);
     command
         .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", "2021", "--crate-type", "lib", "-Zparse-crate-root-only"])
+        .args(["--edition", "2021", "--crate-type", "lib", older_rustc::parse_only_flag(&rustc)])
         .arg(file);
     diagnostics_of(file, &mut command).errors
 }

@@ -127,7 +127,7 @@ fn parse_errors(rustc: &OsString, file: &Path, edition: &str) -> Vec<Error> {
 
 /// rustc's flag for parsing alone, `-Zparse-only` before it was renamed;
 /// asked once of each rustc.
-fn parse_only_flag(rustc: &OsString) -> &'static str {
+pub fn parse_only_flag(rustc: &OsString) -> &'static str {
     static FLAGS: OnceLock<Mutex<HashMap<OsString, &'static str>>> = OnceLock::new();
     let mut flags = FLAGS.get_or_init(Default::default).lock().unwrap();
     flags.entry(rustc.clone()).or_insert_with(|| {
