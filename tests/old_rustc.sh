@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The oldest toolchain the crate declares (`rust-version` in Cargo.toml):
-# its cargo builds the macro and the cargo subcommand and runs the crate's
-# documented examples, and the suites that go through the compiler
+# its cargo builds the macro and the cargo subcommand, runs the crate's
+# documented examples and documents example/, and the suites that go
+# through the compiler
 # (diagnostics with their spans, the expansion, rustdoc's link line and
 # alias, callers on every edition it knows) run with their fixtures compiled
 # and documented by its rustc and rustdoc. The suites themselves run on the
@@ -54,6 +55,19 @@ old_cargo() {
 old_cargo build --quiet --features cli --bin cargo-corresponds
 "$work/old/debug/cargo-corresponds" corresponds --version
 old_cargo test --quiet --doc
+# The example documented as a dependent's users document it: no warning
+# (rustdoc documents this crate too), and the link lines on its pages.
+doc_log=$(old_cargo doc --quiet --manifest-path example/Cargo.toml 2>&1) || { echo "$doc_log" >&2; exit 1; }
+if [ -n "$doc_log" ]; then
+    echo "old_rustc_test: FAIL: cargo doc of the example is not quiet:" >&2
+    echo "$doc_log" >&2
+    exit 1
+fi
+for name in $(grep -o '#\[corresponds([a-z_0-9]*)\]' example/src/lib.rs | sed 's/.*(\(.*\)).*/\1/' | sort -u); do
+    line="This corresponds to <a href=\"https://[^\"]*/man3/$name.html\"><code>$name</code></a>."
+    grep -rq --include='*.html' "$line" "$work/old/doc/buffer_binding" ||
+        { echo "old_rustc_test: FAIL: no page of the example shows the link line of $name" >&2; exit 1; }
+done
 # Shown: the cases this rustc reads otherwise by itself, left out.
 "${cargo[@]}" test --quiet --features cli --target-dir "$work/suites" \
     --test diagnostics --test expansion --test documentation --test editions -- --nocapture
