@@ -2,11 +2,10 @@
 # The oldest toolchain the crate declares (`rust-version` in Cargo.toml):
 # its cargo builds the macro and the cargo subcommand, runs the crate's
 # documented examples and documents example/, and the suites that go
-# through the compiler
-# (diagnostics with their spans, the expansion, rustdoc's link line and
-# alias, callers on every edition it knows) run with their fixtures compiled
-# and documented by its rustc and rustdoc. The suites themselves run on the
-# default toolchain.
+# through the compiler (diagnostics with their spans, the expansion,
+# rustdoc's link line and alias, callers on every edition it knows) run
+# with their fixtures compiled and documented by its rustc and rustdoc. The
+# suites themselves run on the default toolchain.
 #
 #   old_rustc.sh BIN_DIR WORK_DIR CARGO [CARGO_OPTION...]
 #
