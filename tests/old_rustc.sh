@@ -39,11 +39,13 @@ if [ "$declared" != "$release" ]; then
 fi
 
 # cargo writes a lock file of version 3, which cargo 1.65 reads, for this
-# rust-version; one written while the crate declared a newer one stays 4.
-if grep -q '^version = 4$' "$root/Cargo.lock" 2>/dev/null; then
-    echo "old_rustc_test: FAIL: Cargo.lock is of version 4, which the old cargo cannot read: delete it" >&2
-    exit 1
-fi
+# rust-version; one written before (or by a newer cargo for example/) stays 4.
+for lock in Cargo.lock example/Cargo.lock; do
+    if grep -q '^version = 4$' "$root/$lock" 2>/dev/null; then
+        echo "old_rustc_test: FAIL: $lock is of version 4, which the old cargo cannot read: delete it" >&2
+        exit 1
+    fi
+done
 
 export CORRESPONDS_RUSTC=$bin/rustc CORRESPONDS_RUSTDOC=$bin/rustdoc CORRESPONDS_CARGO=$bin/cargo
 cd "$root"
@@ -62,7 +64,9 @@ if [ -n "$doc_log" ]; then
     echo "$doc_log" >&2
     exit 1
 fi
-for name in $(grep -o '#\[corresponds([a-z_0-9]*)\]' example/src/lib.rs | sed 's/.*(\(.*\)).*/\1/' | sort -u); do
+names=$(grep -o '#\[corresponds([a-z_0-9]*)\]' example/src/lib.rs | sed 's/.*(\(.*\)).*/\1/' | sort -u)
+[ -n "$names" ] || { echo "old_rustc_test: FAIL: example/src/lib.rs holds no binding" >&2; exit 1; }
+for name in $names; do
     line="This corresponds to <a href=\"https://[^\"]*/man3/$name.html\"><code>$name</code></a>."
     grep -rq --include='*.html' "$line" "$work/old/doc/buffer_binding" ||
         { echo "old_rustc_test: FAIL: no page of the example shows the link line of $name" >&2; exit 1; }
