@@ -39,13 +39,11 @@ if [ "$declared" != "$release" ]; then
 fi
 
 # cargo writes a lock file of version 3, which cargo 1.65 reads, for this
-# rust-version; one written before (or by a newer cargo for example/) stays 4.
-for lock in Cargo.lock example/Cargo.lock; do
-    if grep -q '^version = 4$' "$root/$lock" 2>/dev/null; then
-        echo "old_rustc_test: FAIL: $lock is of version 4, which the old cargo cannot read: delete it" >&2
-        exit 1
-    fi
-done
+# rust-version; one written while the crate declared a newer one stays 4.
+if grep -q '^version = 4$' "$root/Cargo.lock" 2>/dev/null; then
+    echo "old_rustc_test: FAIL: Cargo.lock is of version 4, which the old cargo cannot read: delete it" >&2
+    exit 1
+fi
 
 export CORRESPONDS_RUSTC=$bin/rustc CORRESPONDS_RUSTDOC=$bin/rustdoc CORRESPONDS_CARGO=$bin/cargo
 cd "$root"
@@ -57,14 +55,19 @@ old_cargo build --quiet --features cli --bin cargo-corresponds
 "$work/old/debug/cargo-corresponds" corresponds --version
 old_cargo test --quiet --doc
 # The example documented as a dependent's users document it: no warning
-# (rustdoc documents this crate too), and the link lines on its pages.
-doc_log=$(old_cargo doc --quiet --manifest-path example/Cargo.toml 2>&1) || { echo "$doc_log" >&2; exit 1; }
+# (rustdoc documents this crate too), and the link lines on its pages. A
+# copy of its own, with a lock file of its own: the new cargo writes
+# example/'s in version 4 at the same time.
+rm -rf "$work/example" && mkdir -p "$work/example"
+cp -r example/src "$work/example/"
+sed "s|path = \"..\"|path = \"$root\"|" example/Cargo.toml >"$work/example/Cargo.toml"
+doc_log=$(old_cargo doc --quiet --manifest-path "$work/example/Cargo.toml" 2>&1) || { echo "$doc_log" >&2; exit 1; }
 if [ -n "$doc_log" ]; then
     echo "old_rustc_test: FAIL: cargo doc of the example is not quiet:" >&2
     echo "$doc_log" >&2
     exit 1
 fi
-names=$(grep -o '#\[corresponds([a-z_0-9]*)\]' example/src/lib.rs | sed 's/.*(\(.*\)).*/\1/' | sort -u)
+names=$(grep -o '#\[corresponds([a-z_0-9]*)\]' "$work/example/src/lib.rs" | sed 's/.*(\(.*\)).*/\1/' | sort -u)
 [ -n "$names" ] || { echo "old_rustc_test: FAIL: example/src/lib.rs holds no binding" >&2; exit 1; }
 for name in $names; do
     line="This corresponds to <a href=\"https://[^\"]*/man3/$name.html\"><code>$name</code></a>."
