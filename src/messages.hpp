@@ -158,6 +158,10 @@ inline constexpr Str unread_module = ": the module `";                      // +
 inline constexpr Str unread_module_end = "` declared in it is not read";
 inline constexpr Str unread_attribute = ": the bindings in it are not checked";
 inline constexpr Str unread_attribute_too = "; the bindings in it are not checked";
+// A module declared in a macro call's body whose file is not found: a note,
+// since the macro may not keep the declaration.
+inline constexpr Str module_in_macro = " (declared in `";  // MODULE ERROR + … + NAME! + …
+inline constexpr Str module_in_macro_end = "`, which may not keep it)";
 // rustc's own refusal of `#[corresponds = VALUE]`, before it expands it
 // as if VALUE were in parentheses.
 inline constexpr Str key_value_attribute = "key-value macro attributes are not supported";

@@ -164,7 +164,7 @@ fn package_and_target_filters_narrow_the_set() {
 /// Module trees as rustc walks them, through the subcommand: a raw module
 /// name, each path `cfg_attr` may choose, the branches of `cfg_if!`, a
 /// `cfg_attr`-wrapped attribute marked with its predicate, and a note for a
-/// macro call the tool does not expand, which fails nothing.
+/// module that a macro call declares and whose file is missing, which fails nothing.
 #[test]
 fn module_trees_and_wrapped_attributes() {
     let dir = workspace("modules");
@@ -183,7 +183,8 @@ fn module_trees_and_wrapped_attributes() {
     assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected);
     assert!(
         list.stderr.starts_with(
-            "note: `platform::items!` is not expanded without a compiler: the module `hidden` declared in it is not read\n"
+            "note: file not found for module `hidden`; create file \"src/hidden.rs\" or \"src/hidden/mod.rs\" \
+             (declared in `platform::items!`, which may not keep it)\n"
         ),
         "{:?}",
         list
@@ -196,7 +197,7 @@ fn module_trees_and_wrapped_attributes() {
     assert_eq!(wrapped["cfg"].as_str(), Some("unix"));
     let note = lines.iter().find(|line| line.get("note").is_some()).expect("the note");
     assert_eq!(note["reason"].as_str(), Some("corresponds-message"));
-    assert!(note["rendered"].as_str().unwrap().starts_with("note: `platform::items!`"));
+    assert!(note["rendered"].as_str().unwrap().starts_with("note: file not found for module `hidden`"));
     assert_eq!(lines.last().unwrap()["notes"].as_usize(), 1);
 
     // Coverage counts the wrapped binding's C name as bound.

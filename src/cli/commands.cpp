@@ -159,6 +159,7 @@ private:
             } else {
                 bound_ += binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")";
                 if (!binding.cfg.empty()) bound_ += " [cfg(" + binding.cfg + ")]";
+                if (!binding.in_macro.empty()) bound_ += " [in " + binding.in_macro + "]";
                 bound_ += "\n";
             }
         });
@@ -229,6 +230,10 @@ private:
         if (!binding.cfg.empty()) {
             out.append(", \"cfg\": ");
             append_json_string(out, binding.cfg);
+        }
+        if (!binding.in_macro.empty()) {
+            out.append(", \"in_macro\": ");
+            append_json_string(out, binding.in_macro);
         }
         out.append("}\n");
     }

@@ -186,7 +186,11 @@ std::optional<ListedBinding> parse_listing_line(std::string_view line) {
         const std::string_view rest = line.substr(digits + 2);
         // The C name is an identifier: the last arrow is the one before it.
         std::string_view tail = rest;
-        std::string cfg;
+        std::string cfg, in_macro;
+        if (const size_t open = tail.rfind(" [in "); open != std::string_view::npos && tail.ends_with("!]")) {
+            in_macro = std::string(tail.substr(open + 5, tail.size() - open - 6));
+            tail = tail.substr(0, open);
+        }
         if (tail.ends_with(")]")) {
             const size_t open = tail.rfind(" [cfg(");
             if (open != std::string_view::npos) {
@@ -198,7 +202,8 @@ std::optional<ListedBinding> parse_listing_line(std::string_view line) {
         if (arrow == std::string_view::npos) return std::nullopt;
         return ListedBinding{std::string(line.substr(0, colon)),
                              std::string(line.substr(colon + 1, digits - colon - 1)),
-                             std::string(tail.substr(0, arrow)), std::string(tail.substr(arrow + 4)), std::move(cfg)};
+                             std::string(tail.substr(0, arrow)), std::string(tail.substr(arrow + 4)), std::move(cfg),
+                             std::move(in_macro)};
     }
     return std::nullopt;
 }

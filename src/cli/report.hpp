@@ -55,13 +55,15 @@ void append_cargo_line(std::string& out, std::string_view reason, const TargetCo
                        const std::string* rendered = nullptr);
 
 // One line of a listing, `FILE:LINE: RUST_PATH -> C_NAME`, with
-// ` [cfg(PREDICATE)]` after it when `cfg_attr` holds the attribute, taken apart.
+// ` [cfg(PREDICATE)]` after it when `cfg_attr` holds the attribute and
+// ` [in NAME!]` when a macro call's body holds it, taken apart.
 struct ListedBinding {
     std::string file;
     std::string line;
     std::string rust_path;
     std::string c_name;
-    std::string cfg;  // the predicate, or empty
+    std::string cfg;       // the predicate, or empty
+    std::string in_macro;  // the macro calls, `NAME!`, or empty
 };
 std::optional<ListedBinding> parse_listing_line(std::string_view line);
 

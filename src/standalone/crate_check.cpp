@@ -221,7 +221,16 @@ private:
                 }
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
             }
-            for (const std::string& error : lookup.errors) problem(place, "module_error", error, at);
+            for (const std::string& error : lookup.errors) {
+                if (declaration.in_macro.empty()) {
+                    problem(place, "module_error", error, at);
+                } else {
+                    // The macro may not keep the declaration, and rustc then looks for no file.
+                    note(place, error + std::string(view(messages::preview::module_in_macro)) + declaration.in_macro +
+                                    std::string(view(messages::preview::module_in_macro_end)),
+                         at);
+                }
+            }
         }
         return found;
     }
@@ -233,7 +242,11 @@ private:
             message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
         }
         if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
-        in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, source.spans[source.tokens[call.path].span]); });
+        note(place, message, source.spans[source.tokens[call.path].span]);
+    }
+
+    void note(const Place& place, std::string_view message, const SourceSpan& at) {
+        in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, at); });
         ++result_.notes;
     }
 

@@ -249,6 +249,7 @@ public:
         Expansion expansion;
         const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
+        expansion.in_macro = item.in_macro;
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
         const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded

@@ -66,6 +66,10 @@ struct Expansion {
     // The predicate under which rustc expands it as here, when `cfg_attr`
     // holds one of its attributes (`all(…)` of them when several do).
     std::string cfg;
+    // The macro calls at item level whose bodies hold the item, outermost
+    // first (`cfg_rt!, cfg_fs!`), read as items though rustc expands them
+    // first; empty when none does.
+    std::string in_macro;
     // What rustc itself refuses in the attributes before it calls the macro
     // (`#[corresponds = VALUE]`); the expansion goes on as rustc's does.
     std::vector<ErrorMessage> attribute_errors;

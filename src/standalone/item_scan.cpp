@@ -37,6 +37,17 @@ struct ScanScope {
     uint32_t path = 0;
     bool in_block = false;  // inside a block, where a module needs a `#[path]`
     bool module = false;    // the items of a module (the file's or an inline one's)
+    uint32_t call = 0;      // the innermost macro call whose body holds it (see CallNode); 0: none
+    bool call_body = false; // the body itself, read as items only when it reads as items
+};
+
+// A macro call at item level whose body is read as items, within those
+// around it; node 0 stands for none.
+struct CallNode {
+    uint32_t parent = 0;
+    uint32_t path = 0;   // its path's first record
+    std::string name;    // its path as written
+    uint32_t group = 0;  // its body's group
 };
 
 std::string joined_path(const std::string& path, std::string_view name) {
@@ -45,12 +56,27 @@ std::string joined_path(const std::string& path, std::string_view name) {
     return path + "::" + std::string(name);
 }
 
+// The names of a chain of nodes from node 0 (which has none) to `node`,
+// outermost first, each followed by `suffix`, between them `separator`.
+template <typename Node>
+std::string chain_text(const std::vector<Node>& nodes, uint32_t node, std::string_view separator,
+                       std::string_view suffix) {
+    std::vector<const std::string*> names;
+    for (; node != 0; node = nodes[node].parent) names.push_back(&nodes[node].name);
+    std::string text;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!text.empty()) text.append(separator);
+        text.append(**name).append(suffix);
+    }
+    return text;
+}
+
 class ItemScanner {
 public:
     explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
 
     ScanResult run() {
-        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true}};
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true, 0, false}};
         while (!pending.empty()) {
             ScanScope scope = std::move(pending.back());
             pending.pop_back();
@@ -72,6 +98,11 @@ private:
     void scan(const ScanScope& scope, std::vector<ScanScope>& pending) {
         trees_.clear();
         for (uint32_t index = scope.begin; index < scope.end; index = buffer_.at(index).end) trees_.push_back(index);
+        if (scope.call_body && !reads_as_items(scope)) {
+            const CallNode& call = calls_[scope.call];
+            note_unread(call.path, call.name, call.group);
+            return;
+        }
         size_t at = 0;
         while (at < trees_.size()) {
             if (scope.context != ScanContext::Other) {
@@ -180,17 +211,9 @@ private:
     // and another call at item level that holds `mod NAME;` or the attribute
     // is reported. Where it ends; none when the trees at `at` are no macro call.
     std::optional<size_t> macro_call(const ScanScope& scope, size_t at, std::vector<ScanScope>& pending) {
-        size_t bang = at;
-        if (separator_at(bang)) bang += 2;
-        if (!any_ident_at(bang)) return std::nullopt;
-        for (++bang; separator_at(bang) && any_ident_at(bang + 2);) bang += 3;
-        if (!punct_at(bang, '!') || !has(bang + 1) || !tree_at(bang + 1).is_group() ||
-            is_rejected_word(tree_at(bang - 1).as_ident().text())) {
-            return std::nullopt;
-        }
-        const size_t group = bang + 1;
-        size_t end = group + 1;
-        if (!tree_at(group).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
+        const std::optional<MacroCall> call = macro_call_at(at);
+        if (!call) return std::nullopt;
+        const size_t bang = call->bang, group = bang + 1, end = call->end;
         // `cfg_if`, `cfg_if::cfg_if` or `::cfg_if::cfg_if`.
         const size_t segments = (bang - at + (separator_at(at) ? 0 : 2)) / 3;
         const bool cfg_if = ident_at(bang - 1, "cfg_if") && (segments == 1 || (segments == 2 && ident_at(bang - 4, "cfg_if")));
@@ -198,7 +221,7 @@ private:
         const bool include = ident_at(bang - 1, "include") &&
                              (segments == 1 || (segments == 2 && (ident_at(bang - 4, "std") || ident_at(bang - 4, "core"))));
         if (include && scope.module && record_include(scope, at, group)) return end;
-        if (scope.context == ScanContext::Items) note_unread(trees_[at], compact(at, bang), trees_[group]);
+        if (scope.context == ScanContext::Items) queue_call_body(scope, at, bang, group, pending);
         return end;
     }
 
@@ -238,10 +261,90 @@ private:
             if (!conditional(at)) return false;
         }
         for (uint32_t branch : branches) {
-            pending.push_back(ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block, scope.module});
+            pending.push_back(
+                ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block, scope.module, scope.call, false});
         }
         return true;
     }
+
+    // The body of another macro call at item level, queued as items of the
+    // scope: rustc sees them only once the macro has expanded, which may
+    // wrap, drop or repeat them, but a body that reads as items is most often
+    // given back as written (under `#[cfg]`), and the walk follows every
+    // configuration at once already. Whether it does read so is known once
+    // its trees are at hand (reads_as_items).
+    void queue_call_body(const ScanScope& scope, size_t at, size_t bang, size_t group, std::vector<ScanScope>& pending) {
+        const uint32_t open = trees_[group];
+        calls_.push_back(CallNode{scope.call, trees_[at], compact(at, bang), open});
+        pending.push_back(ScanScope{open + 1, buffer_.at(open).end, ScanContext::Items, scope.path, scope.in_block,
+                                    scope.module, static_cast<uint32_t>(calls_.size() - 1), true});
+    }
+
+    // Whether the trees are items as a macro's `$($item:item)*` takes them:
+    // each one, after its attributes, an item by its keyword or a macro call,
+    // with no `$` fragment and no `#` that starts no attribute (as in
+    // `quote!`'s `#name`) outside the `macro_rules!` definitions among them.
+    bool reads_as_items(const ScanScope& scope) {
+        size_t at = 0;
+        while (is_inner_attribute(at)) at += 3;
+        while (at < trees_.size()) {
+            size_t body = at;
+            while (is_outer_attribute(body)) body += 2;
+            size_t end = 0;
+            if (item_kind(body)) {
+                end = item_end(body, true);
+            } else if (std::optional<MacroCall> call = macro_call_at(body)) {
+                end = call->end;
+            } else {
+                return false;
+            }
+            at = std::max(end, body + 1);
+        }
+        return !holds_fragments(scope.begin, scope.end);
+    }
+
+    // The macro call `PATH!(…)` at `at`: its `!`, and where it ends, with the
+    // `;` after parentheses or brackets; none when the trees at `at` are no
+    // macro call.
+    struct MacroCall {
+        size_t bang, end;
+    };
+    std::optional<MacroCall> macro_call_at(size_t at) const {
+        size_t bang = at;
+        if (separator_at(bang)) bang += 2;
+        if (!any_ident_at(bang)) return std::nullopt;
+        for (++bang; separator_at(bang) && any_ident_at(bang + 2);) bang += 3;
+        if (!punct_at(bang, '!') || !has(bang + 1) || !tree_at(bang + 1).is_group() ||
+            is_rejected_word(tree_at(bang - 1).as_ident().text())) {
+            return std::nullopt;
+        }
+        size_t end = bang + 2;
+        if (!tree_at(bang + 1).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
+        return MacroCall{bang, end};
+    }
+
+    // A `$`, or a `#` before anything but an attribute's brackets, in the
+    // records [begin, end), `macro_rules!` bodies left out.
+    bool holds_fragments(uint32_t begin, uint32_t end) const {
+        for (uint32_t at = begin; at < end; ++at) {
+            TokenTree token(buffer_, at);
+            if (token.is_ident("macro_rules") && at + 3 < end && TokenTree(buffer_, at + 1).is_punct('!') &&
+                TokenTree(buffer_, at + 2).is_ident() && TokenTree(buffer_, at + 3).is_group()) {
+                at = buffer_.at(at + 3).end - 1;
+                continue;
+            }
+            if (token.is_punct('$')) return true;
+            if (token.is_punct('#')) {
+                uint32_t next = at + 1;
+                if (next < end && TokenTree(buffer_, next).is_punct('!')) ++next;
+                if (next >= end || !TokenTree(buffer_, next).is_group(Delimiter::Bracket)) return true;
+            }
+        }
+        return false;
+    }
+
+    // The calls around a scope, outermost first: `cfg_rt!, cfg_fs!`.
+    std::string call_text(uint32_t node) const { return chain_text(calls_, node, ", ", "!"); }
 
     // `include!("FILE")`, with an optional trailing comma, as rustc takes it.
     // False when the group holds something else, such as `concat!(…)`.
@@ -324,6 +427,7 @@ private:
         item.begin = trees_[at];
         item.end = buffer_.at(trees_[end - 1]).end;
         item.scope = path_text(scope.path);
+        item.in_macro = call_text(scope.call);
         found_.push_back(std::move(item));
     }
 
@@ -449,21 +553,12 @@ private:
         return tree_at(at).is_group(Delimiter::Brace) ? ScanContext::Statements : ScanContext::Other;
     }
 
-    std::string path_text(uint32_t node) const {
-        std::vector<const std::string*> names;
-        for (; node != 0; node = paths_[node].parent) names.push_back(&paths_[node].name);
-        std::string text;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            if (!text.empty()) text.append("::");
-            text.append(**name);
-        }
-        return text;
-    }
+    std::string path_text(uint32_t node) const { return chain_text(paths_, node, "::", ""); }
 
     ScanScope group_scope(size_t at, ScanContext context, const ScanScope& outer) const {
         const uint32_t index = trees_[at];
         return ScanScope{index + 1, buffer_.at(index).end, context, outer.path,
-                         outer.in_block || context == ScanContext::Statements, false};
+                         outer.in_block || context == ScanContext::Statements, false, outer.call, false};
     }
 
     // The `#[path]` choices of the module whose attributes are [at, body).
@@ -480,6 +575,7 @@ private:
         module.paths = path_choices_of(at, body);
         module.in_block = scope.in_block;
         module.scope = path_text(scope.path);
+        module.in_macro = call_text(scope.call);
         for (uint32_t node = scope.path; node != 0; node = paths_[node].parent) {
             if (!paths_[node].module) {
                 module.in_block = true;
@@ -495,6 +591,7 @@ private:
     std::vector<uint32_t> trees_;  // the siblings being scanned
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
     std::vector<PathNode> paths_{PathNode{}};
+    std::vector<CallNode> calls_{CallNode{}};
     std::vector<AttributedItem> found_;
     std::vector<ModuleDeclaration> modules_;
     std::vector<IncludedFile> includes_;

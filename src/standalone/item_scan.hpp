@@ -40,6 +40,9 @@ struct AttributedItem {
     uint32_t begin = 0, end = 0;
     // The Rust path of the scope that holds the item ("" at the top level).
     std::string scope;
+    // The macro calls whose bodies hold it, outermost first (`cfg_rt!,
+    // cfg_fs!`); empty when none does.
+    std::string in_macro;
 };
 
 // The `#[path = "…"]` a module may take (see path_choices), in order; none
@@ -60,6 +63,7 @@ struct ModuleDeclaration {
     std::vector<InlineModule> inline_modules;
     bool in_block = false;  // in a function body or another block
     std::string scope;      // the Rust path of the scope that holds it
+    std::string in_macro;   // the macro calls whose bodies hold it (see AttributedItem)
 };
 
 // A macro call at item level that the scan does not read, whose tokens hold

@@ -239,9 +239,11 @@ rm -f "$libc" "$libm" "$empty"
 cd "$(dirname "$0")/crates/choices" || exit 1
 choices=$(cat <<'EOF'
 src/lib.rs:38: pid -> getpid
+src/lib.rs:46: put -> puts [in hidden!]
 src/lib.rs:47: random -> rand [cfg(feature = "one")]
 src/lib.rs:49: seed -> srand [cfg(feature = "one")]
 src/lib.rs:49: seed -> srandom [cfg(all(feature = "one", feature = "two"))]
+src/lib.rs:61: env -> getenv [in cfg_one!]
 src/async.rs:3: r#async::read -> aio_read
 src/async/inner.rs:1: r#async::inner::write -> aio_write
 src/type/mod.rs:1: r#type::kind -> typeof_
@@ -251,21 +253,21 @@ src/sys/mod.rs:1: sys::spawn -> system
 src/plain.rs:1: mixed::stop -> abort
 src/imp.rs:1: imp::parent -> getppid
 src/nested.rs:1: nested::leave -> exit
+src/declared.rs:1: declared::set -> setenv
 src/included/items.rs:1: length -> strlen
 src/included/deeper.rs:1: deeper::compare -> strcmp
 src/../included/wrapped.rs:1: wrapped::copy -> strcpy
 EOF
 )
 notes=$(cat <<'EOF'
-src/lib.rs:45:1: note: `hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read
-src/lib.rs:46:1: note: `hidden!` is not expanded without a compiler: the bindings in it are not checked
+src/lib.rs:45:11: note: file not found for module `unseen`; create file "src/unseen.rs" or "src/unseen/mod.rs" (declared in `hidden!`, which may not keep it)
 EOF
 )
 out=$("$tool" --list src/lib.rs 2>/dev/null); status=$?
 check "every choice of a module's file" "$choices" "$out"
 check "notes fail nothing" 0 "$status"
-check "macro calls that hold modules or bindings get notes" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
-check "a note in JSON" '{"line": 45, "note": "`hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read", "at": [45, 1, 45, 7]}' \
+check "a missing module of a macro call's body is a note" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
+check "a note in JSON" '{"line": 45, "note": "file not found for module `unseen`; create file \"src/unseen.rs\" or \"src/unseen/mod.rs\" (declared in `hidden!`, which may not keep it)", "at": [45, 11, 45, 14]}' \
     "$("$tool" --json src/lib.rs | grep -F '"note"' | head -1)"
 check_prefix "cfg_attr's predicate in JSON" '{"line": 47, "cfg": "feature = \"one\"", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F '"line": 47')"
@@ -280,7 +282,7 @@ cfg_if::cfg_if! {
 ::cfg_if::cfg_if! { if #[cfg(x)] { cfg_if! { if #[cfg(y)] { #[corresponds(c)] fn c() {} } } } }
 impl S { cfg_if! { if #[cfg(x)] { #[corresponds(d)] fn d() {} } else if #[cfg(y)] { #[corresponds(e)] fn e() {} } } }
 fn body() { cfg_if!(if #[cfg(x)] { #[corresponds(f)] fn f() {} }); }
-cfg_if! { #[corresponds(g)] fn g() {} }
+cfg_if! { if #[cfg(x)] { #[corresponds(g)] fn g() {} } garbage }
 EOF
 )
 out=$(printf '%s' "$cfg_if" | "$tool" --list 2>&1); status=$?

@@ -136,18 +136,49 @@ TEST(ItemScan, IncludeInModulesOnly) {
     EXPECT_EQ(includes, ":a.rs :b.rs m:c.rs f::n:d.rs :e.rs ");
 }
 
-TEST(ItemScan, MacroCallsNotedOnlyForWhatMatters) {
-    LexResult lexed = lex(
-        "println! { \"mod x;\" }\n"                          // a string, no module
-        "m! { #[corresponds(a)] fn a() {} }\n"
-        "m! { #[cfg_attr(unix, corresponds(b))] fn b() {} }\n"
-        "m! { #[other(c)] fn c() {} mod d { } }\n"            // neither
-        "fn f() { m! { mod in_body; } }\n");                  // not at item level
-    ASSERT_TRUE(lexed.ok());
-    ScanResult scan = scan_items(lexed.source);
-    ASSERT_EQ(scan.unread_macros.size(), 2u);
-    EXPECT_TRUE(scan.unread_macros[0].attribute && !scan.unread_macros[0].module);
-    EXPECT_TRUE(scan.unread_macros[1].attribute);
+// A macro call's body that reads as items is scanned as items of the scope
+// where the call stands, marked with the calls around it; one that reads
+// as no items is noted when it holds what would matter if it were read.
+TEST(ItemScan, MacroBodiesReadAsItemsOrNoted) {
+    struct Case {
+        const char* text;
+        const char* items;    // scope:function[in_macro] of each binding found
+        const char* modules;  // the modules declared
+        const char* notes;    // the calls noted, with what they hold
+    };
+    const Case cases[] = {
+        {"cfg_fs! { pub mod fs; #[corresponds(a)] pub fn a() {} }", ":a[cfg_fs!] ", "fs ", ""},
+        {"feature! { #![unix] #[cfg(x)] mod m { mod inner; } }", "", "m::inner ", ""},
+        {"impl S { cfg_rt!(#[corresponds(b)] fn b() {}); }", "S:b[cfg_rt!] ", "", ""},
+        {"a::outer! { inner! { #[corresponds(c)] fn c() {} } }", ":c[a::outer!, inner!] ", "", ""},
+        {"m! { macro_rules! r { ($x:expr) => {} } #[corresponds(d)] fn d() {} }", ":d[m!] ", "", ""},
+        {"m! { pub(crate) use x::y; static ref X: u8 = 1; mod n; }", "", "n ", ""},
+        {"println! { \"mod x;\" }", "", "", ""},  // a string, no module
+        {"m! { $x:item => #[corresponds(e)] fn e() {} }", "", "", "m:attribute "},
+        {"m! { #[corresponds(f)] fn #name() {} mod g; }", "", "", "m:g:attribute "},
+        {"m! { if #[cfg(x)] { mod hidden; } }", "", "", "m:hidden "},
+        {"m! { #[other(c)] fn c() {} mod d { } }", "", "", ""},  // nothing that matters
+        {"fn f() { m! { mod in_body; } }", "", "", ""},         // not at item level
+    };
+    for (const Case& c : cases) {
+        LexResult lexed = lex(c.text);
+        ASSERT_TRUE(lexed.ok()) << c.text;
+        ScanResult scan = scan_items(lexed.source);
+        std::string items, modules, notes;
+        for (const AttributedItem& item : scan.items) {
+            items += item.scope + ":" + function_name(lexed.source, item.trees) + "[" + item.in_macro + "] ";
+        }
+        for (const ModuleDeclaration& module : scan.modules) {
+            for (const InlineModule& outer : module.inline_modules) modules += outer.name + "::";
+            modules += module.name + " ";
+        }
+        for (const UnreadMacro& call : scan.unread_macros) {
+            notes += call.name + (call.module ? ":" + *call.module : "") + (call.attribute ? ":attribute" : "") + " ";
+        }
+        EXPECT_EQ(items, c.items) << c.text;
+        EXPECT_EQ(modules, c.modules) << c.text;
+        EXPECT_EQ(notes, c.notes) << c.text;
+    }
 }
 
 TEST(ItemScan, DeepCfgIfAndCfgAttr) {
