@@ -564,6 +564,20 @@ fn every_configuration_at_once() {
     assert_eq!(dropped, BTreeSet::from(["puts".to_owned()]), "the fixture's hidden! drops its items");
 }
 
+/// The attribute under the names `use` and `extern crate` give it, in the
+/// modules where they stand, through globs and imports of another module's
+/// names (tests/cli/crates/renames): the tool lists what rustc expands.
+#[test]
+fn attribute_names_as_rustc_resolves_them() {
+    let root = manifest_dir().join("tests").join("cli").join("crates").join("renames").join("src").join("lib.rs");
+    let mut rustc = expanded_bindings(&expand_with_cfgs(&root, &[]));
+    let mut tool = listed_bindings(&list_with_tool(&root));
+    assert!(rustc.len() >= 14, "the fixture's bindings, as rustc expands them: {:?}", rustc);
+    rustc.sort();
+    tool.sort();
+    assert_eq!(tool, rustc, "the tool's bindings, and rustc's");
+}
+
 /// The errors of the tool's JSON objects, failed expansions' and rustc's own
 /// refusals of attributes alike, sorted.
 fn all_tool_errors(values: &[Value]) -> Vec<Error> {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messages.hpp"
+#include "standalone/attribute_names.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
@@ -159,7 +160,7 @@ private:
                 return {};
             }
         }  // the text is no longer needed: spans keep their own positions
-        ScanResult scan = scan_items(source);
+        ScanResult scan = scan_with_names(module, source);
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
         ExpansionWriter writer(options_.format, out_, problems_, place);
@@ -173,6 +174,16 @@ private:
             }
         }
         return files;
+    }
+
+    // The file's items, found once more when a `use` gives the attribute
+    // other names in one of its scopes.
+    ScanResult scan_with_names(const ModuleFile& module, const LexedSource& source) {
+        ScanResult scan = scan_items(source);
+        const std::vector<AttributeNames> names =
+            names_.resolve_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+        if (std::all_of(names.begin(), names.end(), [](const AttributeNames& n) { return n.empty(); })) return scan;
+        return scan_items(source, &names);
     }
 
     // The file of `include!("FILE")`, relative to the including file's
@@ -260,6 +271,7 @@ private:
     Output& problems_;
     CrateCheckResult result_;
     std::unordered_set<std::string> visited_;  // canonical file and module path of each module read
+    CrateNames names_;                          // the attribute's names in the modules read
 };
 
 }  // namespace

@@ -73,7 +73,8 @@ std::string chain_text(const std::vector<Node>& nodes, uint32_t node, std::strin
 
 class ItemScanner {
 public:
-    explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
+    ItemScanner(const LexedSource& source, const std::vector<AttributeNames>* names)
+        : buffer_(source.buffer()), names_(names) {}
 
     ScanResult run() {
         std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true, 0, false}};
@@ -90,7 +91,10 @@ public:
                   [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
         std::sort(includes_.begin(), includes_.end(),
                   [](const IncludedFile& a, const IncludedFile& b) { return a.path < b.path; });
-        return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_)};
+        std::vector<ScopeNode> scopes;
+        for (const PathNode& node : paths_) scopes.push_back(ScopeNode{node.parent, node.name, node.module});
+        return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_),
+                          std::move(scopes), std::move(uses_)};
     }
 
 private:
@@ -113,13 +117,15 @@ private:
                 std::optional<size_t> marked;  // the first attribute that holds `corresponds`
                 bool under_cfg_attr = false;
                 size_t body = at;
+                const AttributeNames* names = names_of(scope.path);
                 for (; is_outer_attribute(body); body += 2) {
                     const RecordRange meta{trees_[body + 1] + 1, buffer_.at(trees_[body + 1]).end};
-                    const bool cfg_attr = holds_corresponds_in_cfg_attr(buffer_, meta);
+                    const bool cfg_attr = holds_corresponds_in_cfg_attr(buffer_, meta, names);
                     under_cfg_attr = under_cfg_attr || cfg_attr;
-                    if (!marked && (cfg_attr || corresponds_meta(buffer_, meta))) marked = body;
+                    if (!marked && (cfg_attr || corresponds_meta(buffer_, meta, names))) marked = body;
                 }
                 std::optional<ScannedKind> kind = item_kind(body);
+                if (kind) record_use(scope);
                 if (!kind && !marked) {
                     if (std::optional<size_t> end = macro_call(scope, body, pending)) {
                         at = *end;
@@ -343,6 +349,21 @@ private:
         return false;
     }
 
+    const AttributeNames* names_of(uint32_t node) const {
+        return names_ && node < names_->size() && !(*names_)[node].empty() ? &(*names_)[node] : nullptr;
+    }
+
+    // `use TREE;` or `extern crate NAME …;` whose keyword item_kind found.
+    void record_use(const ScanScope& scope) {
+        const size_t keyword = kind_keyword_;
+        const bool extern_crate = ident_at(keyword, "extern") && ident_at(keyword + 1, "crate");
+        if (!ident_at(keyword, "use") && !extern_crate) return;
+        size_t end = keyword + (extern_crate ? 2 : 1);
+        const uint32_t begin = has(end) ? trees_[end] : scope.end;
+        while (has(end) && !punct_at(end, ';')) ++end;
+        uses_.push_back(UseItem{scope.path, begin, has(end) ? trees_[end] : scope.end, extern_crate});
+    }
+
     // The calls around a scope, outermost first: `cfg_rt!, cfg_fs!`.
     std::string call_text(uint32_t node) const { return chain_text(calls_, node, ", ", "!"); }
 
@@ -428,6 +449,7 @@ private:
         item.end = buffer_.at(trees_[end - 1]).end;
         item.scope = path_text(scope.path);
         item.in_macro = call_text(scope.call);
+        if (const AttributeNames* names = names_of(scope.path)) item.names = *names;
         found_.push_back(std::move(item));
     }
 
@@ -592,6 +614,8 @@ private:
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
     std::vector<PathNode> paths_{PathNode{}};
     std::vector<CallNode> calls_{CallNode{}};
+    const std::vector<AttributeNames>* names_;
+    std::vector<UseItem> uses_;
     std::vector<AttributedItem> found_;
     std::vector<ModuleDeclaration> modules_;
     std::vector<IncludedFile> includes_;
@@ -600,9 +624,11 @@ private:
 
 }  // namespace
 
-std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run().items; }
+std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source, nullptr).run().items; }
 
-ScanResult scan_items(const LexedSource& source) { return ItemScanner(source).run(); }
+ScanResult scan_items(const LexedSource& source, const std::vector<AttributeNames>* names) {
+    return ItemScanner(source, names).run();
+}
 
 std::optional<std::string> string_value(std::string_view literal) {
     if (literal.starts_with('r')) {
@@ -630,15 +656,17 @@ std::optional<std::string> string_value(std::string_view literal) {
     return value;
 }
 
-std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
-    return corresponds_meta(buffer, RecordRange{brackets + 1, buffer.at(brackets).end});
+std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets,
+                                                       const AttributeNames* names) {
+    return corresponds_meta(buffer, RecordRange{brackets + 1, buffer.at(brackets).end}, names);
 }
 
-std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
+                                                   const AttributeNames* names) {
     for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
         TokenTree pound(buffer, at), brackets(buffer, at + 1);
         if (!pound.is_punct('#') || !brackets.is_group(Delimiter::Bracket)) return std::nullopt;
-        if (corresponds_argument(buffer, at + 1)) return at;
+        if (corresponds_argument(buffer, at + 1, names)) return at;
     }
     return std::nullopt;
 }

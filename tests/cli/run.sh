@@ -360,6 +360,24 @@ if command -v "$rustc" >/dev/null 2>&1; then
 fi
 rm -rf "$scratch" "$scratch.err"
 
+# The attribute's other names (fixture crates/renames, which
+# tests/agreement.rs compiles), and where they do not reach: not into child
+# modules without a glob, nor out of a function body, nor from a `use` of
+# something else under the same name.
+renames=$(cd "$(dirname "$0")/crates/renames" && "$tool" --list src/lib.rs 2>&1 | cut -d' ' -f2- | tr '\n' ';')
+check "the attribute's other names" "pid -> getpid;ids -> getppid;ids -> getuid;stop -> abort;random -> rand [cfg(all())];inline::gid -> getgid;body::length -> strlen;child::egid -> getegid;child::euid -> geteuid;child::leave -> exit;child::at_exit -> atexit;globbed::group -> getpgrp;globbed::deeper::session -> getsid;starred::nap -> sleep;" "$renames"
+unrelated=$(cat <<'EOF'
+use corresponds::corresponds as man;
+mod child { #[man(not_in_child)] fn f() {} }
+mod globbed { use super::*; #[man(glob)] fn f() {} mod deeper { #[man(not_in_grandchild)] fn f() {} } }
+fn body() { use corresponds::corresponds as local; }
+#[local(not_outside_the_body)] fn g() {}
+mod other { use elsewhere::man; use corresponds::other as page; #[page(not_another_item)] fn f() {} }
+mod alias { use other::man as again; #[again(not_from_a_module_without_it)] fn f() {} }
+EOF
+)
+check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob" "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
+
 # Bytes in and out as they are on every host: a 0x1A byte (the end of a
 # text-mode stream on Windows) does not end the input, and lines end in \n.
 out=$(printf '#[corresponds(x)] fn f() {} // \x1a\n#[corresponds(y)] fn g() {}\n' | "$tool" --list | od -An -c | tr -s ' \n' ' ')

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "standalone/attribute_names.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/lexer.hpp"
@@ -201,6 +202,38 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
     ASSERT_EQ(expansions[0].bindings.size(), 1u);
     EXPECT_EQ(expansions[0].bindings[0].cfg, "x");
     EXPECT_EQ(expansions[0].cfg, "x");
+}
+
+// The names a file's `use` and `extern crate` items give the attribute at
+// its top level: use trees in any shape, the crate under another name, and
+// nothing for imports of anything else.
+TEST(AttributeNames, UseTreesOfEveryShape) {
+    struct Case {
+        const char* text;
+        AttributeNames names;  // at the file's top level, in the order found
+    };
+    const Case cases[] = {
+        {"use corresponds::corresponds as man;", {"man"}},
+        {"pub(crate) use ::corresponds::corresponds as man;", {"man"}},
+        {"use corresponds::{corresponds as a, other, corresponds as b};", {"a", "b"}},
+        {"use {corresponds::{{corresponds as deep}}};", {"deep"}},
+        {"use corresponds::{self as c, corresponds as m};", {"c::corresponds", "m"}},
+        {"use corresponds as c; use c::corresponds as through;", {"c::corresponds", "through"}},
+        {"extern crate corresponds as c;", {"c::corresponds"}},
+        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;", {}},
+        {"use corresponds::corresponds as _;", {}},
+        {"use other::corresponds as man; use corresponds::other as page; use man as again;", {}},
+        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }", {"outer"}},
+    };
+    for (const Case& c : cases) {
+        LexResult lexed = lex(c.text);
+        ASSERT_TRUE(lexed.ok()) << c.text;
+        const ScanResult scan = scan_items(lexed.source);
+        CrateNames crate;
+        const std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
+        ASSERT_FALSE(names.empty()) << c.text;
+        EXPECT_EQ(names[0], c.names) << c.text;
+    }
 }
 
 }  // namespace
