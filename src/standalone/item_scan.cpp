@@ -299,6 +299,8 @@ private:
             size_t end = 0;
             if (item_kind(body)) {
                 end = item_end(body, true);
+                // item_end stops at a brace group, as in `use a::{b, c};` or `static S: T = T { … };`
+                if (punct_at(end, ';') && end > body && !punct_at(end - 1, ';')) ++end;
             } else if (std::optional<MacroCall> call = macro_call_at(body)) {
                 end = call->end;
             } else {
