@@ -154,6 +154,7 @@ TEST(ItemScan, MacroBodiesReadAsItemsOrNoted) {
         {"a::outer! { inner! { #[corresponds(c)] fn c() {} } }", ":c[a::outer!, inner!] ", "", ""},
         {"m! { macro_rules! r { ($x:expr) => {} } #[corresponds(d)] fn d() {} }", ":d[m!] ", "", ""},
         {"m! { pub(crate) use x::y; static ref X: u8 = 1; mod n; }", "", "n ", ""},
+        {"m! { pub use a::{b, c}; static S: T = T { x: 1 }; mod n; }", "", "n ", ""},
         {"println! { \"mod x;\" }", "", "", ""},  // a string, no module
         {"m! { $x:item => #[corresponds(e)] fn e() {} }", "", "", "m:attribute "},
         {"m! { #[corresponds(f)] fn #name() {} mod g; }", "", "", "m:g:attribute "},
