@@ -148,6 +148,19 @@ inline constexpr Str module_in_block =
 inline constexpr Str cannot_read = "couldn't read ";  // + `FILE`: REASON (os error N)
 inline constexpr Str circular_modules = "circular modules: ";  // + FILE -> … -> FILE
 inline constexpr Str recursive_include = "recursion limit reached while expanding `include!`";
+// Why a file is not read (after "couldn't read `FILE`: "): only regular
+// files are sources or symbol lists, and none past the size limit.
+inline constexpr Str fifo_file = "it is a FIFO (named pipe), not a regular file";
+inline constexpr Str character_device_file = "it is a character device, not a regular file";
+inline constexpr Str block_device_file = "it is a block device, not a regular file";
+inline constexpr Str socket_file = "it is a socket, not a regular file";
+inline constexpr Str other_file = "it is not a regular file";
+inline constexpr Str file_too_large = "it is larger than 1 GiB, the most that is read of one file";
+inline constexpr Str out_of_memory_reading = "out of memory";
+// What ends corresponds-expand when nothing else could go on (exit status 2).
+inline constexpr Str tool_out_of_memory = "out of memory; the run was stopped";
+inline constexpr Str tool_internal_error = "internal error, the run was stopped: ";  // + what
+inline constexpr Str tool_internal_error_unknown = "internal error of an unknown kind; the run was stopped";
 // A binding whose C name the library given by --symbols does not have.
 inline constexpr Str not_in_library = "the C library has no function ";  // + `NAME`
 inline constexpr Str dead_link = "; its manual link leads nowhere";

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,10 +158,7 @@ void use_binary_streams() {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    use_binary_streams();
+int run(int argc, char** argv) {
     std::string error;
     bool done = false;
     std::optional<Options> options = parse_options(argc, argv, error, done);
@@ -195,4 +194,26 @@ int main(int argc, char** argv) {
     }
     if (options->uncovered) write_coverage(out, options->format, *symbols, options->all_names);
     return result.ok() ? 0 : 1;
+}
+
+// The last resort: one line for what ended the run, never an abort.
+int fail(const char* what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "corresponds-expand: %s\n", what);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    use_binary_streams();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(std::string(view(text::tool_out_of_memory)).c_str());
+    } catch (const std::exception& error) {
+        return fail((std::string(view(text::tool_internal_error)) + error.what()).c_str());
+    } catch (...) {
+        return fail(std::string(view(text::tool_internal_error_unknown)).c_str());
+    }
 }

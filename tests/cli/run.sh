@@ -10,7 +10,9 @@
 set -u
 tool=$1
 shift
+runner_used=
 if [ $# -gt 0 ]; then
+    runner_used=1
     # A wrapper stands for the tool, so that every check runs it alike.
     wrapper=$(mktemp -d)
     trap 'rm -rf "$wrapper"' EXIT
@@ -377,6 +379,62 @@ mod alias { use other::man as again; #[again(not_from_a_module_without_it)] fn f
 EOF
 )
 check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob" "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
+
+# Hostile files: only regular files are read as sources and symbol lists;
+# a FIFO (which would block), a device, a socket or a file past the size
+# limit gets rustc's error where it is named, and the walk goes on. A root
+# that is a device still reads (/dev/null: an empty crate).
+hostile=$(mktemp -d)
+mkdir -p "$hostile/src"
+printf 'mod fifo;\n#[path = "/dev/zero"] mod zero;\ninclude!("socket.rs");\nmod big;\n#[corresponds(getpid)] fn pid() {}\n' \
+    > "$hostile/src/lib.rs"
+if mkfifo "$hostile/src/fifo.rs" 2>/dev/null && truncate -s 1073741825 "$hostile/src/big.rs" 2>/dev/null &&
+   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$hostile/src/socket.rs" 2>/dev/null; then
+    out=$(cd "$hostile" && timeout 20 "$tool" --list src/lib.rs 2>&1); status=$?
+    check "hostile files end with errors where they are named" 'src/lib.rs:5: pid -> getpid
+src/lib.rs:2:23: error: couldn'"'"'t read `/dev/zero`: it is a character device, not a regular file
+src/lib.rs:3:1: error: couldn'"'"'t read `src/socket.rs`: it is a socket, not a regular file
+src/lib.rs:1:1: error: couldn'"'"'t read `src/fifo.rs`: it is a FIFO (named pipe), not a regular file
+src/lib.rs:4:1: error: couldn'"'"'t read `src/big.rs`: it is larger than 1 GiB, the most that is read of one file' "$out"
+    check "status after hostile files" 1 "$status"
+    out=$(timeout 20 "$tool" --symbols "$hostile/src/fifo.rs" /dev/null 2>&1); status=$?
+    check "a FIFO as the symbol list" "corresponds-expand: couldn't read \`$hostile/src/fifo.rs\`: it is a FIFO (named pipe), not a regular file" \
+        "$(printf '%s\n' "$out" | head -1)"
+    check "status with a FIFO as the symbol list" 2 "$status"
+    check "a device as the root reads as rustc reads it" "" "$(timeout 20 "$tool" --list /dev/null 2>&1)"
+fi
+rm -rf "$hostile"
+
+# Memory that runs out ends the run with one line and status 2, never an
+# abort: while a file is read (rustc's "couldn't read"), or anywhere else.
+# Only where the tool starts at all under the limit (not under a sanitizer).
+if [ -z "${runner_used:-}" ] && (ulimit -v 200000; "$tool" --list /dev/null) >/dev/null 2>&1; then
+    out=$( (ulimit -v 200000; timeout 60 "$tool" /dev/zero) 2>&1 | head -1); status=$?
+    check "an endless root in little memory" "corresponds-expand: couldn't read \`/dev/zero\`: out of memory" "$out"
+    many=$(mktemp)
+    awk 'BEGIN { for (i = 0; i < 200000; i++) printf "#[corresponds(f%d)] fn f%d() { let x = [1, 2, 3]; }\n", i, i }' > "$many"
+    out=$( (ulimit -v 60000; timeout 60 "$tool" --list "$many") 2>&1 >/dev/null); status=$?
+    check "memory that runs out at the entry point" "corresponds-expand: out of memory; the run was stopped" "$out"
+    check "status when memory runs out" 2 "$status"
+    rm -f "$many"
+fi
+
+# Deep module directories: every level read, each binding under its whole
+# module path, and past PATH_MAX the system's own words (the time it takes
+# at 2,000 levels is measured in benches/deep_modules.sh).
+deep=$(mktemp -d)
+(cd "$deep" && mkdir src && echo 'mod a;' > src/lib.rs && dir=src &&
+ for i in $(seq 1 300); do printf 'mod a;\n#[corresponds(f%d)] pub fn f() {}\n' "$i" > "$dir/a.rs"; dir=$dir/a; mkdir "$dir"; done)
+out=$(cd "$deep" && "$tool" --list src/lib.rs 2>&1); status=$?
+check "300 levels of module directories" "300 $(printf 'a::%.0s' $(seq 1 300))f -> f300" \
+    "$(printf '%s\n' "$out" | grep -c ' -> ') $(printf '%s\n' "$out" | grep ' -> f300$' | sed 's/^[^ ]* //')"
+check "the module past the deepest is missing" 1 "$status"
+long=$(printf 'm%.0s' $(seq 1 200))
+(cd "$deep" && mkdir long && cd long && echo "mod $long;" > lib.rs &&
+ for i in $(seq 1 25); do printf 'mod %s;\n' "$long" > "$long.rs"; mkdir "$long"; cd "$long" || exit 1; done)
+out=$(cd "$deep" && "$tool" --list long/lib.rs 2>&1 | grep -o '`: .*' | sort -u)
+check "a path past PATH_MAX" '`: File name too long (os error 36)' "$out"
+rm -rf "$deep"
 
 # Bytes in and out as they are on every host: a 0x1A byte (the end of a
 # text-mode stream on Windows) does not end the input, and lines end in \n.
