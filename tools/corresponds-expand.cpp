@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/crate_check.hpp"
-#include "standalone/view.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -27,8 +26,7 @@
 namespace {
 
 using namespace corresponds::standalone;
-using corresponds::view;
-namespace text = corresponds::messages::preview;
+namespace text = corresponds::messages::standalone;
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
@@ -170,15 +168,15 @@ int run(int argc, char** argv) {
     for (const char* file : options->symbols) {
         std::string text;
         if (std::optional<std::string> why = read_text_file(file, text)) {
-            return usage_error(std::string(view(text::cannot_read)) + "`" + file + "`: " + *why);
+            return usage_error(text::cannot_read(file, *why));
         }
         size_t bad_line = 0;
         const std::optional<size_t> names = symbols->add_text(text, bad_line);
         if (!names) {
-            return usage_error(std::string(file) + ":" + std::to_string(bad_line) + ": neither a name nor a line of nm output");
+            return usage_error(text::not_a_symbol_line(file, std::to_string(bad_line)));
         }
         if (*names == 0) {
-            std::fprintf(stderr, "warning: %s%s\n", file, std::string(view(text::no_symbols)).c_str());
+            std::fprintf(stderr, "warning: %s\n", text::no_symbols(file).c_str());
         }
     }
     CrateCheckOptions check;
@@ -189,17 +187,16 @@ int run(int argc, char** argv) {
     Output& problems = options->format == Format::Json ? out : errors;
     const CrateCheckResult result = check_crate(options->root, check, out, problems);
     if (result.root_error) {
-        return usage_error(std::string(view(text::cannot_read)) + "`" + options->root + "`: " +
-                           *result.root_error);
+        return usage_error(text::cannot_read(options->root, *result.root_error));
     }
     if (options->uncovered) write_coverage(out, options->format, *symbols, options->all_names);
     return result.ok() ? 0 : 1;
 }
 
 // The last resort: one line for what ended the run, never an abort.
-int fail(const char* what) {
+int fail(const std::string& line) {
     std::fflush(stdout);
-    std::fprintf(stderr, "corresponds-expand: %s\n", what);
+    std::fprintf(stderr, "%s\n", line.c_str());
     return 2;
 }
 
@@ -210,10 +207,10 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        return fail(std::string(view(text::tool_out_of_memory)).c_str());
+        return fail(std::string(text::tool_out_of_memory));
     } catch (const std::exception& error) {
-        return fail((std::string(view(text::tool_internal_error)) + error.what()).c_str());
+        return fail(text::tool_internal_error(error.what()));
     } catch (...) {
-        return fail(std::string(view(text::tool_internal_error_unknown)).c_str());
+        return fail(std::string(text::tool_internal_error_unknown));
     }
 }

@@ -9,7 +9,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "cli/version.hpp"
-#include "messages.hpp"
+#include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
@@ -71,8 +71,7 @@ public:
 
     int finish() {
         if (options_.command == Command::Expand && options_.rust_path && !found_ && totals_.errors == 0) {
-            write(stderr, "error: " + std::string(view(text::no_binding_listed)) + "`" + *options_.rust_path + "`" +
-                              std::string(view(text::list_hint)) + "\n");
+            write(stderr, "error: " + text::no_binding_listed(*options_.rust_path) + "\n");
             return 1;
         }
         if (options_.command == Command::Coverage) coverage();
@@ -101,7 +100,7 @@ private:
         if (result.root_error) {
             report_.add_message(
                 "error",
-                std::string(view(messages::preview::cannot_read)) + "`" + context.root + "`: " + *result.root_error, "",
+                messages::standalone::cannot_read(context.root, *result.root_error), "",
                 context, out);
             ++totals_.errors;
         }
@@ -285,8 +284,7 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     std::error_code cd_error;
     fs::current_path(path_from_utf8(workspace->root), cd_error);
     if (cd_error)
-        return workspace_error(std::string(view(messages::preview::cannot_read)) + "`" + workspace->root +
-                               "`: " + cd_error.message());
+        return workspace_error(messages::standalone::cannot_read(workspace->root, cd_error.message()));
     WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
     for (const SelectedTarget& selected : *targets) {
         run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});

@@ -1,23 +1,20 @@
 #include "standalone/crate.hpp"
 #include "standalone/paths.hpp"
-#include "standalone/view.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 
 namespace corresponds::standalone {
 
 namespace fs = std::filesystem;
-namespace text = messages::preview;
+namespace text = messages::standalone;
 
 namespace {
 
-std::string quoted_path(const fs::path& path) { return "\"" + utf8_of(path) + "\""; }
-std::string backquoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
 
 // The name a module's files and directory take: `async` for `r#async`.
@@ -60,11 +57,11 @@ ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declara
     if (path) {
         const fs::path file = place.directory / path_from_utf8(*path);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            return {{}, {std::string(view(text::cannot_read)) + backquoted(utf8_of(file)) + ": " + *why}};
+            return {{}, {text::cannot_read(utf8_of(file), *why)}};
         }
         return {{ModuleFile{file, module_path, file.parent_path(), std::nullopt}}, {}};
     }
-    if (declaration.in_block) return {{}, {std::string(view(text::module_in_block))}};
+    if (declaration.in_block) return {{}, {std::string(text::module_in_block)}};
     const std::string name = file_name(declaration.name);
     const fs::path base = place.relative ? place.directory / path_from_utf8(*place.relative) : place.directory;
     const fs::path plain = base / path_from_utf8(name + ".rs");
@@ -73,18 +70,16 @@ ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declara
     for (const FileProbe* probe : {&plain_probe, &mod_rs_probe}) {
         if (probe->error) {
             const fs::path& file = probe == &plain_probe ? plain : mod_rs;
-            return {{}, {std::string(view(text::cannot_read)) + backquoted(utf8_of(file)) + ": " + *probe->error}};
+            return {{}, {text::cannot_read(utf8_of(file), *probe->error)}};
         }
     }
     const bool has_plain = plain_probe.found, has_mod_rs = mod_rs_probe.found;
     if (has_plain && has_mod_rs) {
-        return {{}, {std::string(view(text::module_found_twice)) + backquoted(name) + " found at both " +
-                     quoted_path(plain) + " and " + quoted_path(mod_rs)}};
+        return {{}, {text::module_found_twice(name, utf8_of(plain), utf8_of(mod_rs))}};
     }
     if (has_plain) return {{ModuleFile{plain, module_path, plain.parent_path(), name}}, {}};
     if (has_mod_rs) return {{ModuleFile{mod_rs, module_path, mod_rs.parent_path(), std::nullopt}}, {}};
-    return {{}, {std::string(view(text::module_not_found)) + backquoted(name) + std::string(view(text::module_create)) +
-                 quoted_path(plain) + " or " + quoted_path(mod_rs)}};
+    return {{}, {text::module_not_found(name, utf8_of(plain), utf8_of(mod_rs))}};
 }
 
 }  // namespace
@@ -156,14 +151,14 @@ FileProbe probe_module_file(const fs::path& file) {
 }
 
 std::optional<std::string> not_regular_reason(fs::file_type type) {
-    namespace text = messages::preview;
+    namespace text = messages::standalone;
     switch (type) {
         case fs::file_type::regular: return std::nullopt;
-        case fs::file_type::fifo: return std::string(view(text::fifo_file));
-        case fs::file_type::character: return std::string(view(text::character_device_file));
-        case fs::file_type::block: return std::string(view(text::block_device_file));
-        case fs::file_type::socket: return std::string(view(text::socket_file));
-        default: return std::string(view(text::other_file));
+        case fs::file_type::fifo: return std::string(text::fifo_file);
+        case fs::file_type::character: return std::string(text::character_device_file);
+        case fs::file_type::block: return std::string(text::block_device_file);
+        case fs::file_type::socket: return std::string(text::socket_file);
+        default: return std::string(text::other_file);
     }
 }
 

@@ -14,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "messages.hpp"
 #include "standalone/attribute_names.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
@@ -33,12 +33,12 @@ std::optional<std::string> read_stream(std::FILE* file, std::string& out) {
     size_t got;
     try {
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            if (out.size() + got > kMaxFileSize) return std::string(view(messages::preview::file_too_large));
+            if (out.size() + got > kMaxFileSize) return std::string(messages::standalone::file_too_large);
             out.append(chunk, got);
         }
     } catch (const std::bad_alloc&) {
         out = std::string();  // the memory back for the rest of the walk
-        return std::string(view(messages::preview::out_of_memory_reading));
+        return std::string(messages::standalone::out_of_memory_reading);
     }
     if (std::ferror(file)) return os_error_reason(errno);
     return std::nullopt;
@@ -76,9 +76,9 @@ std::FILE* open_file(const fs::path& path, bool any_kind, std::string& why) {
     } else if (S_ISDIR(status.st_mode)) {
         refused = os_error_reason(EISDIR);
     } else if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > kMaxFileSize) {
-        refused = std::string(view(messages::preview::file_too_large));
+        refused = std::string(messages::standalone::file_too_large);
     } else if (!S_ISREG(status.st_mode) && !any_kind) {
-        refused = not_regular_reason(fs::status(path).type()).value_or(std::string(view(messages::preview::other_file)));
+        refused = not_regular_reason(fs::status(path).type()).value_or(std::string(messages::standalone::other_file));
     }
     std::FILE* file = refused ? nullptr : ::fdopen(fd, "rb");
     if (!file) {
@@ -135,11 +135,9 @@ public:
                 options_.symbols->mark_bound(binding.c_name);
                 continue;
             }
-            namespace text = messages::preview;
             in_order(out_, problems_, [&] {
                 write_problem(problems_, options_.format, place_, "symbol_error",
-                              std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
-                                  std::string(view(text::dead_link)),
+                              messages::standalone::not_in_library(binding.c_name),
                               binding.argument);
             });
             ++result_.errors;
@@ -253,7 +251,7 @@ private:
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
                 problem(Place{declared.file, declared.json_file, declared.module_path}, "module_error",
-                        std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, declared.at);
+                        messages::standalone::cannot_read(name, *why), declared.at);
                 return {};
             }
             ++result_.files;
@@ -298,16 +296,16 @@ private:
     // it cannot be read, includes itself, or was read already in that module.
     std::optional<Pending> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                     const IncludedFile& include, size_t link) {
-        namespace text = messages::preview;
+        namespace text = messages::standalone;
         const SourceSpan at = source.spans[source.tokens[include.path].span];
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, "module_error", std::string(view(text::cannot_read)) + "`" + utf8_of(file) + "`: " + *why, at);
+            problem(place, "module_error", text::cannot_read(utf8_of(file), *why), at);
             return std::nullopt;
         }
         std::string identity = identity_of(file);
         if (link_of(link, identity) != kNoFile) {
-            problem(place, "module_error", view(text::recursive_include), at);
+            problem(place, "module_error", text::recursive_include, at);
             return std::nullopt;
         }
         std::string module_path = module.module_path;
@@ -334,9 +332,9 @@ private:
                         files.push_back(&chain_[at_link].given);
                         if (at_link == cycle) break;
                     }
-                    std::string chain(view(messages::preview::circular_modules));
+                    std::string chain;
                     for (auto given = files.rbegin(); given != files.rend(); ++given) chain += utf8_of(**given) + " -> ";
-                    problem(place, "module_error", chain + utf8_of(file.file), at);
+                    problem(place, "module_error", messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(identity + '\n' + file.module_path).second) {
@@ -348,9 +346,7 @@ private:
                     problem(place, "module_error", error, at);
                 } else {
                     // The macro may not keep the declaration, and rustc then looks for no file.
-                    note(place, error + std::string(view(messages::preview::module_in_macro)) + declaration.in_macro +
-                                    std::string(view(messages::preview::module_in_macro_end)),
-                         at);
+                    note(place, messages::standalone::module_in_macro(error, declaration.in_macro), at);
                 }
             }
         }
@@ -358,13 +354,9 @@ private:
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
-        namespace text = messages::preview;
-        std::string message = "`" + call.name + "!`" + std::string(view(text::unread_macro));
-        if (call.module) {
-            message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
-        }
-        if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
-        note(place, message, source.spans[source.tokens[call.path].span]);
+        const std::string* module = call.module ? &*call.module : nullptr;
+        note(place, messages::standalone::unread_macro(call.name, module, call.attribute),
+             source.spans[source.tokens[call.path].span]);
     }
 
     void note(const Place& place, std::string_view message, const SourceSpan& at) {
@@ -425,7 +417,7 @@ std::optional<std::string> read_text_file(const fs::path& path, std::string& tex
             text.reserve(size);  // no copy as it grows
         } catch (const std::bad_alloc&) {
             std::fclose(file);
-            return std::string(view(messages::preview::out_of_memory_reading));
+            return std::string(messages::standalone::out_of_memory_reading);
         }
     }
     std::optional<std::string> failed = read_stream(file, text);

@@ -7,7 +7,8 @@
 
 #include "diagnostic.hpp"
 #include "expand.hpp"
-#include "messages.hpp"
+#include "../messages.hpp"  // the core's, not this directory's
+#include "standalone/messages.hpp"
 #include "standalone/attributes.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/literal_string.hpp"
@@ -281,7 +282,7 @@ public:
         for (int turn = 0;; ++turn) {
             if (call.key_value) {
                 expansion.attribute_errors.push_back(
-                    ErrorMessage{std::string(view(messages::preview::key_value_attribute)), spans[0], spans[0]});
+                    ErrorMessage{std::string(messages::standalone::key_value_attribute), spans[0], spans[0]});
             }
             // The call site once more, for the tokens it gives once the next attribute's is at 0.
             const uint32_t call_site = spans.add(spans.range(0));
