@@ -11,6 +11,10 @@ set -u
 tool=$1
 shift
 runner_used=
+# FIFOs, devices, sockets and paths past PATH_MAX are POSIX's: the checks of
+# them are left out for a Windows host's tool.
+posix_host=1
+case "$tool" in *.exe) posix_host= ;; esac
 if [ $# -gt 0 ]; then
     runner_used=1
     # A wrapper stands for the tool, so that every check runs it alike.
@@ -388,7 +392,7 @@ hostile=$(mktemp -d)
 mkdir -p "$hostile/src"
 printf 'mod fifo;\n#[path = "/dev/zero"] mod zero;\ninclude!("socket.rs");\nmod big;\n#[corresponds(getpid)] fn pid() {}\n' \
     > "$hostile/src/lib.rs"
-if mkfifo "$hostile/src/fifo.rs" 2>/dev/null && truncate -s 1073741825 "$hostile/src/big.rs" 2>/dev/null &&
+if [ -n "$posix_host" ] && mkfifo "$hostile/src/fifo.rs" 2>/dev/null && truncate -s 1073741825 "$hostile/src/big.rs" 2>/dev/null &&
    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$hostile/src/socket.rs" 2>/dev/null; then
     out=$(cd "$hostile" && timeout 20 "$tool" --list src/lib.rs 2>&1); status=$?
     check "hostile files end with errors where they are named" 'src/lib.rs:5: pid -> getpid
@@ -422,19 +426,21 @@ fi
 # Deep module directories: every level read, each binding under its whole
 # module path, and past PATH_MAX the system's own words (the time it takes
 # at 2,000 levels is measured in benches/deep_modules.sh).
-deep=$(mktemp -d)
-(cd "$deep" && mkdir src && echo 'mod a;' > src/lib.rs && dir=src &&
- for i in $(seq 1 300); do printf 'mod a;\n#[corresponds(f%d)] pub fn f() {}\n' "$i" > "$dir/a.rs"; dir=$dir/a; mkdir "$dir"; done)
-out=$(cd "$deep" && "$tool" --list src/lib.rs 2>&1); status=$?
-check "300 levels of module directories" "300 $(printf 'a::%.0s' $(seq 1 300))f -> f300" \
-    "$(printf '%s\n' "$out" | grep -c ' -> ') $(printf '%s\n' "$out" | grep ' -> f300$' | sed 's/^[^ ]* //')"
-check "the module past the deepest is missing" 1 "$status"
-long=$(printf 'm%.0s' $(seq 1 200))
-(cd "$deep" && mkdir long && cd long && echo "mod $long;" > lib.rs &&
- for i in $(seq 1 25); do printf 'mod %s;\n' "$long" > "$long.rs"; mkdir "$long"; cd "$long" || exit 1; done)
-out=$(cd "$deep" && "$tool" --list long/lib.rs 2>&1 | grep -o '`: .*' | sort -u)
-check "a path past PATH_MAX" '`: File name too long (os error 36)' "$out"
-rm -rf "$deep"
+if [ -n "$posix_host" ]; then
+    deep=$(mktemp -d)
+    (cd "$deep" && mkdir src && echo 'mod a;' > src/lib.rs && dir=src &&
+     for i in $(seq 1 300); do printf 'mod a;\n#[corresponds(f%d)] pub fn f() {}\n' "$i" > "$dir/a.rs"; dir=$dir/a; mkdir "$dir"; done)
+    out=$(cd "$deep" && "$tool" --list src/lib.rs 2>&1); status=$?
+    check "300 levels of module directories" "300 $(printf 'a::%.0s' $(seq 1 300))f -> f300" \
+        "$(printf '%s\n' "$out" | grep -c ' -> ') $(printf '%s\n' "$out" | grep ' -> f300$' | sed 's/^[^ ]* //')"
+    check "the module past the deepest is missing" 1 "$status"
+    long=$(printf 'm%.0s' $(seq 1 200))
+    (cd "$deep" && mkdir long && cd long && echo "mod $long;" > lib.rs &&
+     for i in $(seq 1 25); do printf 'mod %s;\n' "$long" > "$long.rs"; mkdir "$long"; cd "$long" || exit 1; done)
+    out=$(cd "$deep" && "$tool" --list long/lib.rs 2>&1 | grep -o '`: .*' | sort -u)
+    check "a path past PATH_MAX" '`: File name too long (os error 36)' "$out"
+    rm -rf "$deep"
+fi
 
 # Bytes in and out as they are on every host: a 0x1A byte (the end of a
 # text-mode stream on Windows) does not end the input, and lines end in \n.
