@@ -332,23 +332,33 @@ private:
     }
 
     // A `$`, or a `#` before anything but an attribute's brackets, in the
-    // records [begin, end), `macro_rules!` bodies left out.
-    bool holds_fragments(uint32_t begin, uint32_t end) const {
-        for (uint32_t at = begin; at < end; ++at) {
+    // records [begin, end), `macro_rules!` bodies left out. The file's such
+    // tokens are counted once, so that nested calls cost no scan per level.
+    bool holds_fragments(uint32_t begin, uint32_t end) {
+        if (fragments_before_.empty()) count_fragments();
+        return fragments_before_[end] != fragments_before_[begin];
+    }
+
+    void count_fragments() {
+        const uint32_t size = buffer_.size();
+        fragments_before_.assign(size + 1, 0);
+        uint32_t count = 0;
+        for (uint32_t at = 0; at < size; ++at) {
+            fragments_before_[at] = count;
             TokenTree token(buffer_, at);
-            if (token.is_ident("macro_rules") && at + 3 < end && TokenTree(buffer_, at + 1).is_punct('!') &&
+            if (token.is_ident("macro_rules") && at + 3 < size && TokenTree(buffer_, at + 1).is_punct('!') &&
                 TokenTree(buffer_, at + 2).is_ident() && TokenTree(buffer_, at + 3).is_group()) {
-                at = buffer_.at(at + 3).end - 1;
+                for (const uint32_t skip = buffer_.at(at + 3).end; at + 1 < skip;) fragments_before_[++at] = count;
                 continue;
             }
-            if (token.is_punct('$')) return true;
+            if (token.is_punct('$')) ++count;
             if (token.is_punct('#')) {
                 uint32_t next = at + 1;
-                if (next < end && TokenTree(buffer_, next).is_punct('!')) ++next;
-                if (next >= end || !TokenTree(buffer_, next).is_group(Delimiter::Bracket)) return true;
+                if (next < size && TokenTree(buffer_, next).is_punct('!')) ++next;
+                if (next >= size || !TokenTree(buffer_, next).is_group(Delimiter::Bracket)) ++count;
             }
         }
-        return false;
+        fragments_before_[size] = count;
     }
 
     const AttributeNames* names_of(uint32_t node) const {
@@ -616,6 +626,7 @@ private:
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
     std::vector<PathNode> paths_{PathNode{}};
     std::vector<CallNode> calls_{CallNode{}};
+    std::vector<uint32_t> fragments_before_;  // the fragment tokens before each record (holds_fragments)
     const std::vector<AttributeNames>* names_;
     std::vector<UseItem> uses_;
     std::vector<AttributedItem> found_;

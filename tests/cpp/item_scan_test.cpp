@@ -191,6 +191,14 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
     ASSERT_TRUE(lexed.ok());
     EXPECT_EQ(find_attributed_items(lexed.source).size(), 1u);
 
+    // Each body is looked at for fragments once, however deep the calls.
+    lexed = lex(repeated("m! { ", depth) + "#[corresponds(x)] fn f() {}" + repeated(" }", depth));
+    ASSERT_TRUE(lexed.ok());
+    EXPECT_EQ(find_attributed_items(lexed.source).size(), 1u);
+    lexed = lex(repeated("m! { ", depth) + "$x #[corresponds(x)] fn f() {}" + repeated(" }", depth));
+    ASSERT_TRUE(lexed.ok());
+    EXPECT_EQ(find_attributed_items(lexed.source).size(), 0u);
+
     std::string nested_attr = "#[" + repeated("cfg_attr(x, inline, ", depth) + "corresponds(x)" +
                               repeated(")", depth) + "] fn f() {}";
     lexed = lex(nested_attr);
