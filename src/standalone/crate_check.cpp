@@ -44,6 +44,15 @@ std::optional<std::string> read_stream(std::FILE* file, std::string& out) {
     return std::nullopt;
 }
 
+#ifndef _WIN32
+// Whether the file is this process's standard input (`/dev/stdin`), which is
+// read whatever it is, as `-` is.
+bool is_standard_input(const struct stat& file) {
+    struct stat input {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+#endif
+
 // Opens a file to read, or says why not. Only a regular file is opened
 // unless `any_kind`; on POSIX it is opened without blocking, as a FIFO
 // would block until someone writes to it, and looked at once it is open.
@@ -77,7 +86,7 @@ std::FILE* open_file(const fs::path& path, bool any_kind, std::string& why) {
         refused = os_error_reason(EISDIR);
     } else if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > kMaxFileSize) {
         refused = std::string(messages::standalone::file_too_large);
-    } else if (!S_ISREG(status.st_mode) && !any_kind) {
+    } else if (!S_ISREG(status.st_mode) && !any_kind && !is_standard_input(status)) {
         refused = not_regular_reason(fs::status(path).type()).value_or(std::string(messages::standalone::other_file));
     }
     std::FILE* file = refused ? nullptr : ::fdopen(fd, "rb");

@@ -65,7 +65,8 @@ inline constexpr uint64_t kMaxFileSize = uint64_t{1} << 30;
 // out or the file is larger than kMaxFileSize. Only a regular file is read,
 // and nothing else is opened in a way that blocks (a FIFO), unless
 // `any_kind`, as for a crate root: a device such as /dev/null reads as
-// empty, as rustc reads it, and a pipe to its end.
+// empty, as rustc reads it, and a pipe to its end. Standard input, by `-`
+// or as `/dev/stdin`, is read whatever it is.
 std::optional<std::string> read_text_file(const std::filesystem::path& path, std::string& text, bool any_kind = false);
 
 }  // namespace corresponds::standalone

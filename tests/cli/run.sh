@@ -406,6 +406,10 @@ src/lib.rs:4:1: error: couldn'"'"'t read `src/big.rs`: it is larger than 1 GiB, 
         "$(printf '%s\n' "$out" | head -1)"
     check "status with a FIFO as the symbol list" 2 "$status"
     check "a device as the root reads as rustc reads it" "" "$(timeout 20 "$tool" --list /dev/null 2>&1)"
+    out=$(printf '#[corresponds(getpid)] fn f() {}\n' > "$hostile/one.rs" &&
+          printf 'getpid\n' | timeout 20 "$tool" --list --symbols /dev/stdin "$hostile/one.rs" 2>&1); status=$?
+    check "standard input as a symbol list, a pipe" "$hostile/one.rs:1: f -> getpid" "$out"
+    check "status with standard input as a symbol list" 0 "$status"
 fi
 rm -rf "$hostile"
 
