@@ -45,6 +45,14 @@ std::optional<std::string> read_stream(std::FILE* file, std::string& out) {
 }
 
 #ifndef _WIN32
+fs::file_type type_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return fs::file_type::fifo;
+    if (S_ISCHR(mode)) return fs::file_type::character;
+    if (S_ISBLK(mode)) return fs::file_type::block;
+    if (S_ISSOCK(mode)) return fs::file_type::socket;
+    return S_ISREG(mode) ? fs::file_type::regular : fs::file_type::unknown;
+}
+
 // Whether the file is this process's standard input (`/dev/stdin`), which is
 // read whatever it is, as `-` is.
 bool is_standard_input(const struct stat& file) {
@@ -87,7 +95,7 @@ std::FILE* open_file(const fs::path& path, bool any_kind, std::string& why) {
     } else if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > kMaxFileSize) {
         refused = std::string(messages::standalone::file_too_large);
     } else if (!S_ISREG(status.st_mode) && !any_kind && !is_standard_input(status)) {
-        refused = not_regular_reason(fs::status(path).type()).value_or(std::string(messages::standalone::other_file));
+        refused = not_regular_reason(type_of(status.st_mode)).value_or(std::string(messages::standalone::other_file));
     }
     std::FILE* file = refused ? nullptr : ::fdopen(fd, "rb");
     if (!file) {
