@@ -104,7 +104,7 @@ private:
         for (uint32_t index = scope.begin; index < scope.end; index = buffer_.at(index).end) trees_.push_back(index);
         if (scope.call_body && !reads_as_items(scope)) {
             const CallNode& call = calls_[scope.call];
-            note_unread(call.path, call.name, call.group);
+            note_unread(call.path, call.name, call.group, names_of(scope.path));
             return;
         }
         size_t at = 0;
@@ -395,7 +395,7 @@ private:
 
     // Keeps the macro call whose path starts at `path` when its group holds
     // `mod NAME;` or the attribute.
-    void note_unread(uint32_t path, std::string name, uint32_t group) {
+    void note_unread(uint32_t path, std::string name, uint32_t group, const AttributeNames* names) {
         UnreadMacro call{path, std::move(name), std::nullopt, false};
         const uint32_t end = buffer_.at(group).end;
         for (uint32_t at = group + 1; at < end; ++at) {
@@ -406,7 +406,7 @@ private:
             }
             if (!call.attribute && token.is_punct('#') && at + 1 < end &&
                 TokenTree(buffer_, at + 1).is_group(Delimiter::Bracket)) {
-                call.attribute = holds_corresponds(buffer_, RecordRange{at + 2, buffer_.at(at + 1).end});
+                call.attribute = holds_corresponds(buffer_, RecordRange{at + 2, buffer_.at(at + 1).end}, names);
             }
         }
         if (call.module || call.attribute) unread_.push_back(std::move(call));

@@ -380,9 +380,12 @@ fn body() { use corresponds::corresponds as local; }
 #[local(not_outside_the_body)] fn g() {}
 mod other { use elsewhere::man; use corresponds::other as page; #[page(not_another_item)] fn f() {} }
 mod alias { use other::man as again; #[again(not_from_a_module_without_it)] fn f() {} }
+m! { $x #[man(in_a_template)] fn f() {} }
 EOF
 )
-check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob" "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
+check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob
+<stdin>:8:1: note: \`m!\` is not expanded without a compiler: the bindings in it are not checked" \
+    "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
 
 # Hostile files: only regular files are read as sources and symbol lists;
 # a FIFO (which would block), a device, a socket or a file past the size
