@@ -116,6 +116,9 @@ bool names_hold(const AttributeNames* names, std::string_view path) {
 std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
+    if (uses.empty()) {  // only the crate's names, the same in every scope
+        return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
+    }
     // The module path of each scope: that of its nearest module.
     std::vector<std::string> module_of_scope(scopes.size(), module_path);
     for (size_t node = 1; node < scopes.size(); ++node) {

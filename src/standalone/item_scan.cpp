@@ -91,8 +91,11 @@ public:
                   [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
         std::sort(includes_.begin(), includes_.end(),
                   [](const IncludedFile& a, const IncludedFile& b) { return a.path < b.path; });
-        std::vector<ScopeNode> scopes;
-        for (const PathNode& node : paths_) scopes.push_back(ScopeNode{node.parent, node.name, node.module});
+        // The scopes' names matter only where a `use` may name the attribute.
+        std::vector<ScopeNode> scopes(uses_.empty() ? paths_.size() : 0);
+        for (size_t node = 0; !uses_.empty() && node < paths_.size(); ++node) {
+            scopes.push_back(ScopeNode{paths_[node].parent, paths_[node].name, paths_[node].module});
+        }
         return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_),
                           std::move(scopes), std::move(uses_)};
     }
@@ -125,7 +128,7 @@ private:
                     if (!marked && (cfg_attr || corresponds_meta(buffer_, meta, names))) marked = body;
                 }
                 std::optional<ScannedKind> kind = item_kind(body);
-                if (kind) record_use(scope);
+                if (kind == ScannedKind::Other) record_use(scope);
                 if (!kind && !marked) {
                     if (std::optional<size_t> end = macro_call(scope, body, pending)) {
                         at = *end;
