@@ -82,9 +82,12 @@ std::vector<Import> imports_of(const TokenBuffer& buffer, const UseItem& use) {
 
 // The module that `path[0, count)` names from module `module` (`a::b`), or
 // none when it leaves the crate: `crate`, `super` and `self` as rustc reads
-// them, and any other first segment as a child of `module`.
-std::optional<std::string> module_of(const std::vector<std::string>& path, size_t count, const std::string& module) {
-    std::string at = module;
+// them, and any other first segment as a child of `module` (of the crate
+// root on edition 2015, whose `use` paths start there).
+std::optional<std::string> module_of(const std::vector<std::string>& path, size_t count, const std::string& module,
+                                     bool from_root) {
+    const bool relative = count > 0 && path[0] != "crate" && path[0] != "super" && path[0] != "self";
+    std::string at = relative && from_root ? "" : module;
     size_t i = 0;
     if (count > 0 && path[0].empty()) return std::nullopt;  // `::name`: another crate
     if (count > 0 && path[0] == "crate") {
@@ -153,7 +156,7 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
                     continue;
                 }
                 if (import.name == "*") {
-                    std::optional<std::string> from = module_of(path, path.size(), module);
+                    std::optional<std::string> from = module_of(path, path.size(), module, edition_2015_);
                     if (!from || *from == module) continue;
                     const auto found = modules_.find(*from);
                     if (found == modules_.end()) continue;
@@ -168,7 +171,7 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
                                  names_hold(&crate_wide_, path[path.size() - 2] + "::corresponds") ||
                                  names_hold(&modules_[module], path[path.size() - 2] + "::corresponds"));
                 if (!names_it) {
-                    std::optional<std::string> from = module_of(path, path.size() - 1, module);
+                    std::optional<std::string> from = module_of(path, path.size() - 1, module, edition_2015_);
                     if (from) {
                         const auto found = modules_.find(*from);
                         names_it = found != modules_.end() && names_hold(&found->second, last);

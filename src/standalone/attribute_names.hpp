@@ -48,6 +48,9 @@ struct UseItem {
 
 class CrateNames {
 public:
+    // On edition 2015, a `use` path that starts with a name starts at the crate root.
+    explicit CrateNames(bool edition_2015 = false) : edition_2015_(edition_2015) {}
+
     // The names of the attribute in each scope of a file, by its node, for
     // the file of module `module_path` ("" for the crate root); the names its
     // modules import are kept for the files read after it.
@@ -57,6 +60,7 @@ public:
 private:
     std::unordered_map<std::string, AttributeNames> modules_;  // names imported at module level, by module path
     AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
+    bool edition_2015_;
 };
 
 // Whether `path` (`man`, `c::corresponds`) is among `names`.

@@ -180,7 +180,7 @@ private:
 class CrateWalk {
 public:
     CrateWalk(const CrateCheckOptions& options, Output& out, Output& problems)
-        : options_(options), out_(out), problems_(problems) {}
+        : options_(options), out_(out), problems_(problems), names_(options.edition == Edition::Rust2015) {}
 
     CrateCheckResult run(const fs::path& root) {
         const ModuleFile root_file = crate_root(root);

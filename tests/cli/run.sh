@@ -386,6 +386,12 @@ EOF
 check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob
 <stdin>:8:1: note: \`m!\` is not expanded without a compiler: the bindings in it are not checked" \
     "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
+edition_paths='extern crate corresponds;
+mod a { pub use corresponds::corresponds as man; }
+mod b { use a::man; #[man(x)] fn f() {} }'
+check "a use path from the crate root on 2015" "<stdin>:3: b::f -> x" \
+    "$(printf '%s' "$edition_paths" | "$tool" --edition 2015 --list 2>&1)"
+check "a use path from the module after 2015" "" "$(printf '%s' "$edition_paths" | "$tool" --edition 2018 --list 2>&1)"
 
 # Hostile files: only regular files are read as sources and symbol lists;
 # a FIFO (which would block), a device, a socket or a file past the size
