@@ -277,6 +277,8 @@ check "a note in JSON" '{"line": 45, "note": "file not found for module `unseen`
     "$("$tool" --json src/lib.rs | grep -F '"note"' | head -1)"
 check_prefix "cfg_attr's predicate in JSON" '{"line": 47, "cfg": "feature = \"one\"", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F '"line": 47')"
+check_prefix "a macro call's binding in JSON" '{"line": 61, "in_macro": "cfg_one!", "ok": true, "tokens": [' \
+    "$("$tool" --json src/lib.rs | grep -F '"line": 61')"
 cd - >/dev/null || exit 1
 
 # cfg_if! by each of its paths, in impls and bodies, nested, with the
