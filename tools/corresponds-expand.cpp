@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "standalone/crate_output.hpp"
 #include "standalone/messages.hpp"
-#include "standalone/crate_check.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -183,11 +183,10 @@ int run(int argc, char** argv) {
     }
     CrateCheckOptions check;
     check.edition = options->edition;
-    check.format = options->format;
     check.symbols = symbols ? &*symbols : nullptr;
     Output out(stdout), errors(stderr);
     Output& problems = options->format == Format::Json ? out : errors;
-    const CrateCheckResult result = check_crate(options->root, check, out, problems);
+    const CrateCheckResult result = check_crate(options->root, check, options->format, out, problems);
     if (result.root_error) {
         return usage_error(text::cannot_read(options->root, *result.root_error));
     }

@@ -34,6 +34,13 @@ inline std::string no_target(std::string_view kind, std::string_view name) {
 inline std::string no_binding_listed(std::string_view rust_path) {
     return fill("no binding is listed as `{}`; `cargo corresponds list` shows the bindings' paths", {rust_path});
 }
+inline std::string no_binding_close_to(std::string_view name, std::string_view close) {
+    return fill("no binding is listed as `{}`; did you mean `{}`?", {name, close});
+}
+// Followed by the bindings' listing lines.
+inline std::string several_bindings(std::string_view name, std::string_view count) {
+    return fill("`{}` names {} bindings; name the one to expand by its whole Rust path:", {name, count});
+}
 
 // The programs it runs.
 inline std::string cannot_run_cargo(std::string_view program) {

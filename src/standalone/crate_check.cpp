@@ -19,7 +19,7 @@
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
-#include "standalone/view.hpp"
+#include "standalone/suggest.hpp"
 
 namespace corresponds::standalone {
 
@@ -109,78 +109,85 @@ std::FILE* open_file(const fs::path& path, bool any_kind, std::string& why) {
 #endif
 }
 
-// Writes problems after the results so far, so that both read in order
-// where they meet (a terminal).
-template <typename Write>
-void in_order(Output& out, Output& problems, Write write) {
-    if (&problems != &out) out.flush();
-    write();
-    if (&problems != &out) problems.flush();
-}
-
-// Counts what passes through to the writer, writes only the items asked for,
-// and checks each binding against the library's names.
+// Hands each expansion to the caller's sink with its place, and adds what
+// the expansion itself shows: the attributes rustc refuses, the C names the
+// library lacks, and the warnings asked for.
 class CheckingSink final : public ExpansionSink {
 public:
-    CheckingSink(ExpansionWriter& writer, Output& out, Output& problems, const CrateCheckOptions& options,
-                 const Place& place, CrateCheckResult& result)
-        : writer_(writer), out_(out), problems_(problems), options_(options), place_(place), result_(result) {}
+    CheckingSink(CrateSink& sink, const CrateCheckOptions& options, const Place& place, CrateCheckResult& result)
+        : sink_(sink), options_(options), place_(place), result_(result) {}
 
     TokenSink* begin(const Expansion& expansion) override {
         for (const ErrorMessage& error : expansion.attribute_errors) {
-            in_order(out_, problems_, [&] {
-                write_problem(problems_, options_.format, place_, "attribute_error", error.text, error.start);
-            });
-            ++result_.errors;
+            report(ProblemKind::Attribute, Severity::Error, error.text, error.start);
         }
-        written_ = options_.results && (!options_.only_path || listed_path(expansion) == *options_.only_path);
-        // Failed expansions are written whatever is asked: they are errors.
-        return written_ || !expansion.ok() ? writer_.begin(expansion) : nullptr;
+        return sink_.begin(place_, expansion);
     }
 
     void end(const Expansion& expansion) override {
-        if (!expansion.ok()) {
-            in_order(out_, problems_, [&] { writer_.end(expansion); });
-        } else if (written_) {
-            writer_.end(expansion);
-        }
+        sink_.end(place_, expansion);
         result_.bindings += expansion.bindings.size() + (expansion.ok() ? 0 : 1);
         result_.errors += expansion.errors.size();
-        if (!options_.symbols) return;
+        if (options_.symbols) check_symbols(expansion);
+        if (options_.warn_duplicates) warn_duplicates(expansion);
+        if (options_.warn_missing_docs && expansion.ok() && !expansion.documented) {
+            report(ProblemKind::MissingDocs, Severity::Warning,
+                   messages::standalone::missing_docs(listed_path(place_, expansion)),
+                   expansion.bindings.front().attribute);
+        }
+    }
+
+    void report(ProblemKind kind, Severity severity, std::string message, const SourceSpan& at,
+                std::string suggestion = {}) {
+        sink_.problem(place_, Problem{kind, severity, std::move(message), at, std::move(suggestion)});
+        count(severity);
+    }
+
+    void count(Severity severity) {
+        switch (severity) {
+            case Severity::Error: ++result_.errors; break;
+            case Severity::Warning: ++result_.warnings; break;
+            case Severity::Note: ++result_.notes; break;
+        }
+    }
+
+private:
+    void check_symbols(const Expansion& expansion) {
         for (const Binding& binding : expansion.bindings) {
             if (options_.symbols->contains(binding.c_name)) {
                 options_.symbols->mark_bound(binding.c_name);
                 continue;
             }
-            in_order(out_, problems_, [&] {
-                write_problem(problems_, options_.format, place_, "symbol_error",
-                              messages::standalone::not_in_library(binding.c_name),
-                              binding.argument);
-            });
-            ++result_.errors;
+            report(ProblemKind::Symbol, Severity::Error, messages::standalone::not_in_library(binding.c_name),
+                   binding.argument, closest_name(binding.c_name, options_.symbols->names()).value_or(""));
         }
     }
 
-private:
-    std::string listed_path(const Expansion& expansion) const {
-        if (place_.module_path.empty()) return expansion.rust_path;
-        if (expansion.rust_path.empty()) return std::string(place_.module_path);
-        return std::string(place_.module_path) + "::" + expansion.rust_path;
+    // Each binding whose C name an earlier attribute of the item already
+    // binds, at the later attribute: its link would be shown twice.
+    void warn_duplicates(const Expansion& expansion) {
+        const std::vector<Binding>& bindings = expansion.bindings;
+        for (size_t later = 1; later < bindings.size(); ++later) {
+            const bool repeated = std::any_of(bindings.begin(), bindings.begin() + later, [&](const Binding& earlier) {
+                return earlier.c_name == bindings[later].c_name;
+            });
+            if (!repeated || bindings[later].c_name.empty()) continue;
+            report(ProblemKind::DuplicateAttribute, Severity::Warning,
+                   messages::standalone::duplicate_attribute(bindings[later].c_name),
+                   bindings[later].attribute);
+        }
     }
 
-    ExpansionWriter& writer_;
-    Output& out_;
-    Output& problems_;
+    CrateSink& sink_;
     const CrateCheckOptions& options_;
     const Place& place_;
     CrateCheckResult& result_;
-    bool written_ = true;
 };
 
 class CrateWalk {
 public:
-    CrateWalk(const CrateCheckOptions& options, Output& out, Output& problems)
-        : options_(options), out_(out), problems_(problems), names_(options.edition == Edition::Rust2015) {}
+    CrateWalk(const CrateCheckOptions& options, CrateSink& sink)
+        : options_(options), sink_(sink), names_(options.edition == Edition::Rust2015) {}
 
     CrateCheckResult run(const fs::path& root) {
         const ModuleFile root_file = crate_root(root);
@@ -194,8 +201,6 @@ public:
             if (result_.root_error) break;
             for (auto module = modules.rbegin(); module != modules.rend(); ++module) pending.push_back(std::move(*module));
         }
-        out_.flush();
-        problems_.flush();
         return result_;
     }
 
@@ -267,21 +272,20 @@ private:
                 }
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
-                problem(Place{declared.file, declared.json_file, declared.module_path}, "module_error",
+                problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module,
                         messages::standalone::cannot_read(name, *why), declared.at);
                 return {};
             }
             ++result_.files;
             if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
-                problem(place, "lex_error", error->message, error->span);
+                problem(place, ProblemKind::Lex, error->message, error->span);
                 return {};
             }
         }  // the text is no longer needed: spans keep their own positions
         ScanResult scan = scan_with_names(module, source);
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
-        ExpansionWriter writer(options_.format, out_, problems_, place);
-        CheckingSink checker(writer, out_, problems_, options_, place, result_);
+        CheckingSink checker(sink_, options_, place, result_);
         expand_each(source, scan.items, read, checker);
         for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
         std::vector<Pending> files = modules_of(module, place, source, scan.modules, link);
@@ -317,12 +321,12 @@ private:
         const SourceSpan at = source.spans[source.tokens[include.path].span];
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, "module_error", text::cannot_read(utf8_of(file), *why), at);
+            problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
             return std::nullopt;
         }
         std::string identity = identity_of(file);
         if (link_of(link, identity) != kNoFile) {
-            problem(place, "module_error", text::recursive_include, at);
+            problem(place, ProblemKind::Module, text::recursive_include, at);
             return std::nullopt;
         }
         std::string module_path = module.module_path;
@@ -351,7 +355,8 @@ private:
                     }
                     std::string chain;
                     for (auto given = files.rbegin(); given != files.rend(); ++given) chain += utf8_of(**given) + " -> ";
-                    problem(place, "module_error", messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
+                    problem(place, ProblemKind::Module,
+                            messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(identity + '\n' + file.module_path).second) {
@@ -360,7 +365,7 @@ private:
             }
             for (const std::string& error : lookup.errors) {
                 if (declaration.in_macro.empty()) {
-                    problem(place, "module_error", error, at);
+                    problem(place, ProblemKind::Module, error, at);
                 } else {
                     // The macro may not keep the declaration, and rustc then looks for no file.
                     note(place, messages::standalone::module_in_macro(error, declaration.in_macro), at);
@@ -376,19 +381,18 @@ private:
              source.spans[source.tokens[call.path].span]);
     }
 
-    void note(const Place& place, std::string_view message, const SourceSpan& at) {
-        in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, at); });
+    void note(const Place& place, std::string message, const SourceSpan& at) {
+        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}});
         ++result_.notes;
     }
 
-    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
-        in_order(out_, problems_, [&] { write_problem(problems_, options_.format, place, kind, message, at); });
+    void problem(const Place& place, ProblemKind kind, std::string_view message, const SourceSpan& at) {
+        sink_.problem(place, Problem{kind, Severity::Error, std::string(message), at, {}});
         ++result_.errors;
     }
 
     const CrateCheckOptions& options_;
-    Output& out_;
-    Output& problems_;
+    CrateSink& sink_;
     CrateCheckResult result_;
     std::vector<ChainLink> chain_;              // the files read and being read
     std::unordered_set<std::string> visited_;  // identity and module path of each module read
@@ -397,8 +401,27 @@ private:
 
 }  // namespace
 
-CrateCheckResult check_crate(const fs::path& root, const CrateCheckOptions& options, Output& out, Output& problems) {
-    return CrateWalk(options, out, problems).run(root);
+std::string_view problem_key(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::Lex: return "lex_error";
+        case ProblemKind::Module: return "module_error";
+        case ProblemKind::Symbol: return "symbol_error";
+        case ProblemKind::Attribute: return "attribute_error";
+        case ProblemKind::UnreadMacro: return "note";
+        case ProblemKind::DuplicateAttribute: return "duplicate_attribute";
+        case ProblemKind::MissingDocs: return "missing_docs";
+    }
+    return "error";
+}
+
+std::string listed_path(const Place& place, const Expansion& expansion) {
+    if (place.module_path.empty()) return expansion.rust_path;
+    if (expansion.rust_path.empty()) return std::string(place.module_path);
+    return std::string(place.module_path) + "::" + expansion.rust_path;
+}
+
+CrateCheckResult check_crate(const fs::path& root, const CrateCheckOptions& options, CrateSink& sink) {
+    return CrateWalk(options, sink).run(root);
 }
 
 void write_coverage(Output& out, Format format, const SymbolList& symbols, bool all_names) {
@@ -411,8 +434,7 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
         }
         out.flush_if_large();
     }
-    const size_t bound = symbols.bound_count() - (all_names ? 0 : symbols.internal_bound_count());
-    const size_t functions = symbols.size() - (all_names ? 0 : symbols.internal_count());
+    const auto [bound, functions] = symbols.coverage(all_names);
     if (format == Format::Json) {
         out.text().append("{\"bound\": " + std::to_string(bound) + ", \"functions\": " + std::to_string(functions) +
                           "}\n");

@@ -231,6 +231,7 @@ Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t
 Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionSpans& spans) {
     Binding binding;
     binding.line = spans[0].line;
+    binding.attribute = spans[0];
     if (call.argument_end != call.argument_begin + 1) return binding;
     TokenTree name(buffer, call.argument_begin);
     if (!name.is_ident()) return binding;
@@ -239,6 +240,31 @@ Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionS
     binding.c_name = std::string(text);
     binding.argument = spans[name.span().index];
     return binding;
+}
+
+// Whether the meta items [begin, end) start with `doc = …`, or are a
+// `cfg_attr(…)` that holds one: a doc comment, or one under a condition.
+bool is_doc_meta(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+    if (begin + 1 >= end) return false;
+    const TokenTree name(buffer, begin), next(buffer, begin + 1);
+    if (name.is_ident("doc")) return next.is_punct('=');
+    if (!name.is_ident("cfg_attr") || !next.is_group()) return false;
+    for (uint32_t at = begin + 2; at < next.next_index(); at = buffer.at(at).end) {
+        if (TokenTree(buffer, at).is_ident("doc") && is_doc_meta(buffer, at, next.next_index())) return true;
+    }
+    return false;
+}
+
+// Whether one of the outer attributes that the item's records [begin, end)
+// start with is a doc comment (`#[doc = …]`, as the lexer makes one).
+bool has_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) {
+    const TokenBuffer buffer = source.buffer();
+    for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
+        const TokenTree pound(buffer, at), brackets(buffer, at + 1);
+        if (!pound.is_punct('#') || !brackets.is_group()) return false;
+        if (is_doc_meta(buffer, at + 2, brackets.next_index())) return true;
+    }
+    return false;
 }
 
 class ItemExpander {
@@ -252,6 +278,7 @@ public:
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
         expansion.in_macro = item.in_macro;
         names_ = item.names.empty() ? nullptr : &item.names;
+        expansion.documented = has_doc_attribute(source_, item.begin, item.end);
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
         const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded
@@ -293,6 +320,7 @@ public:
             if (!expansion.ok()) break;
             Binding& binding = expansion.bindings.emplace_back(binding_of(buffer, call, spans));
             if (current_predicates_) binding.cfg = conjunction(*current_predicates_);
+            binding.in_macro = expansion.in_macro;
             if (!first_corresponds_attribute(buffer, call.item_begin, call.item_end, names_)) break;
             Tape& next = tapes[turn % 2];
             next = Tape{};

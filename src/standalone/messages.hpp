@@ -87,11 +87,21 @@ inline std::string unread_macro(std::string_view macro, const std::string* modul
 inline std::string not_in_library(std::string_view c_name) {
     return fill("the C library has no function `{}`; its manual link leads nowhere", {c_name});
 }
+inline std::string did_you_mean(std::string_view name) { return fill("did you mean `{}`?", {name}); }
 inline std::string not_a_symbol_line(std::string_view file, std::string_view line) {
     return fill("{}:{}: neither a name nor a line of nm output", {file, line});
 }
 inline std::string no_symbols(std::string_view file) {
     return fill("{} holds no function names; every binding will be an error", {file});
+}
+
+// Warnings, which fail nothing unless they are denied.
+inline std::string duplicate_attribute(std::string_view c_name) {
+    return fill("`corresponds({})` is already on this function: its link would be shown twice", {c_name});
+}
+inline std::string missing_docs(std::string_view rust_path) {
+    return fill("`{}` has no doc comment of its own: the lines the attribute adds keep `missing_docs` from saying so",
+                {rust_path});
 }
 
 }  // namespace corresponds::messages::standalone
