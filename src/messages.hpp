@@ -22,7 +22,6 @@ inline constexpr Str unexpected_end = "unexpected end of input";
 inline constexpr Str expected_semicolon = "unexpected token, expected `;`";
 inline constexpr Str receiver_not_first = "unexpected method receiver";
 inline constexpr Str second_receiver = "unexpected second method receiver";
-inline constexpr Str typed_shorthand_self = "type not allowed for shorthand `self` parameter";
 inline constexpr Str expected_loop_or_block = "expected loop or block expression";
 inline constexpr Str expected_comma_or_semicolon = "expected `,` or `;`";
 inline constexpr Str expected_delimiter = "expected delimiter";

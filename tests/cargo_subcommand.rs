@@ -157,8 +157,6 @@ fn package_and_target_filters_narrow_the_set() {
         subcommand(dir.parent().unwrap(), &["list", "--manifest-path", &dir.join("Cargo.toml").to_string_lossy()]);
     assert_eq!(elsewhere.status, 0, "{:?}", elsewhere);
     assert_eq!(elsewhere.stdout, subcommand(&dir, &["list"]).stdout);
-    // From inside a member, the whole workspace still.
-    assert_eq!(subcommand(&dir.join("crates/old/src"), &["list"]).stdout, elsewhere.stdout);
 }
 
 /// A module declared in a macro call's body, as crates gate modules by
@@ -720,20 +718,6 @@ fn coverage_adds_up_symbol_files_and_libraries() {
     assert_eq!(checked.status, 1, "{:?}", checked);
     assert_eq!(last_line(&checked.stderr), "checked 2 bindings in 2 files: 2 errors");
 
-    // An empty list is warned of, and adds nothing.
-    let empty = subcommand(
-        &dir,
-        &[
-            &["coverage"],
-            &scope[..],
-            &["--symbols", &symbols.join("empty.txt").to_string_lossy(), "--symbols", &string, "--symbols", &math],
-        ]
-        .concat(),
-    );
-    assert!(empty.stderr.starts_with("warning: "), "{:?}", empty);
-    assert!(empty.stderr.contains("empty.txt"), "{:?}", empty);
-    assert_eq!(empty.stdout, both.stdout);
-
     let json = subcommand(
         &dir,
         &[&["coverage", "--message-format", "json"], &scope[..], &["--symbols", &string, "--symbols", &math]].concat(),
@@ -775,7 +759,7 @@ fn coverage_reads_a_shared_library_through_nm() {
         &libc,
     ]));
     assert_eq!(no_nm.status, 2, "{:?}", no_nm);
-    assert!(no_nm.stderr.contains("cannot run `/nonexistent/nm`; install binutils"), "{:?}", no_nm);
+    assert!(no_nm.stderr.contains("cannot run `/nonexistent/nm`: no such program; install binutils"), "{:?}", no_nm);
     let not_a_library = subcommand(&dir, &["coverage", "--library", &dir.join("nothing.so").to_string_lossy()]);
     assert_eq!(not_a_library.status, 2, "{:?}", not_a_library);
 }
@@ -827,6 +811,385 @@ fn help_and_version_and_a_direct_run() {
     // Run as `cargo-corresponds list`, without cargo's `corresponds`.
     let direct = output_of(Command::new(SUBCOMMAND).current_dir(&dir).arg("list"));
     assert_eq!(direct.stdout, subcommand(&dir, &["list"]).stdout);
+}
+
+/// What cargo itself chose for `cargo check ARGS` in `dir`: its exit
+/// status, its messages (errors, warnings and their help, without its
+/// status lines) and the targets it checked, as `KIND NAME` (`lib` for
+/// every library kind), with their packages.
+struct CargoChoice {
+    status: i32,
+    messages: String,
+    targets: Vec<String>,
+    packages: Vec<String>,
+}
+
+fn cargo_check(dir: &Path, target_dir: &Path, args: &[&str]) -> CargoChoice {
+    let run = output_of(
+        support::cargo()
+            .current_dir(dir)
+            .args(["check", "--offline", "--message-format=json", "--color=never", "--target-dir"])
+            .arg(target_dir)
+            .args(args),
+    );
+    let is_status = |line: &&str| {
+        let word = line.trim_start();
+        line.starts_with(' ') && word.chars().next().is_some_and(|c| c.is_ascii_uppercase())
+    };
+    let messages: Vec<&str> = run.stderr.lines().filter(|line| !is_status(line)).collect();
+    let mut targets = Vec::new();
+    let mut packages = Vec::new();
+    for line in json_lines(&run.stdout) {
+        if line["reason"].as_str() != Some("compiler-artifact") {
+            continue;
+        }
+        let kind = line["target"]["kind"].as_array()[0].as_str().unwrap().to_owned();
+        let kind = if kind.ends_with("lib") || kind == "proc-macro" { "lib".to_owned() } else { kind };
+        targets.push(format!("{} {}", kind, line["target"]["name"].as_str().unwrap()));
+        // `path+file:///…/NAME#VERSION`: the fixture's directories are named as their packages.
+        let id = line["package_id"].as_str().unwrap();
+        packages.push(id.rsplit('/').next().unwrap().split('#').next().unwrap().to_owned());
+    }
+    for list in [&mut targets, &mut packages] {
+        list.sort();
+        list.dedup();
+    }
+    CargoChoice { status: run.status, messages: messages.join("\n"), targets, packages }
+}
+
+/// The targets a listing names, as `KIND NAME`, and their packages.
+fn listed_choice(run: &Run) -> (Vec<String>, Vec<String>) {
+    let mut targets = Vec::new();
+    let mut packages = Vec::new();
+    for title in listed_targets(run) {
+        let (package, rest) = title.split_once(": ").unwrap();
+        let (kind, rest) = rest.split_once(" \"").unwrap();
+        targets.push(format!("{} {}", kind, rest.split('"').next().unwrap()));
+        packages.push(package.to_owned());
+    }
+    for list in [&mut targets, &mut packages] {
+        list.sort();
+        list.dedup();
+    }
+    (targets, packages)
+}
+
+/// Packages and targets chosen as cargo chooses them, compared with what
+/// cargo itself checks for the same arguments: in a member's directory that
+/// member, at the root the default members, `-p` with names, versions and
+/// globs, `--workspace` and `--exclude`, the target filters; and every
+/// choice that matches nothing refused in cargo's words, with its help.
+#[test]
+fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
+    let dir = workspace("selection");
+    let target_dir = fresh_dir("cargo-selection-target");
+    // `cargo check` checks only libraries and binaries unless told more, and
+    // reads its `--tests` as every target with tests: those are compared by
+    // package, the filters that mean the same to both by target.
+    let by_package: [(&str, &[&str]); 15] = [
+        ("", &[]),
+        ("beta/src/bin", &[]),
+        ("gamma", &["--manifest-path", "../delta/Cargo.toml"]),
+        ("", &["--workspace"]),
+        ("", &["--all"]),
+        ("", &["--workspace", "--exclude", "beta", "--exclude", "g*"]),
+        ("", &["--workspace", "--exclude", "nosuch", "--exclude", "q*"]),
+        ("", &["-p", "gamma@0.2"]),
+        ("", &["-p", "gamma@0.2.0", "-p", "beta"]),
+        ("", &["-p", "gamma:0.2.0"]),
+        ("", &["-p", "delta@0.1.0-rc.1"]),
+        ("", &["-p", "delta@0.1.0-rc.1+b5"]),
+        ("", &["-p", "[bd]e*"]),
+        ("alpha", &["-p", "delta", "--workspace"]),
+        ("", &["-p", "alpha", "--bins"]),
+    ];
+    let by_target: [(&str, &[&str]); 6] = [
+        ("", &["--workspace", "--lib"]),
+        ("", &["--workspace", "--bins"]),
+        ("", &["-p", "gamma", "--all-targets"]),
+        ("", &["--workspace", "--example", "demo", "--bin", "tool"]),
+        ("beta", &["--bin", "tool"]),
+        ("", &["-p", "alpha", "--bins", "--examples"]),
+    ];
+    let refused: [(&str, &[&str]); 24] = [
+        ("", &["-p", "nosuch"]),
+        ("", &["-p", "alph"]),
+        ("", &["-p", "gamma@0.3.0"]),
+        ("", &["-p", "gamma@9"]),
+        ("", &["-p", "zz*", "-p", "nosuch", "-p", "y?"]),
+        ("", &["--exclude", "beta"]),
+        ("", &["-p", "beta", "--lib"]),
+        ("", &["-p", "beta", "-p", "delta", "--lib"]),
+        ("", &["-p", "beta", "--bin", "tol"]),
+        ("", &["-p", "beta", "--bin", "nosuch"]),
+        ("", &["-p", "delta", "-p", "beta", "--bin", "nosuch"]),
+        ("", &["--workspace", "--example", "nosuch"]),
+        ("", &["--test", "it"]),
+        ("", &["-p", "alpha", "--example", "demo"]),
+        ("", &["-p", "beta", "--bin", "delta"]),
+        ("", &["-p", "a.b"]),
+        ("", &["-p", "1x"]),
+        ("", &["-p", "gamma@1.x"]),
+        ("", &["-p", "gamma@0.2-pre"]),
+        ("", &["-p", "delta@0.1.0"]),
+        ("", &["-p", "delta@0.1"]),
+        ("", &["-p", "delta@0.1.0-rc.1+b6"]),
+        ("", &["--workspace", "--exclude", "*"]),
+        ("../modules", &["--workspace", "--exclude", "modules"]),
+    ];
+    let cases = by_package
+        .iter()
+        .map(|(at, args)| (*at, *args, false))
+        .chain(by_target.iter().map(|(at, args)| (*at, *args, true)))
+        .chain(refused.iter().map(|(at, args)| (*at, *args, true)));
+    for (at, args, compare_targets) in cases {
+        let here = dir.join(at);
+        let mut cargo = cargo_check(&here, &target_dir, args);
+        // cargo checks a package's library for its other targets too.
+        if !args.contains(&"--lib") && !args.contains(&"--all-targets") {
+            cargo.targets.retain(|target| !target.starts_with("lib "));
+        }
+        let ours = subcommand(&here, &[&["list"], args].concat());
+        let our_messages: Vec<&str> = ours.stderr.lines().filter(|line| !line.starts_with("checked ")).collect();
+        assert_eq!(our_messages.join("\n"), cargo.messages, "{} {:?}: {:?}", at, args, ours);
+        if cargo.status != 0 {
+            assert_eq!((ours.status, ours.stdout.as_str()), (2, ""), "{} {:?}: {:?}", at, args, ours);
+            continue;
+        }
+        assert_eq!(ours.status, 0, "{} {:?}: {:?}", at, args, ours);
+        let (targets, packages) = listed_choice(&ours);
+        assert_eq!(packages, cargo.packages, "{} {:?}: {:?}", at, args, ours);
+        if compare_targets {
+            assert_eq!(targets, cargo.targets, "{} {:?}: {:?}", at, args, ours);
+        }
+    }
+}
+
+/// Run in a member's directory, or with its manifest, `check` reads that
+/// member alone: another member's error does not fail it.
+#[test]
+fn a_members_own_directory_checks_that_member() {
+    let dir = workspace("workspace");
+    let old = dir.join("crates/old/src/lib.rs");
+    let text = std::fs::read_to_string(&old).unwrap();
+    std::fs::write(&old, text + "\n#[corresponds(type)]\nfn broken() {}\n").unwrap();
+    let full_only = "checked 10 bindings in 11 files: 0 errors\n";
+    let inside = subcommand(&dir.join("crates/full/src/nested"), &["check"]);
+    assert_eq!((inside.status, inside.stderr.as_str()), (0, full_only), "{:?}", inside);
+    let manifest = dir.join("crates/full/Cargo.toml");
+    let by_manifest = subcommand(&dir, &["check", "--manifest-path", &manifest.to_string_lossy()]);
+    assert_eq!((by_manifest.status, by_manifest.stderr.as_str()), (0, full_only), "{:?}", by_manifest);
+    // The root of a workspace without default members: every member.
+    let root = subcommand(&dir, &["check"]);
+    assert_eq!(root.status, 1, "{:?}", root);
+    assert!(root.stderr.contains("--> crates/old/src/lib.rs:"), "{:?}", root);
+    // `--workspace` from a member: every member again.
+    let all = subcommand(&dir.join("crates/full"), &["check", "--workspace"]);
+    assert_eq!((all.status, all.stderr.clone()), (1, root.stderr), "{:?}", all);
+}
+
+/// Text without its escape sequences.
+fn without_colours(text: &str) -> String {
+    let mut out = String::new();
+    let mut rest = text;
+    while let Some(start) = rest.find('\x1b') {
+        out.push_str(&rest[..start]);
+        let end = rest[start..].find('m').map_or(rest.len(), |end| start + end + 1);
+        rest = &rest[end..];
+    }
+    out + rest
+}
+
+/// rustc's coloured error as the subcommand renders it: the lines that the
+/// plain comparison keeps, with their escape sequences.
+fn coloured_without_rustc_notes(block: &str) -> String {
+    let kept = without_rustc_notes(&without_colours(block));
+    let mut kept_lines = kept.lines().peekable();
+    let mut out = Vec::new();
+    for line in block.lines() {
+        if kept_lines.peek() == Some(&without_colours(line).as_str()) {
+            out.push(line);
+            kept_lines.next();
+        }
+    }
+    out.join("\n")
+}
+
+/// `--color always`, `CARGO_TERM_COLOR=always` and a terminal under `auto`
+/// give rustc's own escape sequences, byte for byte; a pipe gets none.
+#[test]
+fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
+    let dir = workspace("broken");
+    let ours = subcommand(&dir, &["check", "--color", "always"]);
+    assert_eq!(ours.status, 1, "{:?}", ours);
+    let (messages, summary) = ours.stderr.rsplit_once("\n\n").expect("messages, then the summary");
+    assert_eq!(summary, "checked 14 bindings in 2 files: 14 errors\n");
+    let rustc = rustc(&dir, "2021", "src/lib.rs");
+    let args: Vec<std::ffi::OsString> =
+        rustc.get_args().map(|arg| if arg == "never" { "always".into() } else { arg.to_owned() }).collect();
+    let mut coloured = Command::new(rustc.get_program());
+    coloured.current_dir(&dir).args(args);
+    let rustc = output_of(&mut coloured);
+    let theirs: Vec<String> = blocks(&rustc.stderr)
+        .iter()
+        .filter(|block| without_colours(block).starts_with("error: ") && !block.contains("aborting"))
+        .map(|block| coloured_without_rustc_notes(block))
+        .collect();
+    assert_eq!(theirs.len(), 13, "rustc:\n{}", rustc.stderr);
+    let ours = blocks(messages);
+    assert_eq!(ours[..13], theirs[..], "ours:\n{}\nrustc's:\n{}", messages, rustc.stderr);
+    // The missing module's error, which rustc's run stops before.
+    assert!(ours[13].starts_with("\x1b[1m\x1b[91merror\x1b[0m\x1b[1m: file not found for module"), "{}", ours[13]);
+    assert_eq!(without_colours(messages), subcommand(&dir, &["check"]).stderr.rsplit_once("\n\n").unwrap().0);
+
+    let by_variable =
+        output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO_TERM_COLOR", "always").arg("check"));
+    assert_eq!(by_variable.stderr, format!("{}\n\n{}", messages, summary));
+    let piped = subcommand(&dir, &["check", "--color=auto"]);
+    assert!(!piped.stderr.contains('\x1b'), "{:?}", piped);
+    let never = output_of(
+        Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO_TERM_COLOR", "always").args(["check", "--color=never"]),
+    );
+    assert!(!never.stderr.contains('\x1b'), "{:?}", never);
+
+    // On a terminal (util-linux's `script` gives it one), `auto` colours.
+    let terminal = output_of(
+        Command::new("script")
+            .current_dir(&dir)
+            .args(["-qec"])
+            .arg(format!("{} corresponds check 2>&1", SUBCOMMAND))
+            .arg("/dev/null"),
+    );
+    assert_eq!(terminal.stdout.replace("\r\n", "\n"), format!("{}\n\n{}", messages, summary), "{:?}", terminal);
+}
+
+/// cargo's treatment of bad input: a file that cannot be read or names no
+/// function is one line and exit status 2, without the usage; `help` is a
+/// command; -q leaves out the summary, -v shows what runs; `--offline`,
+/// `--locked`, `--frozen` and `--color` reach `cargo metadata`.
+#[test]
+fn bad_input_help_and_the_console_options() {
+    let dir = workspace("workspace");
+    let symbols = fixture("cargo/symbols");
+    let empty = symbols.join("empty.txt").to_string_lossy().into_owned();
+    let string = symbols.join("string.txt").to_string_lossy().into_owned();
+    let comments = fresh_dir("cargo-comments").join("comments.txt");
+    std::fs::write(&comments, "# no names here\n\n   # nor here\n").unwrap();
+    let comments = comments.to_string_lossy().into_owned();
+    let missing = dir.join("no-such.txt").to_string_lossy().into_owned();
+    let cases: [(&[&str], String); 5] = [
+        (&["check", "--symbols", &empty], format!("error: {} lists no functions\n", empty)),
+        (
+            &["coverage", "--symbols", &string, "--symbols", &comments],
+            format!("error: {} lists no functions\n", comments),
+        ),
+        (
+            &["coverage", "--symbols", &missing],
+            format!("error: couldn't read `{}`: No such file or directory (os error 2)\n", missing),
+        ),
+        (
+            &["check", "--symbols", &symbols.to_string_lossy()],
+            format!("error: couldn't read `{}`: Is a directory (os error 21)\n", symbols.display()),
+        ),
+        (&["-p", "nosuch"], "error: package ID specification `nosuch` did not match any packages\n".to_owned()),
+    ];
+    for (args, stderr) in cases {
+        let run = subcommand(&dir, args);
+        assert_eq!((run.status, run.stdout.as_str(), run.stderr.as_str()), (2, "", stderr.as_str()), "{:?}", args);
+    }
+    // A malformed command line still gets the usage after its error.
+    let unknown = subcommand(&dir, &["--bogus"]);
+    assert!(unknown.stderr.starts_with("error: unexpected argument --bogus\n\nusage: "), "{:?}", unknown);
+
+    let help = subcommand(&dir, &["help"]);
+    assert_eq!((help.status, help.stdout.as_str()), (0, subcommand(&dir, &["--help"]).stdout.as_str()));
+    let list_help = subcommand(&dir, &["help", "list"]);
+    assert_eq!(list_help.status, 0, "{:?}", list_help);
+    assert!(list_help.stdout.starts_with("usage: cargo corresponds list [OPTIONS]\n"), "{:?}", list_help);
+    assert_eq!(subcommand(&dir, &["list", "--help"]).stdout, list_help.stdout);
+    assert!(!list_help.stdout.contains("Commands:"), "{:?}", list_help);
+    let no_topic = subcommand(&dir, &["help", "frobnicate"]);
+    assert_eq!(no_topic.status, 2, "{:?}", no_topic);
+    assert!(no_topic.stderr.starts_with("error: unknown command frobnicate"), "{:?}", no_topic);
+
+    let quiet = subcommand(&dir, &["check", "-q", "-p", "old"]);
+    assert_eq!((quiet.status, quiet.stdout.as_str(), quiet.stderr.as_str()), (0, "", ""), "{:?}", quiet);
+    let quiet_warning = subcommand(&dir, &["list", "-q", "-p", "old", "--bins"]);
+    assert_eq!(quiet_warning.stderr, "", "{:?}", quiet_warning);
+    let verbose = subcommand(&dir, &["check", "-v", "-p", "old"]);
+    let lines: Vec<&str> = verbose.stderr.lines().collect();
+    assert_eq!(lines.len(), 3, "{:?}", verbose);
+    assert!(lines[0].starts_with("     Running `") && lines[0].ends_with(" metadata --no-deps --format-version 1`"));
+    assert_eq!(lines[1], format!("    Checking {}", OLD_LIB));
+    let both = subcommand(&dir, &["check", "-q", "-v"]);
+    assert_eq!(both.status, 2, "{:?}", both);
+
+    // What cargo metadata is given: a stand-in that records its arguments,
+    // then runs cargo.
+    let bin = fresh_dir("cargo-recording");
+    let log = bin.join("arguments.txt");
+    let recorder = bin.join("cargo");
+    std::fs::write(
+        &recorder,
+        format!("#!/bin/sh\necho \"$@\" >> '{}'\nexec '{}' \"$@\"\n", log.display(), which_cargo().display()),
+    )
+    .unwrap();
+    make_executable(&recorder);
+    let recorded = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO", &recorder).args([
+        "check",
+        "--offline",
+        "--locked",
+        "--frozen",
+        "--color",
+        "never",
+        "-p",
+        "old",
+    ]));
+    assert_eq!(recorded.status, 0, "{:?}", recorded);
+    assert_eq!(
+        std::fs::read_to_string(&log).unwrap(),
+        "metadata --no-deps --format-version 1 --offline --locked --frozen --color=never\n"
+    );
+}
+
+fn which_cargo() -> PathBuf {
+    let cargo = PathBuf::from(tool("CARGO", "cargo"));
+    if cargo.is_absolute() {
+        return cargo;
+    }
+    std::env::split_paths(&std::env::var_os("PATH").unwrap_or_default())
+        .map(|dir| dir.join(&cargo))
+        .find(|path| path.is_file())
+        .expect("cargo on PATH")
+}
+
+#[cfg(unix)]
+fn make_executable(path: &Path) {
+    use std::os::unix::fs::PermissionsExt;
+    std::fs::set_permissions(path, std::fs::Permissions::from_mode(0o755)).unwrap();
+}
+
+/// A program that is not there is told apart from one that ran and exited
+/// with status 127, as a shell's "not found" would.
+#[test]
+fn a_missing_cargo_is_told_apart_from_status_127() {
+    let dir = workspace("workspace");
+    let missing = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO", "/nonexistent/cargo").arg("check"));
+    assert_eq!(missing.status, 2, "{:?}", missing);
+    assert_eq!(
+        missing.stderr,
+        "error: cannot run `/nonexistent/cargo`: no such program; put cargo on PATH or set CARGO to its path\n"
+    );
+    let bin = fresh_dir("cargo-127");
+    let exits_127 = bin.join("cargo");
+    std::fs::write(&exits_127, "#!/bin/sh\nexit 127\n").unwrap();
+    make_executable(&exits_127);
+    let ran = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("CARGO", &exits_127).arg("check"));
+    assert_eq!(ran.status, 2, "{:?}", ran);
+    assert_eq!(
+        ran.stderr,
+        format!("error: `{} metadata --no-deps --format-version 1` failed with exit status 127\n", exits_127.display())
+    );
 }
 
 /// A dependent that uses the attribute builds the core alone: the

@@ -105,7 +105,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
         if (arg == "--json" || arg == "--list") {
             const Format format = arg == "--json" ? Format::Json : Format::List;
             if (options.format != Format::Text && options.format != format) {
-                error = "--json and --list exclude each other";
+                error = text::formats_exclusive;
                 return std::nullopt;
             }
             options.format = format;
@@ -117,14 +117,14 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             const char* edition = value("--edition");
             std::optional<Edition> parsed = edition ? parse_edition(edition) : std::nullopt;
             if (!parsed) {
-                error = "--edition takes 2015, 2018, 2021 or 2024";
+                error = text::edition_values;
                 return std::nullopt;
             }
             options.edition = *parsed;
         } else if (arg.starts_with("--symbols")) {
             const char* file = value("--symbols");
             if (!file) {
-                error = "--symbols takes a file";
+                error = text::symbols_value;
                 return std::nullopt;
             }
             options.symbols.push_back(file);
@@ -132,16 +132,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             options.root = argv[i];
             root_given = true;
         } else {
-            error = "unexpected argument " + std::string(arg);
+            error = text::unexpected_argument(arg);
             return std::nullopt;
         }
     }
     if (options.uncovered && options.symbols.empty()) {
-        error = "--uncovered needs --symbols";
+        error = text::uncovered_needs_symbols;
         return std::nullopt;
     }
     if (options.all_names && !options.uncovered) {
-        error = "--all needs --uncovered";
+        error = text::all_needs_uncovered;
         return std::nullopt;
     }
     return options;

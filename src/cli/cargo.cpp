@@ -7,17 +7,18 @@ namespace corresponds::cli {
 
 namespace text = messages::cli;
 
-std::optional<Workspace> load_workspace(const std::vector<std::string>& extra, std::string& error) {
-    const std::string cargo = program_from_environment("CARGO", "cargo");
-    std::vector<std::string> command{cargo, "metadata", "--no-deps", "--format-version", "1"};
+std::vector<std::string> metadata_command(const std::vector<std::string>& extra) {
+    std::vector<std::string> command{program_from_environment("CARGO", "cargo"), "metadata", "--no-deps",
+                                     "--format-version", "1"};
     command.insert(command.end(), extra.begin(), extra.end());
+    return command;
+}
+
+std::optional<Workspace> load_workspace(const std::vector<std::string>& extra, std::string& error) {
+    const std::vector<std::string> command = metadata_command(extra);
     const ProcessOutput output = run_process(command);
-    if (!output.ran || output.status == 127 || output.status == -1) {
-        error = text::cannot_run_cargo(cargo);
-        return std::nullopt;
-    }
-    if (output.status != 0) {
-        error = text::program_failed("cargo metadata", std::to_string(output.status));
+    if (std::optional<std::string> failure = failure_of(output, command, text::cargo_not_found(command[0]))) {
+        error = std::move(*failure);
         return std::nullopt;
     }
     JsonError json_error;

@@ -13,6 +13,9 @@ namespace corresponds::cli {
 // variable names it, else `cargo`) with `extra` arguments such as
 // `--manifest-path`. None, with the reason in `error`, when cargo cannot be
 // run, fails (its own message is on standard error) or prints no workspace.
+// The command that load_workspace runs.
+std::vector<std::string> metadata_command(const std::vector<std::string>& extra);
+
 std::optional<Workspace> load_workspace(const std::vector<std::string>& extra, std::string& error);
 
 }  // namespace corresponds::cli

@@ -1,17 +1,15 @@
 #include "cli/commands.hpp"
 
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <optional>
-#include <system_error>
 
-#include "cli/cargo.hpp"
+#include "cli/console.hpp"
 #include "cli/expand_name.hpp"
 #include "cli/expand_output.hpp"
-#include "cli/library_symbols.hpp"
+#include "cli/front_end.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
-#include "cli/version.hpp"
 #include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
@@ -20,7 +18,6 @@
 
 namespace corresponds::cli {
 
-namespace fs = std::filesystem;
 namespace text = messages::cli;
 using standalone::append_json_string;
 using standalone::CrateCheckOptions;
@@ -39,16 +36,6 @@ void write(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-int usage_error(const std::string& why) {
-    write(stderr, "error: " + why + "\n\n" + kUsage);
-    return 2;
-}
-
-int workspace_error(const std::string& why) {
-    write(stderr, "error: " + why + "\n");
-    return 2;
-}
-
 // `PACKAGE: KIND "NAME" (ROOT)`, the target named as cargo names it.
 std::string target_title(const TargetContext& context) {
     return context.package->name + ": " + std::string(kind_name(context.target->kind)) + " \"" + context.target->name +
@@ -61,15 +48,16 @@ struct Totals {
 
 class WorkspaceRun {
 public:
-    WorkspaceRun(const Options& options, SymbolList* symbols)
-        : options_(options), symbols_(symbols), report_(options.json, options.deny_warnings), out_(stdout),
-          err_(stderr), text_(out_), json_(out_) {
+    WorkspaceRun(const Options& options, SymbolList* symbols, const Console& console)
+        : options_(options), symbols_(symbols), console_(console), report_(options.json, options.deny_warnings),
+          out_(stdout), err_(stderr), text_(out_), json_(out_) {
         if (options.command == Command::Expand && options.rust_path) search_.emplace(*options.rust_path, options.json);
     }
 
     // Walks the target once: every problem printed as it comes, and what
     // the command prints of each binding.
     void target(const TargetContext& context) {
+        console_.status("Checking", target_title(context));
         if (options_.command == Command::List && !options_.json) out_.text().append(target_title(context) + "\n");
         CrateCheckOptions walk;
         walk.edition = context.target->parsed_edition;
@@ -116,6 +104,7 @@ private:
                 case Command::List: run_.list(context_, place, expansion, rust_path); return nullptr;
                 case Command::Coverage: run_.bound(context_, place, expansion, rust_path); return nullptr;
                 case Command::Expand: break;
+                case Command::Help: return nullptr;
             }
             if (!expansion.ok()) return nullptr;
             tokens_ = run_.expansion_sink(context_, place, expansion, rust_path);
@@ -153,7 +142,7 @@ private:
             return;
         }
         out_.flush();
-        err_.text().append(text);
+        err_.text().append(console_.diagnostics(text));
         err_.flush();
     }
 
@@ -236,6 +225,7 @@ private:
         const std::string counts = counted(totals_.bindings, "binding") + " in " + counted(totals_.files, "file") +
                                    ": " + counted(totals_.errors, "error");
         if (!options_.json) {
+            if (options_.quiet) return;
             std::string line = "checked " + counts;
             if (totals_.warnings) line += ", " + counted(totals_.warnings, "warning");
             if (totals_.notes) line += ", " + counted(totals_.notes, "note");
@@ -256,6 +246,7 @@ private:
 
     const Options& options_;
     SymbolList* symbols_;
+    const Console& console_;
     ProblemReport report_;
     Output out_, err_;
     ExpandedText text_;
@@ -265,49 +256,15 @@ private:
     std::optional<NameSearch> search_;  // expand NAME
 };
 
-std::vector<std::string> cargo_arguments(const Options& options) {
-    std::vector<std::string> extra = options.cargo_flags;
-    if (options.manifest_path) {
-        extra.push_back("--manifest-path");
-        extra.push_back(*options.manifest_path);
-    }
-    return extra;
-}
-
 }  // namespace
 
 int run_cargo_corresponds(const std::vector<std::string>& args) {
-    std::string error;
-    std::optional<Options> options = parse_options(args, error);
-    if (!options) return usage_error(error);
-    if (options->help) {
-        write(stdout, std::string(kUsage) + kHelp);
-        return 0;
-    }
-    if (options->version) {
-        write(stdout, std::string("cargo-corresponds ") + kVersion + "\n");
-        return 0;
-    }
-    std::optional<SymbolList> symbols;
-    if (!options->symbol_files.empty() || !options->libraries.empty()) {
-        std::vector<std::string> warnings;
-        symbols = read_symbols({options->symbol_files, options->libraries}, error, warnings);
-        if (!symbols) return usage_error(error);
-        for (const std::string& warning : warnings) write(stderr, "warning: " + warning + "\n");
-    }
-    std::optional<Workspace> workspace = load_workspace(cargo_arguments(*options), error);
-    if (!workspace) return workspace_error(error);
-    std::optional<std::vector<SelectedTarget>> targets = select_targets(*workspace, options->filter, error);
-    if (!targets) return usage_error(error);
-    // The walk names files as they are found from the roots: relative to the
-    // workspace root, as cargo names a member's files to rustc.
-    std::error_code cd_error;
-    fs::current_path(path_from_utf8(workspace->root), cd_error);
-    if (cd_error)
-        return workspace_error(messages::standalone::cannot_read(workspace->root, cd_error.message()));
-    WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
-    for (const SelectedTarget& selected : *targets) {
-        run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});
+    int status = 0;
+    const std::unique_ptr<PreparedRun> prepared = prepare_run(args, status);
+    if (!prepared) return status;
+    WorkspaceRun run(prepared->options, prepared->symbols ? &*prepared->symbols : nullptr, prepared->console);
+    for (const SelectedTarget& selected : prepared->selection.targets) {
+        run.target({selected.package, selected.target, display_path(prepared->workspace, selected.target->src_path)});
     }
     return run.finish();
 }

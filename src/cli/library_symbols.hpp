@@ -16,9 +16,8 @@ struct SymbolSources {
 };
 
 // All the sources' names in one list, in the order given. None, with the
-// reason in `error`, when a source cannot be read or holds a line of
-// another shape; a source without a function adds a warning to `warnings`.
-std::optional<standalone::SymbolList> read_symbols(const SymbolSources& sources, std::string& error,
-                                                   std::vector<std::string>& warnings);
+// reason in `error`, when a source cannot be read, holds a line of another
+// shape or names no function (a list that checks nothing is a mistake).
+std::optional<standalone::SymbolList> read_symbols(const SymbolSources& sources, std::string& error);
 
 }  // namespace corresponds::cli

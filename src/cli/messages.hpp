@@ -23,14 +23,108 @@ inline std::string metadata_not_json(std::string_view why, std::string_view byte
     return fill("`cargo metadata` printed no JSON: {} at byte {}", {why, byte});
 }
 
-// The selection on the command line.
-inline std::string no_package(std::string_view name) {
-    return fill("package `{}` is not a member of the workspace", {name});
+// The command line.
+inline std::string unknown_command(std::string_view word) {
+    return fill("unknown command {} (check, list, expand, coverage or help)", {word});
 }
-// KIND is the target's kind as cargo's filters name it: bin, example, test, bench.
-inline std::string no_target(std::string_view kind, std::string_view name) {
-    return fill("no package selected has the {} target `{}`", {kind, name});
+inline std::string unexpected_argument(std::string_view argument) {
+    return fill("unexpected argument {}", {argument});
 }
+inline std::string option_needs_value(std::string_view option) { return fill("{} takes a value", {option}); }
+// -D takes `warnings`, -W `missing-docs`.
+inline std::string option_takes(std::string_view option, std::string_view value) {
+    return fill("{} takes {}", {option, value});
+}
+inline std::string bad_message_format(std::string_view value) {
+    return fill("invalid value `{}` for --message-format: human or json", {value});
+}
+inline std::string bad_colour(std::string_view value) {
+    return fill("invalid value `{}` for --color: auto, always or never", {value});
+}
+inline std::string bad_colour_variable(std::string_view value) {
+    return fill("invalid value `{}` in CARGO_TERM_COLOR: auto, always or never", {value});
+}
+inline constexpr std::string_view quiet_and_verbose = "cannot set both --verbose and --quiet";
+inline constexpr std::string_view coverage_needs_names = "coverage needs --symbols FILE or --library LIB";
+inline constexpr std::string_view names_only_for_check = "--symbols and --library go with check and coverage";
+
+// The packages chosen on the command line, in cargo's words.
+inline std::string spec_matches_nothing(std::string_view spec) {
+    return fill("package ID specification `{}` did not match any packages", {spec});
+}
+inline std::string similar_package(std::string_view name) {
+    return fill("a package with a similar name exists: `{}`", {name});
+}
+inline constexpr std::string_view similar_specs = "there are similar package ID specifications:";
+// PATTERNS: the patterns that matched nothing, joined by ", ".
+inline std::string patterns_match_nothing(std::string_view patterns, std::string_view root) {
+    return fill("package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
+}
+inline std::string excluded_not_found(std::string_view names, std::string_view root) {
+    return fill("excluded package(s) `{}` not found in workspace `{}`", {names, root});
+}
+inline std::string excluded_patterns_not_found(std::string_view patterns, std::string_view root) {
+    return fill("excluded package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
+}
+inline constexpr std::string_view exclude_needs_workspace = "--exclude can only be used together with --workspace";
+// Every member excluded: at a virtual workspace's root, and elsewhere.
+inline std::string virtual_manifest_without_members(std::string_view root) {
+    return fill("manifest path `{}` contains no package: The manifest is virtual, and the workspace has no members.",
+                {root});
+}
+inline constexpr std::string_view no_packages = "no packages to compile";
+inline constexpr std::string_view empty_package_name = "package name cannot be empty";
+inline std::string invalid_name_character(std::string_view character, std::string_view name) {
+    return fill("invalid character `{}` in package name: `{}`, characters must be Unicode XID characters (numbers, "
+                "`-`, `_`, or most letters)",
+                {character, name});
+}
+inline std::string name_starts_with_digit(std::string_view digit, std::string_view name) {
+    return fill("invalid character `{}` in package name: `{}`, the name cannot start with a digit", {digit, name});
+}
+inline constexpr std::string_view not_a_version = "expected a version like \"1.32\"";
+inline constexpr std::string_view version_requirement =
+    "unexpected version requirement, expected a version like \"1.32\"";
+inline constexpr std::string_view partial_version_prerelease =
+    "unexpected prerelease field, expected a version like \"1.32\"";
+inline constexpr std::string_view partial_version_build =
+    "unexpected build field, expected a version like \"1.32\"";
+
+// The targets chosen on the command line, in cargo's words. KIND is the
+// target's kind as cargo's filters name it: bin, example, test, bench.
+inline std::string no_library(std::string_view package) {
+    return fill("no library targets found in package `{}`", {package});
+}
+// PACKAGES: the names joined by ", ".
+inline std::string no_libraries(std::string_view packages) {
+    return fill("no library targets found in packages: {}", {packages});
+}
+inline std::string no_target_in_package(std::string_view kind, std::string_view name, std::string_view package) {
+    return fill("no {} target named `{}` in `{}` package", {kind, name, package});
+}
+// FIRST: the package the first `-p` names.
+inline std::string no_target_in_packages(std::string_view kind, std::string_view name, std::string_view first) {
+    return fill("no {} target named `{}` in `{}`, ... packages", {kind, name, first});
+}
+inline std::string no_target_by_default(std::string_view kind, std::string_view name) {
+    return fill("no {} target named `{}` in default-run packages", {kind, name});
+}
+inline std::string similar_target(std::string_view name) {
+    return fill("a target with a similar name exists: `{}`", {name});
+}
+inline std::string available_targets(std::string_view kind) { return fill("available {} targets:", {kind}); }
+// Before the target's name: another member has it.
+inline std::string target_in_other_package(std::string_view kind, std::string_view package) {
+    return fill("available {} in `{}` package:", {kind, package});
+}
+inline std::string filter_matched_nothing(std::string_view filter) {
+    return fill("target filter `{}` specified, but no targets matched; this is a no-op", {filter});
+}
+// FILTERS: each in back quotes, joined by ", ".
+inline std::string filters_matched_nothing(std::string_view filters) {
+    return fill("target filters {} specified, but no targets matched; this is a no-op", {filters});
+}
+
 inline std::string no_binding_listed(std::string_view rust_path) {
     return fill("no binding is listed as `{}`; `cargo corresponds list` shows the bindings' paths", {rust_path});
 }
@@ -43,11 +137,17 @@ inline std::string several_bindings(std::string_view name, std::string_view coun
 }
 
 // The programs it runs.
-inline std::string cannot_run_cargo(std::string_view program) {
-    return fill("cannot run `{}`; put cargo on PATH or set CARGO to its path", {program});
+// A program that is not there, and one that is but cannot be started (WHY:
+// the system's reason).
+inline std::string cargo_not_found(std::string_view program) {
+    return fill("cannot run `{}`: no such program; put cargo on PATH or set CARGO to its path", {program});
 }
-inline std::string cannot_run_nm(std::string_view program) {
-    return fill("cannot run `{}`; install binutils for `nm`, or set NM to an nm program", {program});
+inline std::string nm_not_found(std::string_view program) {
+    return fill("cannot run `{}`: no such program; install binutils for `nm`, or set NM to an nm program",
+                {program});
+}
+inline std::string cannot_start(std::string_view program, std::string_view why) {
+    return fill("cannot run `{}`: {}", {program, why});
 }
 // COMMAND is the command line as the user would type it.
 inline std::string program_failed(std::string_view command, std::string_view status) {

@@ -72,7 +72,8 @@ std::optional<Package> read_package(const JsonValue& value, std::string& error) 
         error = text::malformed_package;
         return std::nullopt;
     }
-    Package package{*name, *id, *manifest, {}};
+    const std::string* version = value.string_at("version");
+    Package package{*name, version ? *version : std::string(), *id, *manifest, {}};
     for (const JsonValue& target : targets->items()) {
         if (!read_target(target, package.name, package.targets, error)) return std::nullopt;
     }
@@ -81,37 +82,6 @@ std::optional<Package> read_package(const JsonValue& value, std::string& error) 
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-bool kept(const Target& target, const TargetFilter& filter) {
-    if (!filter.narrows_targets()) return true;
-    switch (target.kind) {
-        case TargetKind::Lib: return filter.lib;
-        case TargetKind::Bin: return filter.bins || contains(filter.bin_names, target.name);
-        case TargetKind::Example: return filter.examples || contains(filter.example_names, target.name);
-        case TargetKind::Test: return filter.tests || contains(filter.test_names, target.name);
-        case TargetKind::Bench: return filter.benches || contains(filter.bench_names, target.name);
-    }
-    return false;
-}
-
-// A target named on the command line (`--bin NAME`) that no kept package has.
-std::optional<std::string> missing_target(const std::vector<SelectedTarget>& selected, const TargetFilter& filter) {
-    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {
-        {TargetKind::Bin, &filter.bin_names},
-        {TargetKind::Example, &filter.example_names},
-        {TargetKind::Test, &filter.test_names},
-        {TargetKind::Bench, &filter.bench_names}};
-    for (const auto& [named_kind, names] : named) {
-        const TargetKind kind = named_kind;  // a structured binding no lambda captures before C++20's clang 16
-        for (const std::string& name : *names) {
-            const bool found = std::any_of(selected.begin(), selected.end(), [&](const SelectedTarget& s) {
-                return s.target->kind == kind && s.target->name == name;
-            });
-            if (!found) return text::no_target(kind_name(kind), name);
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -124,7 +94,7 @@ std::optional<Workspace> read_metadata(const JsonValue& metadata, std::string& e
         error = text::malformed_metadata;
         return std::nullopt;
     }
-    Workspace workspace{*root, {}};
+    Workspace workspace{*root, {}, strings_at(metadata, "workspace_default_members")};
     for (const JsonValue& value : packages->items()) {
         std::optional<Package> package = read_package(value, error);
         if (!package) return std::nullopt;
@@ -142,35 +112,6 @@ std::string_view kind_name(TargetKind kind) {
         case TargetKind::Bench: return "bench";
     }
     return "";
-}
-
-bool TargetFilter::narrows_targets() const {
-    return lib || bins || examples || tests || benches || !bin_names.empty() || !example_names.empty() ||
-           !test_names.empty() || !bench_names.empty();
-}
-
-std::optional<std::vector<SelectedTarget>> select_targets(const Workspace& workspace, const TargetFilter& filter,
-                                                          std::string& error) {
-    for (const std::string& name : filter.packages) {
-        const bool member = std::any_of(workspace.members.begin(), workspace.members.end(),
-                                        [&](const Package& package) { return package.name == name; });
-        if (!member) {
-            error = text::no_package(name);
-            return std::nullopt;
-        }
-    }
-    std::vector<SelectedTarget> selected;
-    for (const Package& package : workspace.members) {
-        if (!filter.packages.empty() && !contains(filter.packages, package.name)) continue;
-        for (const Target& target : package.targets) {
-            if (kept(target, filter)) selected.push_back({&package, &target});
-        }
-    }
-    if (std::optional<std::string> missing = missing_target(selected, filter)) {
-        error = std::move(*missing);
-        return std::nullopt;
-    }
-    return selected;
 }
 
 std::string display_path(const Workspace& workspace, std::string_view path) {

@@ -1,6 +1,5 @@
 // The packages and targets of a workspace, as `cargo metadata --no-deps
-// --format-version 1` describes them, and the choice of targets that the
-// command line's filters make.
+// --format-version 1` describes them.
 #pragma once
 
 #include <optional>
@@ -27,6 +26,7 @@ struct Target {
 
 struct Package {
     std::string name;
+    std::string version;
     std::string id;
     std::string manifest_path;
     std::vector<Target> targets;  // in cargo's order, build scripts left out
@@ -35,6 +35,11 @@ struct Package {
 struct Workspace {
     std::string root;
     std::vector<Package> members;  // in cargo's order
+    // The ids of the members cargo builds by default from where it runs
+    // (the member whose directory or manifest it was given, else the
+    // workspace's `default-members`, else all); none from a cargo before
+    // 1.71, which does not report them.
+    std::optional<std::vector<std::string>> default_member_ids;
 };
 
 // The workspace's members from the metadata; the reason it cannot be read
@@ -43,25 +48,6 @@ std::optional<Workspace> read_metadata(const JsonValue& metadata, std::string& e
 
 // "lib", "bin", "example", "test", "bench".
 std::string_view kind_name(TargetKind kind);
-
-// What the command line keeps: the packages named (all when none), and of
-// them the targets of the kinds or names given (all when none).
-struct TargetFilter {
-    std::vector<std::string> packages;
-    bool lib = false, bins = false, examples = false, tests = false, benches = false;
-    std::vector<std::string> bin_names, example_names, test_names, bench_names;
-    bool narrows_targets() const;
-};
-
-struct SelectedTarget {
-    const Package* package;
-    const Target* target;
-};
-
-// The targets kept, in cargo's order; a package or target name that matches
-// none is a usage error in `error`.
-std::optional<std::vector<SelectedTarget>> select_targets(const Workspace& workspace, const TargetFilter& filter,
-                                                          std::string& error);
 
 // `path` relative to the workspace root when it lies below it, as cargo
 // names a member's files to rustc; else as it is. With `/` between its

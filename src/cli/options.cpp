@@ -2,51 +2,77 @@
 
 #include <string_view>
 
+#include "cli/messages.hpp"
+
 namespace corresponds::cli {
 
-const char* const kUsage =
-    "usage: cargo corresponds [check] [OPTIONS]\n"
-    "       cargo corresponds list [OPTIONS]\n"
-    "       cargo corresponds expand [OPTIONS] [NAME]\n"
-    "       cargo corresponds coverage (--symbols FILE | --library LIB)... [--all] [OPTIONS]\n";
+namespace text = messages::cli;
 
-const char* const kHelp =
-    "\n"
+namespace {
+
+struct CommandEntry {
+    std::string_view name;
+    Command command;
+    std::string_view usage;        // after `cargo corresponds`
+    std::string_view description;  // indented, one line or more
+};
+
+// Each description in lines that fit beside the names in 80 columns.
+constexpr CommandEntry kCommands[] = {
+    {"check", Command::Check, "[check] [OPTIONS]",
+     "expand every binding; errors as rustc prints them, then\n"
+     "a line with the bindings checked, files read and errors\n"
+     "found (the default)"},
+    {"list", Command::List, "list [OPTIONS]",
+     "one line per binding and target:\n"
+     "FILE:LINE: RUST_PATH -> C_NAME"},
+    {"expand", Command::Expand, "expand [OPTIONS] [NAME]",
+     "the expansion of the binding NAME names: its Rust path as\n"
+     "listed (`Buffer::len`), its last segments (`len`) or its\n"
+     "C name (`strlen`); or of every binding. Through rustfmt\n"
+     "when it is on PATH"},
+    {"coverage", Command::Coverage, "coverage (--symbols FILE | --library LIB)... [--all] [OPTIONS]",
+     "the library's functions that bindings cover and those\n"
+     "they do not, then `bound: N of the library's M functions`"},
+    {"help", Command::Help, "help [COMMAND]", "this text, or one command's"},
+};
+
+constexpr std::string_view kAbout =
     "Checks every #[corresponds(...)] of a package or workspace without compiling\n"
-    "it: each target of each member package (lib, bins, examples, tests, benches)\n"
+    "it: each target of the chosen packages (lib, bins, examples, tests, benches)\n"
     "is read from its root through its module tree, with its package's edition,\n"
-    "as `cargo metadata` describes them.\n"
-    "\n"
-    "Commands:\n"
-    "  check              expand every binding; errors as rustc prints them, then\n"
-    "                     a line with the bindings checked, files read and errors\n"
-    "                     found (the default)\n"
-    "  list               one line per binding and target: FILE:LINE: RUST_PATH -> C_NAME\n"
-    "  expand [NAME]      the expansion of the binding NAME names: its Rust path as\n"
-    "                     listed (`Buffer::len`), its last segments (`len`) or its\n"
-    "                     C name (`strlen`); or of every binding. Through rustfmt\n"
-    "                     when it is on PATH\n"
-    "  coverage           the library's functions that bindings cover and those\n"
-    "                     they do not, then `bound: N of the library's M functions`\n"
-    "\n"
+    "as `cargo metadata` describes them. As cargo, it chooses the package in whose\n"
+    "directory (or --manifest-path) it runs, at a workspace's root its\n"
+    "default-members, else every member.\n";
+
+constexpr std::string_view kOptions =
     "Options:\n"
-    "  -p, --package NAME     only this member package (may be repeated)\n"
+    "  -p, --package SPEC     only this package: NAME, NAME@VERSION, a glob such as\n"
+    "                         `net-*`, or a package id (may be repeated)\n"
+    "  --workspace            every member of the workspace (`--all` too, but in\n"
+    "                         coverage `--all` counts the names that start with `_`)\n"
+    "  --exclude SPEC         with --workspace, leave this package out (may be repeated)\n"
     "  --manifest-path PATH   the package's or workspace's Cargo.toml\n"
     "  --lib, --bins, --examples, --tests, --benches\n"
     "                         only targets of these kinds\n"
     "  --bin NAME, --example NAME, --test NAME, --bench NAME\n"
     "                         only the target of that name (may be repeated)\n"
+    "  --all-targets          targets of every kind\n"
     "  --symbols FILE         the C library's function names, one a line (`#`\n"
     "                         starts a comment) or as `nm -D --defined-only`\n"
     "                         prints them; a binding whose C name is not among them\n"
     "                         is an error (may be repeated: the lists add up)\n"
     "  --library LIB          a shared library whose defined dynamic symbols are\n"
     "                         read with nm (the program named by NM, else `nm`)\n"
-    "  --all                  also names that start with `_`, left out by default\n"
+    "  --all                  in coverage, also names that start with `_`\n"
     "  --message-format FMT   human (default) or json: one JSON object a line\n"
     "  -D warnings            warnings are errors (also --deny warnings)\n"
     "  -W missing-docs        warn of bindings without a doc comment of their own\n"
     "                         (also --warn missing-docs)\n"
+    "  -q, --quiet            no summary line and no warnings of the selection\n"
+    "  -v, --verbose          also the commands run and each target read\n"
+    "  --color WHEN           auto (default: colours on a terminal), always or never;\n"
+    "                         CARGO_TERM_COLOR gives the default\n"
     "  --offline, --frozen, --locked\n"
     "                         passed to `cargo metadata`\n"
     "  -h, --help             this text\n"
@@ -57,9 +83,24 @@ const char* const kHelp =
     "Exit status: 0 when everything expands; 1 when an expansion fails, a module\n"
     "file is missing, a file does not lex or a C name is not in the library (or,\n"
     "under -D warnings, on a warning); warnings alone leave it 0;\n"
-    "2 on a usage error or a workspace that cannot be read.\n";
+    "2 on a usage error, a file that cannot be read or a workspace that cannot be\n"
+    "read or has nothing chosen.\n";
 
-namespace {
+const CommandEntry* command_entry(std::string_view word) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name == word) return &entry;
+    }
+    return nullptr;
+}
+
+std::string indented(std::string_view lines, std::string_view indent) {
+    std::string out(indent);
+    for (char c : lines) {
+        out.push_back(c);
+        if (c == '\n') out.append(indent);
+    }
+    return out + "\n";
+}
 
 struct Reader {
     const std::vector<std::string>& args;
@@ -85,29 +126,46 @@ struct Reader {
     }
 };
 
-std::optional<Command> command_named(std::string_view word) {
-    if (word == "check") return Command::Check;
-    if (word == "list") return Command::List;
-    if (word == "expand") return Command::Expand;
-    if (word == "coverage") return Command::Coverage;
-    return std::nullopt;
+// `-v`, `-vv`, `-vvv`: the number of `v`s; none for another word.
+std::optional<int> verbosity(std::string_view arg) {
+    if (arg == "--verbose") return 1;
+    if (arg.size() < 2 || arg[0] != '-' || arg.find_first_not_of('v', 1) != std::string_view::npos) return std::nullopt;
+    return static_cast<int>(arg.size() - 1);
 }
 
-bool set_flag(std::string_view arg, Options& options) {
+struct Flags {
+    bool all = false;  // --all, read once the command is known
+};
+
+bool set_flag(std::string_view arg, Options& options, Flags& flags) {
     for (std::string_view cargo_flag : {"--offline", "--frozen", "--locked"}) {
         if (arg == cargo_flag) {
             options.cargo_flags.emplace_back(arg);
             return true;
         }
     }
+    if (std::optional<int> level = verbosity(arg)) {
+        options.verbose += *level;
+        return true;
+    }
     TargetFilter& filter = options.filter;
-    const std::pair<std::string_view, bool*> flags[] = {
-        {"--lib", &filter.lib},     {"--bins", &filter.bins},       {"--examples", &filter.examples},
-        {"--tests", &filter.tests}, {"--benches", &filter.benches}, {"--all", &options.all_names},
-        {"--help", &options.help},  {"-h", &options.help},          {"--version", &options.version},
+    const std::pair<std::string_view, bool*> switches[] = {
+        {"--lib", &filter.lib},
+        {"--bins", &filter.bins},
+        {"--examples", &filter.examples},
+        {"--tests", &filter.tests},
+        {"--benches", &filter.benches},
+        {"--all-targets", &filter.all_targets},
+        {"--workspace", &options.packages.workspace},
+        {"--all", &flags.all},
+        {"--quiet", &options.quiet},
+        {"-q", &options.quiet},
+        {"--help", &options.help},
+        {"-h", &options.help},
+        {"--version", &options.version},
         {"-V", &options.version},
     };
-    for (const auto& [name, flag] : flags) {
+    for (const auto& [name, flag] : switches) {
         if (arg == name) {
             *flag = true;
             return true;
@@ -116,13 +174,20 @@ bool set_flag(std::string_view arg, Options& options) {
     return false;
 }
 
-// An option with a value; false when `arg` is none (or its value is missing).
+// An option with a value; false when `arg` is none (or its value is missing
+// or wrong, with `missing` set).
 bool set_value(Reader& reader, std::string_view arg, Options& options, bool& missing) {
     TargetFilter& filter = options.filter;
     const std::pair<std::string_view, std::vector<std::string>*> lists[] = {
-        {"--package", &filter.packages},      {"-p", &filter.packages},          {"--bin", &filter.bin_names},
-        {"--example", &filter.example_names}, {"--test", &filter.test_names},    {"--bench", &filter.bench_names},
-        {"--symbols", &options.symbol_files}, {"--library", &options.libraries},
+        {"--package", &options.packages.specs},
+        {"-p", &options.packages.specs},
+        {"--exclude", &options.packages.excluded},
+        {"--bin", &filter.bin_names},
+        {"--example", &filter.example_names},
+        {"--test", &filter.test_names},
+        {"--bench", &filter.bench_names},
+        {"--symbols", &options.symbol_files},
+        {"--library", &options.libraries},
     };
     for (const auto& [name, list] : lists) {
         if (std::optional<std::string> value = reader.value(arg, name, missing)) {
@@ -143,7 +208,7 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         const bool deny = name == "-D" || name == "--deny";
         const std::string_view wanted = deny ? "warnings" : "missing-docs";
         if (*value != wanted) {
-            reader.error = std::string(name) + " takes " + std::string(wanted);
+            reader.error = text::option_takes(name, wanted);
             missing = true;
             return false;
         }
@@ -152,60 +217,135 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
     }
     if (std::optional<std::string> value = reader.value(arg, "--message-format", missing)) {
         if (*value != "human" && *value != "json") {
-            reader.error = "--message-format takes human or json";
+            reader.error = text::bad_message_format(*value);
             missing = true;
             return false;
         }
         options.json = *value == "json";
         return true;
     }
+    if (missing) return false;
+    if (std::optional<std::string> value = reader.value(arg, "--color", missing)) {
+        options.colour = colour_named(*value);
+        if (!options.colour) {
+            reader.error = text::bad_colour(*value);
+            missing = true;
+            return false;
+        }
+        options.cargo_flags.push_back("--color=" + *value);
+        return true;
+    }
     return false;
+}
+
+// A word that is no option: the command, then its operand.
+bool set_word(std::string_view arg, Options& options, bool& command_given, std::string& error) {
+    if (!command_given) {
+        const CommandEntry* entry = command_entry(arg);
+        if (!entry) {
+            error = text::unknown_command(arg);
+            return false;
+        }
+        options.command = entry->command;
+        command_given = true;
+    } else if (options.command == Command::Expand && !options.rust_path) {
+        options.rust_path = std::string(arg);
+    } else if (options.command == Command::Help && !options.help_topic) {
+        options.help_topic = std::string(arg);
+    } else {
+        error = text::unexpected_argument(arg);
+        return false;
+    }
+    return true;
+}
+
+// What the options say together that none says alone.
+bool check_together(Options& options, const Flags& flags, std::string& error) {
+    // `--all` is cargo's old `--workspace`, but coverage's own from before.
+    if (flags.all) {
+        if (options.command == Command::Coverage) options.all_names = true;
+        else options.packages.workspace = true;
+    }
+    if (options.help || options.version || options.command == Command::Help) return true;
+    if (options.quiet && options.verbose) {
+        error = text::quiet_and_verbose;
+        return false;
+    }
+    if (options.command == Command::Coverage && options.symbol_files.empty() && options.libraries.empty()) {
+        error = text::coverage_needs_names;
+        return false;
+    }
+    if ((options.command == Command::List || options.command == Command::Expand) &&
+        !(options.symbol_files.empty() && options.libraries.empty())) {
+        error = text::names_only_for_check;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
+std::string_view command_name(Command command) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.command == command) return entry.name;
+    }
+    return "";
+}
+
+std::optional<ColourChoice> colour_named(std::string_view word) {
+    if (word == "auto") return ColourChoice::Auto;
+    if (word == "always") return ColourChoice::Always;
+    if (word == "never") return ColourChoice::Never;
+    return std::nullopt;
+}
+
+std::string usage_text() {
+    std::string out;
+    for (const CommandEntry& entry : kCommands) {
+        out.append(out.empty() ? "usage: " : "       ").append("cargo corresponds ").append(entry.usage) += "\n";
+    }
+    return out;
+}
+
+std::string help_text() {
+    std::string out = usage_text() + "\n" + std::string(kAbout) + "\nCommands:\n";
+    // NAME in the first column, its description in the second.
+    for (const CommandEntry& entry : kCommands) {
+        const std::string column(21, ' ');
+        std::string description = indented(entry.description, column);
+        out.append("  ").append(entry.name).append(description.substr(entry.name.size() + 2));
+    }
+    return out + "\n" + std::string(kOptions);
+}
+
+std::optional<std::string> command_help(std::string_view command) {
+    const CommandEntry* entry = command_entry(command);
+    if (!entry) return std::nullopt;
+    return "usage: cargo corresponds " + std::string(entry->usage) + "\n\n" + std::string(entry->description) +
+           "\n\n" + std::string(kOptions);
+}
+
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
     Options options;
+    Flags flags;
     Reader reader{args, 0, error};
     if (!args.empty() && args[0] == "corresponds") reader.at = 1;  // as cargo runs a subcommand
     bool command_given = false;
     for (; reader.at < args.size(); ++reader.at) {
         const std::string_view arg = args[reader.at];
         bool missing = false;
-        if (set_flag(arg, options) || set_value(reader, arg, options, missing)) continue;
+        if (set_flag(arg, options, flags) || set_value(reader, arg, options, missing)) continue;
         if (missing) {
-            if (error.empty()) error = std::string(arg) + " takes a value";
+            if (error.empty()) error = text::option_needs_value(arg);
             return std::nullopt;
         }
         if (arg.starts_with('-') && arg != "-") {
-            error = "unexpected argument " + std::string(arg);
+            error = text::unexpected_argument(arg);
             return std::nullopt;
         }
-        if (!command_given) {
-            std::optional<Command> command = command_named(arg);
-            if (!command) {
-                error = "unknown command " + std::string(arg) + " (check, list, expand or coverage)";
-                return std::nullopt;
-            }
-            options.command = *command;
-            command_given = true;
-        } else if (options.command == Command::Expand && !options.rust_path) {
-            options.rust_path = std::string(arg);
-        } else {
-            error = "unexpected argument " + std::string(arg);
-            return std::nullopt;
-        }
+        if (!set_word(arg, options, command_given, error)) return std::nullopt;
     }
-    if (options.help || options.version) return options;
-    if (options.command == Command::Coverage && options.symbol_files.empty() && options.libraries.empty()) {
-        error = "coverage needs --symbols FILE or --library LIB";
-        return std::nullopt;
-    }
-    if ((options.command == Command::List || options.command == Command::Expand) &&
-        !(options.symbol_files.empty() && options.libraries.empty())) {
-        error = "--symbols and --library go with check and coverage";
-        return std::nullopt;
-    }
+    if (!check_together(options, flags, error)) return std::nullopt;
     return options;
 }
 

@@ -2,19 +2,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#include "cli/messages.hpp"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
+#include "cli/windows_api.hpp"
 #include "standalone/paths.hpp"
 #else
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
 #endif
 
 namespace corresponds::cli {
@@ -41,9 +45,16 @@ void append_quoted(std::string& out, const std::string& word) {
     out.push_back('"');
 }
 #else
-// sh: in single quotes every character stands for itself but the quote,
-// which is closed, escaped and reopened.
+// sh: a word of plain characters as it is; else in single quotes, where
+// every character stands for itself but the quote, which is closed,
+// escaped and reopened.
 void append_quoted(std::string& out, const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                               "0123456789_@%+=:,./-") == std::string::npos;
+    if (plain) {
+        out.append(word);
+        return;
+    }
     out.push_back('\'');
     for (char c : word) {
         if (c == '\'') out.append("'\\''");
@@ -81,9 +92,9 @@ ProcessOutput run_command(const std::string& command) {
     CloseHandle(write_end);  // so that the read ends when the child ends
     if (!started) {
         CloseHandle(read_end);
-        // No such program: the status sh gives it; else it could not start.
-        if (start_error == ERROR_FILE_NOT_FOUND || start_error == ERROR_PATH_NOT_FOUND) result.status = 127;
-        else result.ran = false;
+        result.ran = false;
+        result.found = start_error != ERROR_FILE_NOT_FOUND && start_error != ERROR_PATH_NOT_FOUND;
+        result.why = std::system_category().message(static_cast<int>(start_error));
         return result;
     }
     char chunk[65536];
@@ -98,19 +109,88 @@ ProcessOutput run_command(const std::string& command) {
     return result;
 }
 #else
-ProcessOutput run_command(const std::string& command) {
+// The file that `program` names, found as execvp finds it: on PATH when the
+// name has no `/`, the first executable file there. Looked for before the
+// start, so that a missing program is told apart from a failed exec on
+// every system (under an emulator or an old C library, posix_spawn reports
+// a failed exec as exit status 127). None, with errno's reason, when there
+// is none: ENOENT when there is no such file at all.
+std::optional<std::string> find_program(const std::string& program, int& reason) {
+    if (program.find('/') != std::string::npos) {
+        if (access(program.c_str(), X_OK) == 0) return program;
+        reason = errno;
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/bin:/usr/bin";
+    reason = ENOENT;
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            reason = EACCES;  // as execvp: there, but not to be run
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The program started by posix_spawn: its standard output a pipe that we
+// read, its standard input and error ours.
+ProcessOutput run_words(const std::vector<std::string>& words) {
     ProcessOutput result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    int find_error = 0;
+    const std::optional<std::string> file = find_program(words[0], find_error);
+    if (!file) {
         result.ran = false;
+        result.found = find_error != ENOENT && find_error != ENOTDIR;
+        result.why = std::generic_category().message(find_error);
+        return result;
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        result.ran = false;
+        result.why = std::generic_category().message(errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    pid_t child = 0;
+    const int start_error = posix_spawn(&child, file->c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);  // so that the read ends when the child ends
+    if (start_error != 0) {
+        close(pipe_ends[0]);
+        result.ran = false;
+        result.found = start_error != ENOENT && start_error != ENOTDIR;
+        result.why = std::generic_category().message(start_error);
         return result;
     }
     char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.out.append(chunk, got);
-    const int raw = pclose(pipe);
-    if (raw == -1) result.status = -1;
-    else result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    for (;;) {
+        const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
+        if (got > 0) result.out.append(chunk, static_cast<size_t>(got));
+        else if (got == 0 || errno != EINTR) break;
+    }
+    close(pipe_ends[0]);
+    int raw = 0;
+    while (waitpid(child, &raw, 0) == -1) {
+        if (errno != EINTR) {
+            result.status = -1;
+            return result;
+        }
+    }
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     return result;
 }
 #endif
@@ -128,7 +208,25 @@ std::string shell_command(const std::vector<std::string>& words) {
 
 ProcessOutput run_process(const std::vector<std::string>& words) {
     std::fflush(nullptr);  // what we printed comes before what the program prints
+    if (words.empty()) return ProcessOutput{{}, 0, false, false, "no program given"};
+#ifdef _WIN32
     return run_command(shell_command(words));
+#else
+    return run_words(words);
+#endif
+}
+
+std::optional<std::string> failure_of(const ProcessOutput& output, const std::vector<std::string>& words,
+                                      const std::string& not_found) {
+    if (!output.found) return not_found;
+    if (!output.ran || output.status == -1) return messages::cli::cannot_start(words.at(0), output.why);
+    if (output.status != 0) {
+        // The command as the user would type it, the program by the name given.
+        std::string command = words.at(0);
+        for (size_t i = 1; i < words.size(); ++i) command.append(" ").append(words[i]);
+        return messages::cli::program_failed(command, std::to_string(output.status));
+    }
+    return std::nullopt;
 }
 
 std::string program_from_environment(const char* variable, const char* fallback) {

@@ -1,6 +1,7 @@
 // Runs another program (cargo, nm) and reads what it prints on standard
-// output; its standard error goes to ours. On POSIX systems through sh, on
-// Windows started directly with its command line.
+// output; its standard error goes to ours. Started directly, without a
+// shell: by posix_spawn on POSIX systems (the program looked for on PATH as
+// execvp looks for it), by CreateProcessW on Windows.
 #pragma once
 
 #include <optional>
@@ -11,15 +12,25 @@ namespace corresponds::cli {
 
 struct ProcessOutput {
     std::string out;
-    int status = 0;   // the exit status; 127 when there is no such program
-    bool ran = true;  // false when the shell or the program could not be started
+    int status = 0;     // the exit status, 128 + N for a signal N
+    bool found = true;  // false when there is no such program
+    bool ran = true;    // false when it could not be started (or was not found)
+    std::string why;    // the system's reason when it could not be started
 };
 
 // `words` as one command line, quoted so that no argument is split or read
-// as syntax: for sh, or on Windows as the C runtime splits a command line.
+// as syntax: on Windows as the C runtime splits a command line, which is
+// how the program is started; elsewhere for sh, as a user would type it.
 std::string shell_command(const std::vector<std::string>& words);
 
 ProcessOutput run_process(const std::vector<std::string>& words);
+
+// Why `output` is not what the program `words` printed, or none when it
+// ran and exited with status 0: `not_found` when there is no such program,
+// the system's reason when it could not start, else the status it exited
+// with (127 among them: a program that ran).
+std::optional<std::string> failure_of(const ProcessOutput& output, const std::vector<std::string>& words,
+                                      const std::string& not_found);
 
 // The program named by the environment variable `variable`, else `fallback`.
 std::string program_from_environment(const char* variable, const char* fallback);

@@ -1,6 +1,7 @@
 // The cargo subcommand's parts: the JSON reader for cargo's output, the
-// workspace's targets from `cargo metadata` and the command line's filters,
-// errors rendered as rustc renders them, listing lines, options, quoting.
+// workspace's targets from `cargo metadata`, the packages and targets chosen
+// as cargo chooses them, errors rendered (and painted) as rustc renders
+// them, listing lines, options, programs started without a shell.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "cli/cargo.hpp"
 #include "cli/commands.hpp"
+#include "cli/console.hpp"
 #include "cli/json.hpp"
 #include "cli/layout.hpp"
 #include "cli/library_symbols.hpp"
@@ -19,6 +21,7 @@
 #include "cli/options.hpp"
 #include "cli/process.hpp"
 #include "cli/report.hpp"
+#include "cli/selection.hpp"
 #include "cli/snippet.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/lexer.hpp"
@@ -99,7 +102,7 @@ TEST(Json, DeepNestingIsAnErrorNotARecursion) {
 // The shape `cargo metadata --no-deps --format-version 1` prints, cut down.
 constexpr const char* kMetadata = R"({
   "packages": [
-    {"name": "app", "id": "path+file:///w/app#0.1.0", "manifest_path": "/w/app/Cargo.toml", "targets": [
+    {"name": "app", "version": "0.1.0", "id": "path+file:///w/app#0.1.0", "manifest_path": "/w/app/Cargo.toml", "targets": [
       {"kind": ["lib"], "crate_types": ["lib"], "name": "app", "src_path": "/w/app/src/lib.rs", "edition": "2021"},
       {"kind": ["bin"], "name": "app", "src_path": "/w/app/src/main.rs", "edition": "2021"},
       {"kind": ["bin"], "name": "tool", "src_path": "/w/app/src/bin/tool.rs", "edition": "2021"},
@@ -108,15 +111,21 @@ constexpr const char* kMetadata = R"({
       {"kind": ["bench"], "name": "speed", "src_path": "/w/app/benches/speed.rs", "edition": "2021"},
       {"kind": ["custom-build"], "name": "build-script-build", "src_path": "/w/app/build.rs", "edition": "2021"}
     ]},
-    {"name": "old", "id": "path+file:///w/old#0.1.0", "manifest_path": "/w/old/Cargo.toml", "targets": [
+    {"name": "old", "version": "1.2.3-rc.1", "id": "path+file:///w/old#1.2.3-rc.1", "manifest_path": "/w/old/Cargo.toml", "targets": [
       {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015"}
     ]},
-    {"name": "mac", "id": "path+file:///w/mac#0.1.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
+    {"name": "mac", "version": "0.3.0", "id": "path+file:///w/macros#mac@0.3.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
       {"kind": ["proc-macro"], "name": "mac", "src_path": "/w/mac/src/lib.rs"}
+    ]},
+    {"name": "tools", "version": "0.1.0+build.7", "id": "path+file:///w/tools#0.1.0+build.7", "manifest_path": "/w/tools/Cargo.toml", "targets": [
+      {"kind": ["bin"], "name": "tools", "src_path": "/w/tools/src/main.rs", "edition": "2021"},
+      {"kind": ["bin"], "name": "fmt", "src_path": "/w/tools/src/bin/fmt.rs", "edition": "2021"}
     ]},
     {"name": "outsider", "id": "registry+x#outsider@1.0.0", "manifest_path": "/r/Cargo.toml", "targets": []}
   ],
-  "workspace_members": ["path+file:///w/app#0.1.0", "path+file:///w/old#0.1.0", "path+file:///w/mac#0.1.0"],
+  "workspace_members": ["path+file:///w/app#0.1.0", "path+file:///w/old#1.2.3-rc.1", "path+file:///w/macros#mac@0.3.0",
+                        "path+file:///w/tools#0.1.0+build.7"],
+  "workspace_default_members": ["path+file:///w/old#1.2.3-rc.1"],
   "workspace_root": "/w",
   "version": 1
 })";
@@ -131,7 +140,7 @@ Workspace workspace() {
 TEST(Metadata, MembersAndTheirTargetsWithoutBuildScripts) {
     const Workspace read = workspace();
     EXPECT_EQ(read.root, "/w");
-    ASSERT_EQ(read.members.size(), 3u);  // the package outside the members left out
+    ASSERT_EQ(read.members.size(), 4u);  // the package outside the members left out
     const Package& app = read.members[0];
     EXPECT_EQ(app.name, "app");
     ASSERT_EQ(app.targets.size(), 6u);
@@ -146,6 +155,8 @@ TEST(Metadata, MembersAndTheirTargetsWithoutBuildScripts) {
     EXPECT_EQ(mac.kind, TargetKind::Lib);
     EXPECT_EQ(mac.kinds, std::vector<std::string>{"proc-macro"});
     EXPECT_EQ(mac.edition, "2015");  // cargo's default when none is given
+    EXPECT_EQ(read.members[1].version, "1.2.3-rc.1");
+    EXPECT_EQ(read.default_member_ids, std::vector<std::string>{"path+file:///w/old#1.2.3-rc.1"});
 }
 
 TEST(Metadata, MalformedMetadataIsAnError) {
@@ -180,68 +191,206 @@ std::vector<std::string> names(const std::vector<SelectedTarget>& targets) {
     return out;
 }
 
-TEST(Metadata, FiltersChooseTargets) {
+// The packages and target filters of a command line, as parse_options reads them.
+struct Choice {
+    PackageChoice packages;
+    TargetFilter filter;
+};
+
+Choice choice_of(std::vector<std::string> args) {
+    std::string error;
+    std::optional<Options> options = parse_options(args, error);
+    EXPECT_TRUE(options) << error;
+    return options ? Choice{options->packages, options->filter} : Choice{};
+}
+
+std::optional<Selection> selected(const Workspace& workspace, std::vector<std::string> args, std::string& error) {
+    const Choice choice = choice_of(std::move(args));
+    return select_targets(workspace, choice.packages, choice.filter, error);
+}
+
+const std::vector<std::string> kEveryTarget = {
+    "app/lib/app", "app/bin/app", "app/bin/tool",   "app/example/demo", "app/test/it",
+    "app/bench/speed", "old/lib/old", "mac/lib/mac", "tools/bin/tools",  "tools/bin/fmt"};
+
+TEST(Selection, PackagesAndFiltersChooseTargets) {
     const Workspace read = workspace();
-    auto with = [](auto set) {
-        TargetFilter filter;
-        set(filter);
-        return filter;
-    };
     const struct {
-        TargetFilter filter;
+        std::vector<std::string> args;
         std::vector<std::string> expected;
     } cases[] = {
-        {TargetFilter{},
+        // cargo's default members: here the one cargo names.
+        {{}, {"old/lib/old"}},
+        {{"--workspace"}, kEveryTarget},
+        {{"--all"}, kEveryTarget},
+        {{"--workspace", "--exclude", "app", "--exclude=o*"}, {"mac/lib/mac", "tools/bin/tools", "tools/bin/fmt"}},
+        {{"-p", "mac", "-p", "old"}, {"old/lib/old", "mac/lib/mac"}},  // in the workspace's order
+        {{"-p", "old@1.2.3-rc.1"}, {"old/lib/old"}},
+        {{"-p", "tools@0.1.0", "-p", "tools@0.1"}, {"tools/bin/tools", "tools/bin/fmt"}},  // a build is not named
+        {{"-p", "tools@0.1.0+build.7"}, {"tools/bin/tools", "tools/bin/fmt"}},
+        {{"-p", "app@0"}, {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it",
+                           "app/bench/speed"}},
+        {{"-p", "app@0.1", "-p", "mac@0.3.0"},
          {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
-          "old/lib/old", "mac/lib/mac"}},
-        {with([](TargetFilter& f) {
-             f.packages = {"mac", "old"};
-         }),
-         {"old/lib/old", "mac/lib/mac"}},
-        {with([](TargetFilter& f) { f.lib = true; }), {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
-        {with([](TargetFilter& f) {
-             f.bins = true;
-             f.packages = {"app"};
-         }),
-         {"app/bin/app", "app/bin/tool"}},
-        {with([](TargetFilter& f) {
-             f.bin_names = {"tool"};
-             f.lib = true;
-             f.packages = {"app"};
-         }),
-         {"app/lib/app", "app/bin/tool"}},
-        {with([](TargetFilter& f) {
-             f.examples = true;
-             f.tests = true;
-             f.benches = true;
-         }),
+          "mac/lib/mac"}},
+        {{"-p", "mac:0.3.0"}, {"mac/lib/mac"}},
+        {{"-p", "[am]?[cp]"},
+         {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
+          "mac/lib/mac"}},
+        {{"-p", "path+file:///w/macros#mac@0.3.0"}, {"mac/lib/mac"}},
+        {{"-p", "file:///w/macros"}, {"mac/lib/mac"}},
+        {{"--workspace", "-p", "old"}, kEveryTarget},  // cargo lets --workspace win
+        {{"--workspace", "--lib"}, {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
+        {{"-p", "app", "--bins"}, {"app/bin/app", "app/bin/tool"}},
+        {{"-p", "app", "--lib", "--bin", "tool"}, {"app/lib/app", "app/bin/tool"}},
+        {{"--workspace", "--examples", "--tests", "--benches"}, {"app/example/demo", "app/test/it", "app/bench/speed"}},
+        {{"-p", "app", "--test", "it", "--bench=speed", "--example", "demo"},
          {"app/example/demo", "app/test/it", "app/bench/speed"}},
-        {with([](TargetFilter& f) {
-             f.test_names = {"it"};
-             f.bench_names = {"speed"};
-             f.example_names = {"demo"};
-         }),
-         {"app/example/demo", "app/test/it", "app/bench/speed"}},
+        {{"-p", "app", "--all-targets"},
+         {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed"}},
+        {{"-p", "old", "-p", "mac", "--lib", "--all-targets"}, {"old/lib/old", "mac/lib/mac"}},
     };
     for (const auto& c : cases) {
         std::string error;
-        std::optional<std::vector<SelectedTarget>> selected = select_targets(read, c.filter, error);
-        ASSERT_TRUE(selected) << error;
-        EXPECT_EQ(names(*selected), c.expected);
+        std::optional<Selection> selection = selected(read, c.args, error);
+        ASSERT_TRUE(selection) << c.args.size() << ": " << error;
+        EXPECT_EQ(names(selection->targets), c.expected) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_TRUE(selection->warnings.empty());
     }
 }
 
-TEST(Metadata, NamesThatMatchNothingAreUsageErrors) {
-    const Workspace read = workspace();
+TEST(Selection, WithoutCargosDefaultMembersTheManifestsPackage) {
+    Workspace read = workspace();
+    read.default_member_ids.reset();  // a cargo before 1.71
+    PackageChoice packages;
+    packages.manifest = "/w/mac/Cargo.toml";
     std::string error;
-    TargetFilter filter;
-    filter.packages = {"outsider"};
-    EXPECT_FALSE(select_targets(read, filter, error));
-    EXPECT_EQ(error, "package `outsider` is not a member of the workspace");
-    filter.packages = {"old"};
-    filter.bin_names = {"tool"};  // app has it, but app is not chosen
-    EXPECT_FALSE(select_targets(read, filter, error));
-    EXPECT_EQ(error, "no package selected has the bin target `tool`");
+    std::optional<Selection> selection = select_targets(read, packages, TargetFilter{}, error);
+    ASSERT_TRUE(selection) << error;
+    EXPECT_EQ(names(selection->targets), std::vector<std::string>{"mac/lib/mac"});
+    packages.manifest = "/w/Cargo.toml";  // the workspace's root: every member
+    selection = select_targets(read, packages, TargetFilter{}, error);
+    ASSERT_TRUE(selection) << error;
+    EXPECT_EQ(names(selection->targets), kEveryTarget);
+}
+
+// Each error in cargo's own words (cargo 1.95 on the same workspace), with
+// its help.
+TEST(Selection, WhatMatchesNothingIsAnErrorInCargosWords) {
+    const Workspace read = workspace();
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"-p", "outsider"}, "package ID specification `outsider` did not match any packages"},
+        {{"-p", "ap"}, "package ID specification `ap` did not match any packages\n\n"
+                       "help: a package with a similar name exists: `app`"},
+        {{"-p", "APP"}, "package ID specification `APP` did not match any packages\n\n"
+                        "help: a package with a similar name exists: `app`"},
+        {{"-p", "app@0.2"}, "package ID specification `app@0.2` did not match any packages\n\n"
+                            "help: a package with a similar name exists: `app`"},
+        {{"-p", "app@0.1.1"}, "package ID specification `app@0.1.1` did not match any packages\n"
+                              "help: there are similar package ID specifications:\n\n  app@0.1.0"},
+        // A prerelease is matched only by a full version that names it.
+        {{"-p", "old@1.2.3"}, "package ID specification `old@1.2.3` did not match any packages\n"
+                              "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
+        {{"-p", "tools@0.1.0+build.8"}, "package ID specification `tools@0.1.0+build.8` did not match any packages\n"
+                                        "help: there are similar package ID specifications:\n\n  tools@0.1.0+build.7"},
+        {{"-p", "old@1.2"}, "package ID specification `old@1.2` did not match any packages\n\n"
+                            "help: a package with a similar name exists: `old`"},
+        {{"-p", "old@1.2.3-rc.2"}, "package ID specification `old@1.2.3-rc.2` did not match any packages\n"
+                                   "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
+        {{"-p", "nosuch", "-p", "zz*", "-p", "y?"},
+         "package pattern(s) `zz*, y?` not found in workspace `/w`"},
+        {{"--exclude", "app"}, "--exclude can only be used together with --workspace"},
+        {{"--workspace", "--exclude", "*"}, "manifest path `/w` contains no package: The manifest is virtual, and "
+                                            "the workspace has no members."},
+        {{"-p", "tools", "--bins", "--lib"}, "no library targets found in package `tools`"},
+        {{"--workspace", "--bin", "nosuch"}, "no bin target named `nosuch` in default-run packages\n"
+                                        "help: available bin targets:\n    app\n    fmt\n    tool\n    tools"},
+        {{"-p", "app", "--bin", "nosuch"}, "no bin target named `nosuch` in `app` package\n"
+                                           "help: available bin targets:\n    app\n    tool"},
+        {{"-p", "app", "--bin", "tol"}, "no bin target named `tol` in `app` package\n\n"
+                                        "help: a target with a similar name exists: `tool`"},
+        {{"-p", "old", "-p", "app", "--example", "nosuch"},
+         "no example target named `nosuch` in `old`, ... packages\nhelp: available example targets:\n    demo"},
+        {{"--workspace", "--test", "nosuch"}, "no test target named `nosuch` in default-run packages\n"
+                                              "help: available test targets:\n    it"},
+        // Another member has it.
+        {{"-p", "old", "--bench", "speed"},
+         "no bench target named `speed` in `old` package\nhelp: available bench in `app` package:\n    speed"},
+        {{"-p", "tools", "--bin", "tool"}, "no bin target named `tool` in `tools` package\n\n"
+                                           "help: a target with a similar name exists: `tools`\n"
+                                           "help: available bin in `app` package:\n    tool"},
+        {{"-p", ""}, "package name cannot be empty"},
+        {{"-p", "@1"}, "package name cannot be empty"},
+        {{"-p", "a.b"}, "invalid character `.` in package name: `a.b`, characters must be Unicode XID characters "
+                        "(numbers, `-`, `_`, or most letters)"},
+        {{"-p", "1x"}, "invalid character `1` in package name: `1x`, the name cannot start with a digit"},
+        {{"-p", "app@"}, "expected a version like \"1.32\""},
+        {{"-p", "app@v1"}, "expected a version like \"1.32\""},
+        {{"-p", "app@01.0.0"}, "expected a version like \"1.32\""},
+        {{"-p", "app@1.2.3.4"}, "expected a version like \"1.32\""},
+        {{"-p", "app@1.x"}, "unexpected version requirement, expected a version like \"1.32\""},
+        {{"-p", "app@^1"}, "unexpected version requirement, expected a version like \"1.32\""},
+        {{"-p", "app@0.1-pre"}, "unexpected prerelease field, expected a version like \"1.32\""},
+        {{"-p", "app@0.1+b"}, "unexpected build field, expected a version like \"1.32\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(selected(read, c.args, error)) << c.args.back();
+        EXPECT_EQ(error, c.error) << c.args.back();
+    }
+}
+
+TEST(Selection, FiltersThatKeepNothingAndUnknownExclusionsAreWarnings) {
+    const Workspace read = workspace();
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> warnings;
+        size_t targets;
+    } cases[] = {
+        {{"-p", "old", "--bins"}, {"target filter `bins` specified, but no targets matched; this is a no-op"}, 0},
+        {{"-p", "old", "--examples", "--benches"},
+         {"target filters `examples`, `benches` specified, but no targets matched; this is a no-op"},
+         0},
+        {{"-p", "old", "--bins", "--lib"}, {}, 1},  // the library matched
+        {{"--workspace", "--exclude", "nosuch", "--exclude", "q*", "--exclude", "old"},
+         {"excluded package(s) `nosuch` not found in workspace `/w`",
+          "excluded package pattern(s) `q*` not found in workspace `/w`"},
+         9},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<Selection> selection = selected(read, c.args, error);
+        ASSERT_TRUE(selection) << error;
+        EXPECT_EQ(selection->warnings, c.warnings) << c.args.back();
+        EXPECT_EQ(selection->targets.size(), c.targets) << c.args.back();
+    }
+}
+
+TEST(Selection, NearNamesAndGlobs) {
+    const std::vector<std::string> names = {"alpha", "beta", "delta"};
+    const struct {
+        const char* name;
+        std::optional<std::string> closest;
+    } near[] = {
+        {"alpha", "alpha"}, {"alphabet", "alpha"}, {"alphabets", std::nullopt}, {"ab", std::nullopt},
+        {"elta", "delta"},  {"bet", "beta"},       {"ALPHA", "alpha"},          {"lapha", "alpha"},
+        {"t", "beta"},      {"x", std::nullopt},
+    };
+    for (const auto& c : near) EXPECT_EQ(closest_name(c.name, names), c.closest) << c.name;
+    const struct {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } globs[] = {
+        {"a*", "alpha", true},     {"*a", "alpha", true},    {"*", "", true},          {"a*a*a", "alpha", false},
+        {"al?ha", "alpha", true},  {"al?ha", "alha", false}, {"[ab]eta", "beta", true}, {"[!ab]eta", "beta", false},
+        {"[a-c]*", "beta", true},  {"[d-z]*", "beta", false}, {"*-sys", "foo-sys", true}, {"*-sys", "foo-sy", false},
+        {"[]x]", "]", true},       {"[x", "[x", true},       {"a*b*c", "aXbYbZc", true},
+    };
+    for (const auto& c : globs) EXPECT_EQ(glob_matches(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
 }
 
 TEST(Metadata, PathsRelativeToTheWorkspaceRoot) {
@@ -414,8 +563,38 @@ TEST(Snippet, WithoutSourceOrPosition) {
     EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
 }
 
+// The escape sequences rustc 1.95 writes for a warning on a terminal
+// (`rustc --color always`), and for a note, whose header it writes as every
+// main header; errors are compared with rustc's own output in
+// tests/cargo_subcommand.rs.
+TEST(Console, WarningsAndNotesInRustcsColours) {
+    const std::string warning = render_message("warning", "use of deprecated function `g`", "a.rs",
+                                               SourceRegion{6, 10, 6, 11}, std::string(5, '\n') + "fn h() { g(\n");
+    EXPECT_EQ(paint_diagnostics(warning),
+              "\x1b[1m\x1b[33mwarning\x1b[0m\x1b[1m: use of deprecated function `g`\x1b[0m\n"
+              " \x1b[1m\x1b[94m--> \x1b[0ma.rs:6:10\n"
+              "  \x1b[1m\x1b[94m|\x1b[0m\n"
+              "\x1b[1m\x1b[94m6\x1b[0m \x1b[1m\x1b[94m|\x1b[0m fn h() { g(\n"
+              "  \x1b[1m\x1b[94m|\x1b[0m          \x1b[1m\x1b[33m^\x1b[0m\n"
+              "\n");
+    // A footer, as rustc writes `= note: ...` under a warning.
+    EXPECT_EQ(paint_diagnostics("warning: w\n --> a.rs:1:1\n  |\n  = help: did you mean `memcpy`?\n"),
+              "\x1b[1m\x1b[33mwarning\x1b[0m\x1b[1m: w\x1b[0m\n"
+              " \x1b[1m\x1b[94m--> \x1b[0ma.rs:1:1\n"
+              "  \x1b[1m\x1b[94m|\x1b[0m\n"
+              "  \x1b[1m\x1b[94m= \x1b[0m\x1b[1mhelp\x1b[0m: did you mean `memcpy`?\n");
+    const std::string note = render_message("note", "seen", "src/x.rs", std::nullopt, std::nullopt);
+    EXPECT_EQ(paint_diagnostics(note), "\x1b[1m\x1b[92mnote\x1b[0m\x1b[1m: seen\x1b[0m\n"
+                                       " \x1b[1m\x1b[94m--> \x1b[0msrc/x.rs\n\n");
+    // What is no diagnostic passes as it is; cargo's own messages colour
+    // only their level.
+    EXPECT_EQ(paint_diagnostics("checked 1 binding\n1 | x\n"), "checked 1 binding\n1 | x\n");
+    EXPECT_EQ(paint_message("error", "no library targets found in package `beta`"),
+              "\x1b[1m\x1b[91merror\x1b[0m: no library targets found in package `beta`");
+}
+
 TEST(Report, ProblemsRenderedOrAsCargoJson) {
-    Package package{"p", "path+file:///w#p@0.1.0", "/w/Cargo.toml", {}};
+    Package package{"p", "0.1.0", "path+file:///w#p@0.1.0", "/w/Cargo.toml", {}};
     Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
     const TargetContext context{&package, &target, "/nonexistent/src/lib.rs"};
     const standalone::Place root{"/nonexistent/src/lib.rs", "", ""};
@@ -467,7 +646,7 @@ TEST(Report, WarningsAreErrorsOnlyWhenDenied) {
     EXPECT_EQ(ProblemReport(false, false).severity_of(twice), standalone::Severity::Warning);
     EXPECT_EQ(ProblemReport(false, true).severity_of(twice), standalone::Severity::Error);
     EXPECT_EQ(ProblemReport(false, true).severity_of(note), standalone::Severity::Note);  // notes stay notes
-    Package package{"p", "p 0.1.0", "/w/Cargo.toml", {}};
+    Package package{"p", "0.1.0", "p 0.1.0", "/w/Cargo.toml", {}};
     Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
     const TargetContext context{&package, &target, "/nonexistent/lib.rs"};
     const standalone::Place place{"/nonexistent/lib.rs", "", ""};
@@ -626,7 +805,7 @@ TEST(Options, CargosFormsOfOptions) {
                    error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, Command::List);
-    EXPECT_EQ(options->filter.packages, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(options->filter.bin_names, std::vector<std::string>{"x"});
     EXPECT_TRUE(options->filter.lib);
     EXPECT_EQ(options->manifest_path, "m/Cargo.toml");
@@ -654,7 +833,27 @@ TEST(Options, CargosFormsOfOptions) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->symbol_files, (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(options->libraries, std::vector<std::string>{"l.so"});
+    // coverage's own `--all`, from before cargo's: the `_` names too.
     EXPECT_TRUE(options->all_names);
+    EXPECT_FALSE(options->packages.workspace);
+
+    options = options_of({"check", "--all", "--exclude", "x", "--exclude=y*", "--all-targets", "-vv", "-v",
+                          "--color=always", "--locked"},
+                         error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->packages.workspace);  // elsewhere `--all` is cargo's `--workspace`
+    EXPECT_FALSE(options->all_names);
+    EXPECT_EQ(options->packages.excluded, (std::vector<std::string>{"x", "y*"}));
+    EXPECT_TRUE(options->filter.all_targets);
+    EXPECT_EQ(options->verbose, 3);
+    EXPECT_EQ(options->colour, ColourChoice::Always);
+    EXPECT_EQ(options->cargo_flags, (std::vector<std::string>{"--color=always", "--locked"}));
+
+    options = options_of({"-q", "help", "expand"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->quiet);
+    EXPECT_EQ(options->command, Command::Help);
+    EXPECT_EQ(options->help_topic, "expand");
 }
 
 TEST(Options, UsageErrors) {
@@ -662,6 +861,8 @@ TEST(Options, UsageErrors) {
         {"--bogus"},         {"frobnicate"},       {"-p"},         {"--message-format", "xml"},
         {"coverage"},        {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
         {"--manifest-path"}, {"-D", "missing-docs"},  {"-W", "warnings"}, {"--deny"},
+        {"--color", "red"},  {"--color"},             {"-q", "-v"},       {"help", "a", "b"},
+        {"--exclude"},       {"-vq"},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -691,30 +892,33 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     };
     const std::string names = write("names.txt", "strlen\nmemcpy\n");
     const std::string nm = write("lib.nm", "0000000000001000 T sqrt@@GLIBC_2.2.5\n                 U printf\n");
-    const std::string empty = write("empty.txt", "");
+    const std::string empty = write("empty.txt", "# only a comment\n\n");
     const std::string bad = write("bad.txt", "strlen\na b c d\n");
     std::string error;
-    std::vector<std::string> warnings;
-    std::optional<standalone::SymbolList> list = read_symbols({{names, empty, nm}, {}}, error, warnings);
+    std::optional<standalone::SymbolList> list = read_symbols({{names, nm}, {}}, error);
     ASSERT_TRUE(list) << error;
     EXPECT_EQ(list->size(), 3u);
     EXPECT_TRUE(list->contains("sqrt"));
     EXPECT_FALSE(list->contains("printf"));  // not defined there
-    EXPECT_EQ(warnings, std::vector<std::string>{empty + " lists no functions"});
-    EXPECT_FALSE(read_symbols({{names, bad}, {}}, error, warnings));
+    // A list without a name checks nothing: an error, whatever else is given.
+    EXPECT_FALSE(read_symbols({{names, empty, nm}, {}}, error));
+    EXPECT_EQ(error, empty + " lists no functions");
+    EXPECT_FALSE(read_symbols({{names, bad}, {}}, error));
     EXPECT_EQ(error, bad + ":2: neither a name nor a line of nm output");
-    EXPECT_FALSE(read_symbols({{(dir / "missing.txt").string()}, {}}, error, warnings));
+    EXPECT_FALSE(read_symbols({{(dir / "missing.txt").string()}, {}}, error));
     EXPECT_EQ(error, "couldn't read `" + (dir / "missing.txt").string() + "`: No such file or directory (os error 2)");
     fs::remove_all(dir);
 }
 
-TEST(Process, WordsQuotedForTheShell) {
+TEST(Process, WordsQuotedForTheCommandLine) {
 #ifdef _WIN32
     // As the C runtime splits a command line.
     EXPECT_EQ(shell_command({"C:\\Program Files\\cargo.exe", "a\"b", "c\\", "%PATH%&x"}),
               "\"C:\\Program Files\\cargo.exe\" \"a\\\"b\" \"c\\\\\" \"%PATH%&x\"");
 #else
-    EXPECT_EQ(shell_command({"cargo", "a b", "it's", "$HOME;`x`"}), "'cargo' 'a b' 'it'\\''s' '$HOME;`x`'");
+    // As a user would type it in sh: plain words as they are.
+    EXPECT_EQ(shell_command({"/usr/bin/cargo", "--manifest-path=a/b.toml", "a b", "it's", "$HOME;`x`", ""}),
+              "/usr/bin/cargo --manifest-path=a/b.toml 'a b' 'it'\\''s' '$HOME;`x`' ''");
 #endif
 }
 
@@ -783,13 +987,35 @@ TEST_F(ProcessTest, ExitStatus) {
     EXPECT_EQ(failed.out, "x|");
 }
 
-TEST_F(ProcessTest, AMissingProgramIs127) {
-    // sh's "not found", and on Windows a program that does not exist.
+TEST_F(ProcessTest, AMissingProgramIsNotFoundAndStatus127IsAStatus) {
     const ProcessOutput output = run_process({missing(), "x"});
-    EXPECT_TRUE(output.ran);
-    EXPECT_EQ(output.status, 127);
+    EXPECT_FALSE(output.found);
+    EXPECT_FALSE(output.ran);
     EXPECT_EQ(output.out, "");
+    EXPECT_EQ(failure_of(output, {missing(), "x"}, "gone"), "gone");
+    // A program that runs and exits with 127, as sh does for "not found",
+    // is a program that ran.
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const ProcessOutput ran = run_process({program(), "--status", "127", "y"});
+    EXPECT_TRUE(ran.found);
+    EXPECT_TRUE(ran.ran);
+    EXPECT_EQ(ran.status, 127);
+    EXPECT_EQ(ran.out, "y|");
+    EXPECT_EQ(failure_of(ran, {"tool", "--flag"}, "gone"), "`tool --flag` failed with exit status 127");
+    EXPECT_EQ(failure_of(run_process({program()}), {program()}, "gone"), std::nullopt);
 }
+
+#ifndef _WIN32
+TEST_F(ProcessTest, AProgramThatCannotStartGivesTheSystemsReason) {
+    // There, but not executable.
+    const fs::path text = dir_ / "not-a-program";
+    std::ofstream(text) << "plain text\n";
+    const ProcessOutput output = run_process({standalone::utf8_of(text)});
+    EXPECT_TRUE(output.found);
+    EXPECT_FALSE(output.ran);
+    EXPECT_EQ(failure_of(output, {"not-a-program"}, "gone"), "cannot run `not-a-program`: Permission denied");
+}
+#endif
 
 void set_environment(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -803,11 +1029,11 @@ TEST_F(ProcessTest, MissingCargoAndNmAreNamedWithAHint) {
     set_environment("CARGO", missing());
     std::string error;
     EXPECT_FALSE(load_workspace({}, error));
-    EXPECT_EQ(error, "cannot run `" + missing() + "`; put cargo on PATH or set CARGO to its path");
+    EXPECT_EQ(error, "cannot run `" + missing() + "`: no such program; put cargo on PATH or set CARGO to its path");
     set_environment("NM", missing());
-    std::vector<std::string> warnings;
-    EXPECT_FALSE(read_symbols({{}, {"libx.so"}}, error, warnings));
-    EXPECT_EQ(error, "cannot run `" + missing() + "`; install binutils for `nm`, or set NM to an nm program");
+    EXPECT_FALSE(read_symbols({{}, {"libx.so"}}, error));
+    EXPECT_EQ(error, "cannot run `" + missing() +
+                         "`: no such program; install binutils for `nm`, or set NM to an nm program");
 }
 
 TEST_F(ProcessTest, CargoAndNmRunAsTheVariablesNameThem) {
@@ -818,8 +1044,7 @@ TEST_F(ProcessTest, CargoAndNmRunAsTheVariablesNameThem) {
     EXPECT_EQ(error, "`cargo metadata` printed no JSON: unexpected character at byte 0");
     // nm run with its arguments: what it printed is read as one name.
     set_environment("NM", program());
-    std::vector<std::string> warnings;
-    std::optional<standalone::SymbolList> list = read_symbols({{}, {"libx.so"}}, error, warnings);
+    std::optional<standalone::SymbolList> list = read_symbols({{}, {"libx.so"}}, error);
     ASSERT_TRUE(list) << error;
     EXPECT_TRUE(list->contains("-D|--defined-only|libx.so|"));
 }

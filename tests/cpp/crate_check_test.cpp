@@ -128,6 +128,23 @@ TEST_F(CrateCheck, ModulesDeclaredInMacroCalls) {
         << problems_.text();
 }
 
+// A message's values go in as they are, even where they hold the `{}` that
+// marks where a value goes in the message's text.
+TEST_F(CrateCheck, PathsThatHoldBracesAreNamedWhole) {
+    const fs::path src = root_ / "{}" / "x{}{}";
+    fs::create_directories(src / "twice");
+    std::ofstream(src / "lib.rs") << "mod gone;\nmod twice;\n";
+    std::ofstream(src / "twice.rs") << "";
+    std::ofstream(src / "twice/mod.rs") << "";
+    const CrateCheckResult result = check_crate(src / "lib.rs", CrateCheckOptions{}, Format::List, results_, problems_);
+    EXPECT_EQ(result.errors, 2u);
+    const std::string dir = src.generic_string();
+    EXPECT_EQ(problems_.text(), dir + "/lib.rs:1:1: error: file not found for module `gone`; create file \"" + dir +
+                                    "/gone.rs\" or \"" + dir + "/gone/mod.rs\"\n" + dir +
+                                    "/lib.rs:2:1: error: file for module `twice` found at both \"" + dir +
+                                    "/twice.rs\" and \"" + dir + "/twice/mod.rs\"\n");
+}
+
 TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
     const CrateCheckResult result =
         check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, Format::Text, results_, problems_);

@@ -1,0 +1,518 @@
+#include "cli/selection.hpp"
+
+#include <algorithm>
+
+#include "cli/messages.hpp"
+#include "standalone/suggest.hpp"
+
+namespace corresponds::cli {
+
+namespace text = messages::cli;
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_name_character(char c) {
+    // Bytes beyond ASCII belong to letters that cargo's check of Unicode
+    // identifiers takes; this check is cargo's on ASCII.
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool check_name(std::string_view name, std::string& error) {
+    if (name.empty()) {
+        error = text::empty_package_name;
+        return false;
+    }
+    if (is_digit(name[0])) {
+        error = text::name_starts_with_digit(name.substr(0, 1), name);
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (!is_name_character(name[i])) {
+            error = text::invalid_name_character(name.substr(i, 1), name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One number of a version: digits, without a leading zero.
+bool is_version_number(std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), is_digit) && (part.size() == 1 || part[0] != '0');
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// The numbers of a version, before its `-PRERELEASE` or `+BUILD`.
+std::string_view version_core(std::string_view version) { return version.substr(0, version.find_first_of("-+")); }
+
+// Whether cargo reads `version` as a version requirement (`^1`, `1.*`,
+// `>=1`) rather than as something else that is no version.
+bool looks_like_requirement(std::string_view version) {
+    if (version.find_first_of("^~=<>*") != std::string_view::npos) return true;
+    for (std::string_view part : split(version_core(version), '.')) {
+        if (part == "x" || part == "X") return true;
+    }
+    return false;
+}
+
+bool check_version(std::string_view version, std::string& error) {
+    const std::string_view core = version_core(version);
+    const std::vector<std::string_view> numbers = split(core, '.');
+    const bool numeric = numbers.size() <= 3 && std::all_of(numbers.begin(), numbers.end(), is_version_number);
+    if (numeric && numbers.size() < 3 && core.size() < version.size()) {
+        error = version[core.size()] == '-' ? text::partial_version_prerelease : text::partial_version_build;
+        return false;
+    }
+    if (numeric) return true;
+    error = looks_like_requirement(version) ? text::version_requirement : text::not_a_version;
+    return false;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// An id or URL without its `path+` (or `registry+`, `git+`) kind.
+std::string_view without_source_kind(std::string_view id) {
+    const size_t plus = id.find('+');
+    if (plus != std::string_view::npos && plus < id.find("://")) id.remove_prefix(plus + 1);
+    return id;
+}
+
+// A version's prerelease (after the first `-` of what precedes `+`) and
+// build (after `+`; none without one).
+struct VersionTail {
+    std::string_view prerelease;
+    std::optional<std::string_view> build;
+};
+
+VersionTail tail_of(std::string_view version) {
+    VersionTail tail;
+    const size_t plus = version.find('+');
+    if (plus != std::string_view::npos) tail.build = version.substr(plus + 1);
+    const std::string_view before_build = version.substr(0, plus);
+    const size_t dash = before_build.find('-');
+    if (dash != std::string_view::npos) tail.prerelease = before_build.substr(dash + 1);
+    return tail;
+}
+
+// As cargo matches: the numbers given; a full version's prerelease always
+// and its build when it names one; a partial one matches no prerelease.
+bool version_matches(std::string_view wanted, std::string_view version) {
+    const std::vector<std::string_view> want = split(version_core(wanted), '.');
+    const std::vector<std::string_view> have = split(version_core(version), '.');
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (i >= have.size() || want[i] != have[i]) return false;
+    }
+    const VersionTail want_tail = tail_of(wanted), have_tail = tail_of(version);
+    if (want.size() < 3) return have_tail.prerelease.empty();
+    return want_tail.prerelease == have_tail.prerelease && (!want_tail.build || want_tail.build == have_tail.build);
+}
+
+std::string joined(const std::vector<std::string>& names, std::string_view separator) {
+    std::string out;
+    for (const std::string& name : names) {
+        if (!out.empty()) out.append(separator);
+        out.append(name);
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> member_names(const std::vector<Package>& members) {
+    std::vector<std::string> names;
+    for (const Package& package : members) names.push_back(package.name);
+    return names;
+}
+
+// cargo's error for a specification that matched no member, with its help.
+std::string unmatched_spec(const PackageSpec& spec, const Workspace& workspace) {
+    std::string error = text::spec_matches_nothing(spec.text);
+    if (spec.form != PackageSpec::Form::Name) return error;
+    std::vector<std::string> same_name;
+    for (const Package& package : workspace.members) {
+        if (package.name == spec.name) same_name.push_back(package.name + "@" + package.version);
+    }
+    const bool full_version = spec.version && split(version_core(*spec.version), '.').size() == 3;
+    if (full_version && !same_name.empty()) {
+        error.append("\nhelp: ").append(text::similar_specs).append("\n");
+        for (const std::string& similar : same_name) error.append("\n  ").append(similar);
+    } else if (std::optional<std::string> similar = closest_name(spec.name, member_names(workspace.members))) {
+        error.append("\n\nhelp: ").append(text::similar_package(*similar));
+    }
+    return error;
+}
+
+std::optional<std::vector<PackageSpec>> parse_specs(const std::vector<std::string>& texts, std::string& error) {
+    std::vector<PackageSpec> specs;
+    for (const std::string& spec_text : texts) {
+        std::optional<PackageSpec> spec = parse_package_spec(spec_text, error);
+        if (!spec) return std::nullopt;
+        specs.push_back(std::move(*spec));
+    }
+    return specs;
+}
+
+bool any_member_matches(const Workspace& workspace, const PackageSpec& spec) {
+    return std::any_of(workspace.members.begin(), workspace.members.end(),
+                       [&](const Package& package) { return spec.matches(package); });
+}
+
+// The specifications that match no member: the glob patterns among them,
+// or the others.
+std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSpec>& specs,
+                                   bool patterns) {
+    std::vector<std::string> texts;
+    for (const PackageSpec& spec : specs) {
+        if ((spec.form == PackageSpec::Form::Pattern) == patterns && !any_member_matches(workspace, spec)) {
+            texts.push_back(spec.text);
+        }
+    }
+    return texts;
+}
+
+struct ChosenPackages {
+    std::vector<const Package*> packages;  // in the workspace's order
+    // For cargo's wording of a missing target: the packages came from `-p`,
+    // and the one the first specification names.
+    bool named = false;
+    std::string first_named;
+};
+
+std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspace, const PackageChoice& choice,
+                                                        std::vector<std::string>& warnings, std::string& error) {
+    std::optional<std::vector<PackageSpec>> excluded = parse_specs(choice.excluded, error);
+    if (!excluded) return std::nullopt;
+    if (std::vector<std::string> names = unmatched(workspace, *excluded, false); !names.empty())
+        warnings.push_back(text::excluded_not_found(joined(names, ", "), workspace.root));
+    if (std::vector<std::string> patterns = unmatched(workspace, *excluded, true); !patterns.empty())
+        warnings.push_back(text::excluded_patterns_not_found(joined(patterns, ", "), workspace.root));
+    ChosenPackages chosen;
+    for (const Package& package : workspace.members) {
+        const bool out = std::any_of(excluded->begin(), excluded->end(),
+                                     [&](const PackageSpec& spec) { return spec.matches(package); });
+        if (!out) chosen.packages.push_back(&package);
+    }
+    return chosen;
+}
+
+std::optional<ChosenPackages> named_packages(const Workspace& workspace, const PackageChoice& choice,
+                                             std::string& error) {
+    std::optional<std::vector<PackageSpec>> specs = parse_specs(choice.specs, error);
+    if (!specs) return std::nullopt;
+    // As cargo does, the patterns are reported first, all of them.
+    if (std::vector<std::string> patterns = unmatched(workspace, *specs, true); !patterns.empty()) {
+        error = text::patterns_match_nothing(joined(patterns, ", "), workspace.root);
+        return std::nullopt;
+    }
+    for (const PackageSpec& spec : *specs) {
+        if (!any_member_matches(workspace, spec)) {
+            error = unmatched_spec(spec, workspace);
+            return std::nullopt;
+        }
+    }
+    ChosenPackages chosen{{}, true, {}};
+    for (const Package& package : workspace.members) {
+        if (specs->front().matches(package) && chosen.first_named.empty()) chosen.first_named = package.name;
+        const bool in = std::any_of(specs->begin(), specs->end(),
+                                    [&](const PackageSpec& spec) { return spec.matches(package); });
+        if (in) chosen.packages.push_back(&package);
+    }
+    return chosen;
+}
+
+// The members cargo builds from where it runs. Without cargo's own word on
+// it (before cargo 1.71), the member whose manifest it was pointed at, else
+// every member: a virtual root's `default-members` are then not known.
+ChosenPackages default_members(const Workspace& workspace, const PackageChoice& choice) {
+    ChosenPackages chosen;
+    for (const Package& package : workspace.members) {
+        const bool is_default = workspace.default_member_ids ? contains(*workspace.default_member_ids, package.id)
+                                                             : package.manifest_path == choice.manifest;
+        if (is_default) chosen.packages.push_back(&package);
+    }
+    if (!workspace.default_member_ids && chosen.packages.empty()) {
+        for (const Package& package : workspace.members) chosen.packages.push_back(&package);
+    }
+    return chosen;
+}
+
+// Whether the workspace's root manifest, ROOT/Cargo.toml, is no package's.
+bool is_virtual(const Workspace& workspace) {
+    std::string root = workspace.root;
+    while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    return std::none_of(workspace.members.begin(), workspace.members.end(), [&](const Package& package) {
+        const std::string_view manifest = package.manifest_path;
+        return manifest.size() == root.size() + 11 && manifest.starts_with(root) &&
+               manifest.substr(root.size() + 1) == "Cargo.toml";
+    });
+}
+
+bool kept(const Target& target, const TargetFilter& filter) {
+    if (!filter.narrows_targets() || filter.all_targets) return true;
+    switch (target.kind) {
+        case TargetKind::Lib: return filter.lib;
+        case TargetKind::Bin: return filter.bins || contains(filter.bin_names, target.name);
+        case TargetKind::Example: return filter.examples || contains(filter.example_names, target.name);
+        case TargetKind::Test: return filter.tests || contains(filter.test_names, target.name);
+        case TargetKind::Bench: return filter.benches || contains(filter.bench_names, target.name);
+    }
+    return false;
+}
+
+// `--lib` where no chosen package has a library.
+std::optional<std::string> missing_library(const ChosenPackages& chosen, const TargetFilter& filter) {
+    if (!filter.lib || filter.all_targets) return std::nullopt;
+    std::vector<std::string> names;
+    for (const Package* package : chosen.packages) {
+        for (const Target& target : package->targets) {
+            if (target.kind == TargetKind::Lib) return std::nullopt;
+        }
+        names.push_back(package->name);
+    }
+    return names.size() == 1 ? text::no_library(names[0]) : text::no_libraries(joined(names, ", "));
+}
+
+// cargo's error for `--bin NAME` (or an example, test or bench) that no
+// chosen package has: with a near name of the chosen packages' targets and
+// the other members that have the very target; else with the names there are.
+std::string unmatched_target(TargetKind kind, const std::string& name, const ChosenPackages& chosen,
+                             const Workspace& workspace) {
+    const std::string_view kind_text = kind_name(kind);
+    std::string error;
+    if (!chosen.named) error = text::no_target_by_default(kind_text, name);
+    else if (chosen.packages.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.packages[0]->name);
+    else error = text::no_target_in_packages(kind_text, name, chosen.first_named);
+    std::vector<std::string> names;
+    for (const Package* package : chosen.packages) {
+        for (const Target& target : package->targets) {
+            if (target.kind == kind) names.push_back(target.name);
+        }
+    }
+    const std::optional<std::string> similar = closest_name(name, names);
+    if (similar) error.append("\n\nhelp: ").append(text::similar_target(*similar));
+    bool elsewhere = false;
+    for (const Package& package : workspace.members) {
+        const bool is_chosen = std::find(chosen.packages.begin(), chosen.packages.end(), &package) != chosen.packages.end();
+        const bool has_it = std::any_of(package.targets.begin(), package.targets.end(),
+                                        [&](const Target& t) { return t.kind == kind && t.name == name; });
+        if (is_chosen || !has_it) continue;
+        error.append("\nhelp: ").append(text::target_in_other_package(kind_text, package.name)).append("\n    ");
+        error.append(name);
+        elsewhere = true;
+    }
+    if (similar || elsewhere || names.empty()) return error;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    error.append("\nhelp: ").append(text::available_targets(kind_text));
+    for (const std::string& available : names) error.append("\n    ").append(available);
+    return error;
+}
+
+std::optional<std::string> missing_target(const ChosenPackages& chosen, const TargetFilter& filter,
+                                          const Workspace& workspace) {
+    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {
+        {TargetKind::Bin, &filter.bin_names},
+        {TargetKind::Example, &filter.example_names},
+        {TargetKind::Test, &filter.test_names},
+        {TargetKind::Bench, &filter.bench_names}};
+    for (const auto& [named_kind, names] : named) {
+        const TargetKind kind = named_kind;  // a structured binding no lambda captures before C++20's clang 16
+        for (const std::string& name : *names) {
+            const bool found = std::any_of(chosen.packages.begin(), chosen.packages.end(), [&](const Package* p) {
+                return std::any_of(p->targets.begin(), p->targets.end(),
+                                   [&](const Target& t) { return t.kind == kind && t.name == name; });
+            });
+            if (!found) return unmatched_target(kind, name, chosen, workspace);
+        }
+    }
+    return std::nullopt;
+}
+
+// cargo's warning for kind filters that kept no target.
+std::optional<std::string> idle_filters(const TargetFilter& filter) {
+    std::vector<std::string> given;
+    const std::pair<bool, const char*> kinds[] = {
+        {filter.bins, "bins"}, {filter.examples, "examples"}, {filter.tests, "tests"}, {filter.benches, "benches"}};
+    for (const auto& [set, name] : kinds) {
+        if (set) given.push_back(std::string("`") + name + "`");
+    }
+    if (given.empty()) return std::nullopt;
+    if (given.size() == 1) return text::filter_matched_nothing(given[0].substr(1, given[0].size() - 2));
+    return text::filters_matched_nothing(joined(given, ", "));
+}
+
+}  // namespace
+
+std::optional<PackageSpec> parse_package_spec(std::string_view spec_text, std::string& error) {
+    PackageSpec spec;
+    spec.text = std::string(spec_text);
+    if (spec_text.find("://") != std::string_view::npos) {
+        spec.form = PackageSpec::Form::Id;
+        spec.name = std::string(without_source_kind(spec_text));
+        return spec;
+    }
+    if (spec_text.find_first_of("*?[") != std::string_view::npos) {
+        spec.form = PackageSpec::Form::Pattern;
+        spec.name = spec.text;
+        return spec;
+    }
+    // `NAME@VERSION`, or cargo's older `NAME:VERSION`.
+    size_t separator = spec_text.rfind('@');
+    if (separator == std::string_view::npos) separator = spec_text.rfind(':');
+    const std::string_view name = spec_text.substr(0, separator);
+    if (!check_name(name, error)) return std::nullopt;
+    spec.name = std::string(name);
+    if (separator != std::string_view::npos) {
+        const std::string_view version = trimmed(spec_text.substr(separator + 1));
+        if (!check_version(version, error)) return std::nullopt;
+        spec.version = std::string(version);
+    }
+    return spec;
+}
+
+bool PackageSpec::matches(const Package& package) const {
+    switch (form) {
+        case Form::Pattern: return glob_matches(name, package.name);
+        case Form::Id: {
+            const std::string_view id = without_source_kind(package.id);
+            return id == name || id.substr(0, id.find('#')) == name;
+        }
+        case Form::Name: return package.name == name && (!version || version_matches(*version, package.version));
+    }
+    return false;
+}
+
+bool TargetFilter::narrows_targets() const {
+    return lib || bins || examples || tests || benches || all_targets || !bin_names.empty() ||
+           !example_names.empty() || !test_names.empty() || !bench_names.empty();
+}
+
+std::optional<Selection> select_targets(const Workspace& workspace, const PackageChoice& choice,
+                                        const TargetFilter& filter, std::string& error) {
+    Selection selection;
+    if (!choice.excluded.empty() && !choice.workspace) {
+        error = text::exclude_needs_workspace;
+        return std::nullopt;
+    }
+    std::optional<ChosenPackages> chosen = choice.workspace ? every_member_but_excluded(workspace, choice,
+                                                                                         selection.warnings, error)
+                                           : !choice.specs.empty() ? named_packages(workspace, choice, error)
+                                                                   : default_members(workspace, choice);
+    if (!chosen) return std::nullopt;
+    if (chosen->packages.empty()) {
+        error = is_virtual(workspace) ? text::virtual_manifest_without_members(workspace.root) : text::no_packages;
+        return std::nullopt;
+    }
+    if (std::optional<std::string> missing = missing_library(*chosen, filter)) {
+        error = std::move(*missing);
+        return std::nullopt;
+    }
+    if (std::optional<std::string> missing = missing_target(*chosen, filter, workspace)) {
+        error = std::move(*missing);
+        return std::nullopt;
+    }
+    for (const Package* package : chosen->packages) {
+        for (const Target& target : package->targets) {
+            if (kept(target, filter)) selection.targets.push_back({package, &target});
+        }
+    }
+    if (selection.targets.empty()) {
+        if (std::optional<std::string> warning = idle_filters(filter)) selection.warnings.push_back(*warning);
+    }
+    return selection;
+}
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// The index past a bracket expression `[...]` that opens at `open`, and
+// whether `c` is in it; none when it does not close.
+std::optional<size_t> bracket_match(std::string_view pattern, size_t open, char c, bool& in) {
+    size_t at = open + 1;
+    const bool negated = at < pattern.size() && pattern[at] == '!';
+    if (negated) ++at;
+    bool found = false;
+    for (bool first = true; at < pattern.size() && (first || pattern[at] != ']'); first = false) {
+        if (at + 2 < pattern.size() && pattern[at + 1] == '-' && pattern[at + 2] != ']') {
+            found = found || (pattern[at] <= c && c <= pattern[at + 2]);
+            at += 3;
+        } else {
+            found = found || pattern[at] == c;
+            ++at;
+        }
+    }
+    if (at >= pattern.size()) return std::nullopt;
+    in = found != negated;
+    return at + 1;
+}
+
+}  // namespace
+
+std::optional<std::string> closest_name(std::string_view name, const std::vector<std::string>& candidates) {
+    constexpr size_t kMostEdits = 3;  // cargo's limit, whatever the length
+    std::optional<std::string> best;
+    size_t best_distance = kMostEdits + 1;
+    const std::string wanted = lowered(name);
+    for (const std::string& candidate : candidates) {
+        const size_t distance = standalone::edit_distance(wanted, lowered(candidate));
+        if (distance < best_distance) {
+            best = candidate;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+bool glob_matches(std::string_view pattern, std::string_view text) {
+    // Backtracking to the last `*`, which matches in linear passes.
+    size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    while (t < text.size()) {
+        bool in = false;
+        std::optional<size_t> past;
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+            continue;
+        }
+        if (p < pattern.size() && pattern[p] == '[' && (past = bracket_match(pattern, p, text[t], in)) && in) {
+            p = *past;
+            ++t;
+        } else if (p < pattern.size() && !past && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace corresponds::cli
