@@ -18,7 +18,7 @@ annotate="$root/build/annotate-functions"
 registry=${CRATE_REGISTRY:-/usr/share/cargo/registry}
 [ -x "$annotate" ] || { echo "build $annotate first (scripts/test or cmake --build build)" >&2; exit 2; }
 command -v valgrind > /dev/null || { echo "needs valgrind (apt-get install valgrind)" >&2; exit 2; }
-export PATH="$PATH:${CARGO_HOME:-$HOME/.cargo}/bin" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
+export PATH="${CARGO_HOME:-$HOME/.cargo}/bin:$PATH" RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cap-lints warn"
 export RUSTC_WRAPPER="$root/benches/count-expansion.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,7 +8,8 @@
 //!
 //! ```
 //! use corresponds::corresponds;
-//! use std::ffi::{c_char, CStr};
+//! use std::ffi::CStr;
+//! use std::os::raw::c_char;
 //!
 //! extern "C" {
 //!     fn strlen(s: *const c_char) -> usize;
@@ -21,7 +22,7 @@
 //!     unsafe { strlen(s.as_ptr()) }
 //! }
 //!
-//! assert_eq!(length(c"four"), 4);
+//! assert_eq!(length(CStr::from_bytes_with_nul(b"four\0").unwrap()), 4);
 //! ```
 //!
 //! # What is added
@@ -38,7 +39,7 @@
 //! pub fn length(s: &CStr) -> usize {
 //!     s.to_bytes().len()
 //! }
-//! # assert_eq!(length(c"four"), 4);
+//! # assert_eq!(length(CStr::from_bytes_with_nul(b"four\0").unwrap()), 4);
 //! ```
 //!
 //! so that `cargo doc` shows the function's own text and then, as a
@@ -61,7 +62,7 @@
 //! pub fn strlen(s: &CStr) -> usize {
 //!     s.to_bytes().len()
 //! }
-//! # assert_eq!(strlen(c"four"), 4);
+//! # assert_eq!(strlen(CStr::from_bytes_with_nul(b"four\0").unwrap()), 4);
 //! ```
 //!
 //! # The argument
@@ -175,7 +176,8 @@ use proc_macro::TokenStream;
 ///
 /// ```
 /// use corresponds::corresponds;
-/// use std::ffi::{c_char, CStr};
+/// use std::ffi::CStr;
+/// use std::os::raw::c_char;
 ///
 /// extern "C" {
 ///     fn strlen(s: *const c_char) -> usize;
@@ -192,7 +194,7 @@ use proc_macro::TokenStream;
 ///     }
 /// }
 ///
-/// assert_eq!(Text(c"four".into()).len(), 4);
+/// assert_eq!(Text(CStr::from_bytes_with_nul(b"four\0").unwrap().into()).len(), 4);
 /// ```
 ///
 /// # The argument

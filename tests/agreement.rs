@@ -533,7 +533,10 @@ fn listed_bindings(lines: &[String]) -> Vec<String> {
 /// A crate whose module files, cfg_if! branches and cfg_attr attributes
 /// configuration chooses (tests/cli/crates/choices): the tool reads every
 /// choice at once, so its bindings must be those rustc expands in one
-/// configuration or another.
+/// configuration or another. Macro calls' bodies are read as items too:
+/// rustc expands what one macro gives back under a `cfg` (a module declared
+/// in it included), and nothing of another that drops its input, which the
+/// tool lists marked ` [in NAME!]`.
 #[test]
 fn every_configuration_at_once() {
     let root = manifest_dir().join("tests").join("cli").join("crates").join("choices").join("src").join("lib.rs");
@@ -548,10 +551,31 @@ fn every_configuration_at_once() {
     for cfgs in configurations {
         rustc.extend(expanded_bindings(&expand_with_cfgs(&root, cfgs)));
     }
-    let tool: Vec<String> = listed_bindings(&list_with_tool(&root));
+    let lines = list_with_tool(&root);
+    let tool: Vec<String> = listed_bindings(&lines);
     let tool_set: BTreeSet<String> = tool.iter().cloned().collect();
     assert_eq!(tool.len(), tool_set.len(), "the tool lists a binding twice: {:?}", tool);
-    assert_eq!(tool_set, rustc, "the tool's bindings, and rustc's over every configuration");
+    let in_macro: Vec<String> = lines.iter().filter(|line| line.contains(" [in ")).cloned().collect();
+    let dropped: BTreeSet<String> = tool_set.difference(&rustc).cloned().collect();
+    let marked: BTreeSet<String> = listed_bindings(&in_macro).into_iter().collect();
+    assert!(rustc.is_subset(&tool_set), "rustc's bindings {:?}, the tool's {:?}", rustc, tool_set);
+    assert!(dropped.is_subset(&marked), "listed, never expanded, and not marked as a macro's: {:?}", dropped);
+    assert!(rustc.contains("getenv") && rustc.contains("setenv"), "the fixture's macro gives its items back");
+    assert_eq!(dropped, BTreeSet::from(["puts".to_owned()]), "the fixture's hidden! drops its items");
+}
+
+/// The attribute under the names `use` and `extern crate` give it, in the
+/// modules where they stand, through globs and imports of another module's
+/// names (tests/cli/crates/renames): the tool lists what rustc expands.
+#[test]
+fn attribute_names_as_rustc_resolves_them() {
+    let root = manifest_dir().join("tests").join("cli").join("crates").join("renames").join("src").join("lib.rs");
+    let mut rustc = expanded_bindings(&expand_with_cfgs(&root, &[]));
+    let mut tool = listed_bindings(&list_with_tool(&root));
+    assert!(rustc.len() >= 14, "the fixture's bindings, as rustc expands them: {:?}", rustc);
+    rustc.sort();
+    tool.sort();
+    assert_eq!(tool, rustc, "the tool's bindings, and rustc's");
 }
 
 /// The errors of the tool's JSON objects, failed expansions' and rustc's own

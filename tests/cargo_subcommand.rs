@@ -159,10 +159,38 @@ fn package_and_target_filters_narrow_the_set() {
     assert_eq!(elsewhere.stdout, subcommand(&dir, &["list"]).stdout);
 }
 
+/// A module declared in a macro call's body, as crates gate modules by
+/// feature, is read from the calling file and an error in it fails `check`;
+/// the call's own bindings are listed marked, and the attribute goes by the
+/// name a `use` gives it.
+#[test]
+fn modules_in_macro_calls_and_renames() {
+    let dir = workspace("macros");
+    let check = subcommand(&dir, &["check"]);
+    assert_eq!(check.status, 1, "{:?}", check);
+    assert!(check.stderr.starts_with("error: expected identifier, found keyword `type`\n --> src/fs/file.rs:4:28\n"), "{:?}", check);
+    assert_eq!(last_line(&check.stderr), "checked 4 bindings in 3 files: 1 error");
+    let list = subcommand(&dir, &["list"]);
+    let expected = [
+        "macros: lib \"macros\" (src/lib.rs)",
+        "src/lib.rs:15: flush -> sync [in cfg_fs!]",
+        "src/lib.rs:19: pid -> getpid",
+        "src/fs/file.rs:1: fs::file::read -> read",
+    ];
+    assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected, "{:?}", list);
+    let json = subcommand(&dir, &["list", "--message-format", "json"]);
+    let lines = json_lines(&json.stdout);
+    let flush = lines.iter().find(|line| line["c_name"].as_str() == Some("sync")).expect("the macro's binding");
+    assert_eq!(flush["in_macro"].as_str(), Some("cfg_fs!"));
+    assert_eq!(flush["rust_path"].as_str(), Some("flush"));
+    let read = lines.iter().find(|line| line["c_name"].as_str() == Some("read")).expect("the module's binding");
+    assert!(read.get("in_macro").is_none(), "{:?}", read);
+}
+
 /// Module trees as rustc walks them, through the subcommand: a raw module
 /// name, each path `cfg_attr` may choose, the branches of `cfg_if!`, a
 /// `cfg_attr`-wrapped attribute marked with its predicate, and a note for a
-/// macro call the tool does not expand, which fails nothing.
+/// module that a macro call declares and whose file is missing, which fails nothing.
 #[test]
 fn module_trees_and_wrapped_attributes() {
     let dir = workspace("modules");
@@ -181,7 +209,8 @@ fn module_trees_and_wrapped_attributes() {
     assert_eq!(list.stdout.lines().collect::<Vec<_>>(), expected);
     assert!(
         list.stderr.starts_with(
-            "note: `platform::items!` is not expanded without a compiler: the module `hidden` declared in it is not read\n"
+            "note: file not found for module `hidden`; create file \"src/hidden.rs\" or \"src/hidden/mod.rs\" \
+             (declared in `platform::items!`, which may not keep it)\n"
         ),
         "{:?}",
         list
@@ -194,7 +223,7 @@ fn module_trees_and_wrapped_attributes() {
     assert_eq!(wrapped["cfg"].as_str(), Some("unix"));
     let note = lines.iter().find(|line| line.get("note").is_some()).expect("the note");
     assert_eq!(note["reason"].as_str(), Some("corresponds-message"));
-    assert!(note["rendered"].as_str().unwrap().starts_with("note: `platform::items!`"));
+    assert!(note["rendered"].as_str().unwrap().starts_with("note: file not found for module `hidden`"));
     assert_eq!(lines.last().unwrap()["notes"].as_usize(), 1);
 
     // Coverage counts the wrapped binding's C name as bound.
@@ -326,13 +355,14 @@ fn errors_are_rendered_as_rustc_renders_them() {
 
 #[test]
 fn a_missing_module_is_a_finding_with_its_source_line() {
+    // Underlined over the whole item, as rustc underlines it.
     let dir = workspace("broken");
     let check = subcommand(&dir, &["check", "--bins"]);
     assert_eq!(check.status, 1, "{:?}", check);
     assert!(
         check.stderr.starts_with(
             "error: file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"\n \
-             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^"
+             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^^^^^^^^^^\n"
         ),
         "{:?}",
         check

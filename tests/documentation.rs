@@ -221,21 +221,51 @@ fn empty_rows(column: &str) -> Vec<u32> {
     roaring(&base64(bitmap))
 }
 
-#[test]
-fn search_index_leads_each_alias_to_its_function() {
+/// (alias, name of the item it leads to) from the columnar search index.
+fn columnar_aliases() -> Vec<(String, String)> {
     assert!(empty_rows("name").is_empty(), "every row has a name");
     let names = column_entries("name");
     let empty = empty_rows("alias");
     let alias_rows = (0..names.len() as u32).filter(|row| !empty.contains(row));
     let targets = column_entries("alias");
     assert_eq!(alias_rows.clone().count(), targets.len(), "alias rows and entries");
-    let mut aliases: Vec<(String, String)> = alias_rows
+    alias_rows
         .zip(&targets)
         .map(|(row, target)| {
             let target: usize = target.parse().unwrap_or_else(|_| panic!("alias entry {:?}", target));
             (names[row as usize].clone(), names[target].clone())
         })
-        .collect();
+        .collect()
+}
+
+// rustdoc before the columnar index (1.63, for one) writes one
+// `search-index.js`: `var searchIndex = JSON.parse('…')`, whose JSON has an
+// object per crate, each holding its items' names in `n` and its aliases
+// in `a`, as alias → the rows of the items it leads to.
+
+/// (alias, name of the item it leads to) from `search-index.js`.
+fn single_file_aliases(path: &Path) -> Vec<(String, String)> {
+    let text = read(path);
+    let start = text.find("JSON.parse(").expect("search-index.js holds no JSON.parse(…)");
+    let end = start + text[start..].find("');").expect("unclosed JSON.parse(…)") + "')".len();
+    let index = json::parse(&call_argument(&text[start..end], "JSON.parse(")).unwrap_or_else(|e| panic!("search-index.js: {}", e));
+    let crate_index = index.get("binding").expect("search-index.js has no crate `binding`");
+    let names = crate_index["n"].as_array();
+    let mut aliases = Vec::new();
+    if let Some(json::Value::Object(entries)) = crate_index.get("a") {
+        for (alias, rows) in entries {
+            for row in rows.as_array() {
+                aliases.push((alias.clone(), names[row.as_usize()].as_str().expect("a name").to_owned()));
+            }
+        }
+    }
+    aliases
+}
+
+#[test]
+fn search_index_leads_each_alias_to_its_function() {
+    let single_file = docs().parent().unwrap().join("search-index.js");
+    let mut aliases = if single_file.is_file() { single_file_aliases(&single_file) } else { columnar_aliases() };
     aliases.sort();
     let expected = [
         ("abort", "stop"),
@@ -246,7 +276,7 @@ fn search_index_leads_each_alias_to_its_function() {
         ("type", "kind_name"),
     ];
     let expected: Vec<(String, String)> = expected.iter().map(|(a, b)| (a.to_string(), b.to_string())).collect();
-    assert_eq!(aliases, expected, "aliases in the search index (name rows: {:?})", names);
+    assert_eq!(aliases, expected, "aliases in the search index");
 }
 
 /// The fenced blocks of src/lib.rs's documentation, `//!` and `///` alike,
@@ -284,7 +314,7 @@ fn errors_of_library(code: &str) -> String {
     fs::write(dir.join("src").join("lib.rs"), code).unwrap();
     let mut extern_flag = std::ffi::OsString::from("corresponds=");
     extern_flag.push(support::macro_dylib());
-    let output = Command::new(support::tool("RUSTC", "rustc"))
+    let output = Command::new(support::rustc_program())
         .current_dir(&dir)
         .args(["--edition", "2021", "--crate-type", "lib", "--crate-name", "example", "--emit=metadata"])
         .arg("--extern")
@@ -295,6 +325,17 @@ fn errors_of_library(code: &str) -> String {
         .expect("cannot run rustc");
     assert!(!output.status.success(), "compiles:\n{}", code);
     String::from_utf8_lossy(&output.stderr).into_owned()
+}
+
+/// The lines of a rendered error that give its message and its span, which
+/// an older rustc writes as the newest does, though its labels and notes
+/// around them differ.
+fn message_and_span(rendered: &str) -> Vec<&str> {
+    let marks_span = |line: &str| line.split_once('|').is_some_and(|(_, code)| code.trim_start().starts_with('^'));
+    rendered
+        .lines()
+        .filter(|line| line.starts_with("error") || line.trim_start().starts_with("-->") || marks_span(line))
+        .collect()
 }
 
 /// Every example runs as a doc test (none is ignored), and each
@@ -322,7 +363,12 @@ fn crate_documentation_shows_the_errors_rustc_gives() {
         };
         let stderr = errors_of_library(code);
         let errors = stderr.lines().filter(|line| line.starts_with("error") && !line.starts_with("error: aborting")).count();
-        if !stderr.starts_with(shown.as_str()) || errors != 1 {
+        let agrees = if support::older_rustc::in_use() {
+            message_and_span(&stderr).starts_with(&message_and_span(shown))
+        } else {
+            stderr.starts_with(shown.as_str())
+        };
+        if !agrees || errors != 1 {
             failures.push(format!("for\n{}shown:\n{}rustc ({} errors):\n{}", code, shown, errors, stderr));
         }
     }

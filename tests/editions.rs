@@ -4,11 +4,11 @@
 
 mod support;
 
-use support::{check_errors_on, compile_on, document_on, expand_on, fixture, normalize, EDITIONS};
+use support::{check_errors_on, compile_on, document_on, editions, expand_on, fixture, normalize};
 
 #[test]
 fn errors_come_alone_on_every_edition() {
-    for edition in EDITIONS {
+    for edition in editions() {
         check_errors_on("editions/errors.rs", edition);
     }
 }
@@ -27,7 +27,7 @@ fn has_link_line(html: &str, name: &str) -> bool {
 #[test]
 fn bindings_are_documented_on_every_edition() {
     let mut failures = Vec::new();
-    for edition in EDITIONS {
+    for edition in editions() {
         let docs = document_on(&fixture("editions/binding.rs"), edition).join("binding");
         for (page, name) in [("fn.length.html", "strlen"), ("struct.Buffer.html", "memcmp")] {
             let path = docs.join(page);

@@ -3,7 +3,7 @@
 
 mod support;
 
-use support::{check_errors, check_errors_on, expand, expand_on, fixture, module_body, normalize};
+use support::{as_read, check_errors, check_errors_on, editions, expand, expand_on, fixture, module_body, normalize, older_rustc, EDITION};
 
 /// `#[doc = ""]` and the link line for NAME.
 fn link(name: &str) -> String {
@@ -28,11 +28,15 @@ fn without_comments(text: &str) -> String {
 
 /// Compares, module by module, the expanded fixture with the expected text
 /// (white space runs count as one space).
+/// On an older rustc, a module of a case it reads otherwise is left out
+/// with its case (`support::older_rustc`).
 fn check_modules(relative: &str, cases: &[(&str, String)]) {
     let expanded = without_comments(&expand(&fixture(relative)));
+    let read = std::fs::read_to_string(as_read(&fixture(relative), EDITION)).unwrap();
     let mut failures = Vec::new();
     for (module, expected) in cases {
         match module_body(&expanded, module) {
+            None if !read.contains(&format!("mod {} {{", module)) => {}
             None => failures.push(format!("module `{}` is missing from the expansion", module)),
             Some(body) => {
                 if normalize(body) != normalize(expected) {
@@ -253,7 +257,30 @@ fn macro_arguments_keep_the_spacing_they_were_written_with() {
         ),
         ("in_attribute", format!("#[doc = \"a+b\"] {} pub fn documented() {{}}", added("strlen"))),
     ];
-    check_modules("expansion/macro_arguments.rs", &cases);
+    if older_rustc::in_use() {
+        check_modules_against_plain("expansion/macro_arguments.rs", &cases);
+    } else {
+        check_modules("expansion/macro_arguments.rs", &cases);
+    }
+}
+
+/// For a rustc older than the tests' own, which lays out the tokens of
+/// `stringify!` by rules of its own (1.63 writes `a + b` for `a+b`, macro or
+/// none): each module must expand to the added attributes, once, and as the
+/// fixture without the attribute expands on that rustc.
+fn check_modules_against_plain(relative: &str, cases: &[(&str, String)]) {
+    let expanded = without_comments(&expand(&fixture(relative)));
+    let plain = without_comments(&expand(&older_rustc::without_the_attribute_copy(&fixture(relative))));
+    let mut failures = Vec::new();
+    for (module, _) in cases {
+        let body = module_body(&expanded, module).map(normalize).unwrap_or_default();
+        let plain_body = module_body(&plain, module).map(normalize).unwrap_or_default();
+        let added = format!("{} ", normalize(&added("strlen")));
+        if body.matches(&added).count() != 1 || body.replacen(&added, "", 1) != plain_body {
+            failures.push(format!("module `{}`\n  without the attribute: {}\n  actual: {}", module, plain_body, body));
+        }
+    }
+    assert!(failures.is_empty(), "{}: expansion differs\n{}", relative, failures.join("\n"));
 }
 
 #[test]
@@ -273,7 +300,12 @@ fn unsafe_attributes_on_editions_2021_and_2024() {
             ),
         ),
     ];
-    for edition in ["2021", "2024"] {
+    let read = std::fs::read_to_string(as_read(&fixture(relative), EDITION)).unwrap();
+    if !read.contains("#[unsafe(") {
+        eprintln!("{}: skipped: this rustc reads no unsafe attribute", relative);
+        return;
+    }
+    for edition in ["2021", "2024"].into_iter().filter(|edition| editions().contains(edition)) {
         check_errors_on(relative, edition);
         let expanded = without_comments(&expand_on(&fixture(relative), edition));
         let mut failures = Vec::new();

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,15 +39,17 @@ void print_help() {
         "\n"
         "Expands every item with #[corresponds(...)] in the crate whose root file is\n"
         "CRATE_ROOT (such as src/lib.rs), following `mod NAME;` through the module\n"
-        "tree (every choice of `cfg_attr(..., path = ...)` and every branch of\n"
-        "`cfg_if!`), and prints the results file by file: expansions and listings on\n"
-        "standard output, errors and notes on standard error (with --json, all on\n"
+        "tree (every choice of `cfg_attr(..., path = ...)`, every branch of\n"
+        "`cfg_if!`, and the bodies of macro calls that read as items), and prints\n"
+        "the results file by file: expansions and listings on standard output,\n"
+        "errors and notes on standard error (with --json, all on\n"
         "standard output). CRATE_ROOT absent or - reads standard input (its modules\n"
         "are looked for in the current directory).\n"
         "\n"
         "  --json             one JSON object per expansion, problem or note\n"
         "  --list             one line per binding: FILE:LINE: RUST_PATH -> C_NAME,\n"
         "                     then [cfg(PREDICATE)] when cfg_attr holds the attribute\n"
+        "                     and [in NAME!] when a macro call's body holds it\n"
         "  --edition E        the crate's edition, as rustc's flag (default 2021)\n"
         "  --symbols FILE     the C library's function names, one a line or as\n"
         "                     `nm -D --defined-only` prints them, # starting a\n"
@@ -154,10 +158,7 @@ void use_binary_streams() {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    use_binary_streams();
+int run(int argc, char** argv) {
     std::string error;
     bool done = false;
     std::optional<Options> options = parse_options(argc, argv, error, done);
@@ -191,4 +192,26 @@ int main(int argc, char** argv) {
     }
     if (options->uncovered) write_coverage(out, options->format, *symbols, options->all_names);
     return result.ok() ? 0 : 1;
+}
+
+// The last resort: one line for what ended the run, never an abort.
+int fail(const std::string& line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    use_binary_streams();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(std::string(text::tool_out_of_memory));
+    } catch (const std::exception& error) {
+        return fail(text::tool_internal_error(error.what()));
+    } catch (...) {
+        return fail(std::string(text::tool_internal_error_unknown));
+    }
 }

@@ -3,7 +3,7 @@
 # crates annotated as tools/real-crates.sh annotates them (every function with
 # a body gets #[::corresponds::corresponds(c_NAME)]).
 #
-#   tools/survey-subcommand.sh [-v] CRATE_DIR...
+#   tools/survey-subcommand.sh [-v] [--all-features | --features=LIST] CRATE_DIR...
 #
 # Per crate: the crate must build without the attribute (else it is reported
 # and left out of the totals); then, annotated, `cargo corresponds check` must
@@ -18,7 +18,10 @@
 #
 # missing: expanded by rustc but not listed (with multiplicity), which must be
 # 0; extra: listed but not expanded in this configuration (cfg'd-out code,
-# such as other platforms' modules). -v prints the missing and extra bindings.
+# such as other platforms' modules). -v prints the missing and extra bindings;
+# --all-features (or --features=LIST) builds and expands each crate with
+# every feature (those listed) on; the subcommand reads every configuration
+# in any case.
 # The exit status is 1 when a crate's check fails or a binding is missing.
 #
 # Needs build/annotate-functions (cmake --build build) and `cargo corresponds`
@@ -29,8 +32,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 annotate="$root/build/annotate-functions"
 registry=${CRATE_REGISTRY:-/usr/share/cargo/registry}
-verbose=0
-if [ "${1:-}" = "-v" ]; then verbose=1; shift; fi
+verbose=0 features=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        -v) verbose=1 ;;
+        --all-features | --features=*) features=("$1") ;;
+        *) break ;;
+    esac
+    shift
+done
 [ -x "$annotate" ] || { echo "build $annotate first (cmake --build build)" >&2; exit 2; }
 cargo corresponds --version >/dev/null 2>&1 ||
     { echo "cargo corresponds is not installed (cargo install --path . --features cli)" >&2; exit 2; }
@@ -71,7 +81,7 @@ for crate in "$@"; do
     out="$work/$dir_name"
     mkdir -p "$out"
     prepare_crate "$crate" "$out/plain"
-    if ! (cd "$out/plain" && cargo build --lib --quiet) >"$out/err" 2>&1; then
+    if ! (cd "$out/plain" && cargo build --lib --quiet ${features[@]+"${features[@]}"}) >"$out/err" 2>&1; then
         echo "$name $version: does not build without the attribute, left out:"
         grep -m3 -e '^error' "$out/err" | sed 's/^/  /'
         continue
@@ -84,8 +94,8 @@ for crate in "$@"; do
     summary=$(tail -1 "$out/check")
     list=0
     cargo corresponds list --lib --offline >"$out/list" 2>"$out/list.err" || list=$?
-    if ! cargo rustc --lib --quiet -- -Zunpretty=expanded >"$out/expanded" 2>"$out/err" ||
-       ! cargo rustc --lib --quiet -- -Zunpretty=ast-tree,expanded 2>"$out/err" |
+    if ! cargo rustc --lib --quiet ${features[@]+"${features[@]}"} -- -Zunpretty=expanded >"$out/expanded" 2>"$out/err" ||
+       ! cargo rustc --lib --quiet ${features[@]+"${features[@]}"} -- -Zunpretty=ast-tree,expanded 2>"$out/err" |
            expanded_located /dev/stdin >"$out/rustc.located"; then
         cd "$root"
         echo "$name $version: FAILED: rustc does not expand the annotated crate:"; head -10 "$out/err"

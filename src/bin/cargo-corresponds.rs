@@ -3,7 +3,8 @@
 //! `corresponds_cargo_main` (src/cli/), built by build.rs with the `cli`
 //! feature.
 
-use std::ffi::{c_char, c_int, CString};
+use std::ffi::CString;
+use std::os::raw::{c_char, c_int};
 
 extern "C" {
     fn corresponds_cargo_main(argc: c_int, argv: *const *const c_char) -> c_int;

@@ -171,6 +171,7 @@ private:
             bound_ += binding.c_name + " <- " + rust_path + " (" + std::string(place.file) + ":" +
                       std::to_string(binding.line) + ")";
             if (!binding.cfg.empty()) bound_ += " [cfg(" + binding.cfg + ")]";
+            if (!binding.in_macro.empty()) bound_ += " [in " + binding.in_macro + "]";
             bound_ += "\n";
         }
     }

@@ -15,6 +15,7 @@ std::string listing_line(std::string_view file, const standalone::Binding& bindi
     line.append(":").append(std::to_string(binding.line)).append(": ").append(rust_path).append(" -> ");
     line.append(binding.c_name);
     if (!binding.cfg.empty()) line.append(" [cfg(").append(binding.cfg).append(")]");
+    if (!binding.in_macro.empty()) line.append(" [in ").append(binding.in_macro).append("]");
     return line;
 }
 

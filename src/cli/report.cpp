@@ -90,6 +90,10 @@ void append_binding_line(std::string& out, std::string_view reason, const Target
         out.append(", \"cfg\": ");
         append_json_string(out, binding.cfg);
     }
+    if (!binding.in_macro.empty()) {
+        out.append(", \"in_macro\": ");
+        append_json_string(out, binding.in_macro);
+    }
     out.append("}\n");
 }
 

@@ -62,7 +62,8 @@ private:
 void append_cargo_head(std::string& out, std::string_view reason, const TargetContext& context);
 
 // A binding as a cargo JSON line: the head, then its file, line, Rust path,
-// C name and, when `cfg_attr` holds the attribute, its predicate.
+// C name and, when `cfg_attr` holds the attribute, its predicate, and when
+// a macro call's body holds it, the calls (`"in_macro": "cfg_fs!"`).
 void append_binding_line(std::string& out, std::string_view reason, const TargetContext& context,
                          std::string_view file, const standalone::Binding& binding, std::string_view rust_path);
 

@@ -64,19 +64,39 @@ RecordRange contents(const TokenBuffer& buffer, uint32_t group) { return {group 
 
 }  // namespace
 
-std::optional<CorrespondsArgument> corresponds_meta(const TokenBuffer& buffer, RecordRange meta) {
+// Where the path that names the attribute ends in the meta item: after
+// `corresponds`, `corresponds::corresponds` or `::corresponds::corresponds`,
+// or after one of `names` (a path of identifiers without a leading `::`).
+std::optional<uint32_t> attribute_path_end(const TokenBuffer& buffer, RecordRange meta, const AttributeNames* names) {
     const uint32_t end = meta.end;
     uint32_t index = meta.begin;
     const bool leading = is_path_separator(buffer, index, end);
     if (leading) index += 2;
     auto name = [&](uint32_t at) { return at < end && TokenTree(buffer, at).is_ident("corresponds"); };
-    if (!name(index)) return std::nullopt;
-    ++index;
-    if (is_path_separator(buffer, index, end) && name(index + 2)) {
-        index += 3;
-    } else if (leading) {
-        return std::nullopt;
+    if (name(index)) {
+        ++index;
+        if (is_path_separator(buffer, index, end) && name(index + 2)) return index + 3;
+        if (!leading) return index;
     }
+    if (leading || !names || names->empty()) return std::nullopt;
+    std::string path;
+    for (index = meta.begin; index < end && TokenTree(buffer, index).is_ident();) {
+        path.append(view(TokenTree(buffer, index).as_ident().text()));
+        ++index;
+        if (names_hold(names, path)) return index;
+        if (!is_path_separator(buffer, index, end)) break;
+        path.append("::");
+        index += 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<CorrespondsArgument> corresponds_meta(const TokenBuffer& buffer, RecordRange meta,
+                                                    const AttributeNames* names) {
+    const uint32_t end = meta.end;
+    const std::optional<uint32_t> after = attribute_path_end(buffer, meta, names);
+    if (!after) return std::nullopt;
+    const uint32_t index = *after;
     if (index == end) return CorrespondsArgument{index, index, false};
     TokenTree arguments(buffer, index);
     if (arguments.is_punct('=')) return CorrespondsArgument{index + 1, end, true};
@@ -107,7 +127,8 @@ std::optional<CfgAttr> cfg_attr_of(const TokenBuffer& buffer, RecordRange meta) 
     return cfg_attr;
 }
 
-std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, RecordRange meta) {
+std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, RecordRange meta,
+                                               const AttributeNames* names) {
     // In post-order without recursion, whatever the nesting: a cfg_attr holds
     // the attribute when one of its own attributes is it or holds it.
     struct Frame {
@@ -136,7 +157,7 @@ std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, Record
             continue;
         }
         const RecordRange attribute = top.attributes[top.next++];
-        if (corresponds_meta(buffer, attribute)) {
+        if (corresponds_meta(buffer, attribute, names)) {
             top.holds = true;
         } else {
             open(attribute);
@@ -145,12 +166,12 @@ std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, Record
     return holding;
 }
 
-bool holds_corresponds_in_cfg_attr(const TokenBuffer& buffer, RecordRange meta) {
-    return !cfg_attrs_holding(buffer, meta).empty();
+bool holds_corresponds_in_cfg_attr(const TokenBuffer& buffer, RecordRange meta, const AttributeNames* names) {
+    return !cfg_attrs_holding(buffer, meta, names).empty();
 }
 
-bool holds_corresponds(const TokenBuffer& buffer, RecordRange meta) {
-    return corresponds_meta(buffer, meta) || holds_corresponds_in_cfg_attr(buffer, meta);
+bool holds_corresponds(const TokenBuffer& buffer, RecordRange meta, const AttributeNames* names) {
+    return corresponds_meta(buffer, meta, names) || holds_corresponds_in_cfg_attr(buffer, meta, names);
 }
 
 std::vector<std::optional<std::string>> path_choices(const TokenBuffer& buffer,
@@ -220,7 +241,7 @@ std::string compact_text(const TokenBuffer& buffer, uint32_t begin, uint32_t end
 
 void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
                       const std::function<void(uint32_t span, const std::vector<std::string>& predicates)>& made,
-                      std::vector<std::string>& all_predicates) {
+                      std::vector<std::string>& all_predicates, const AttributeNames* names) {
     std::unordered_set<std::string> seen(all_predicates.begin(), all_predicates.end());
     // The predicates opened, each with the one around it (-1: none), so that
     // no depth of nesting copies the chain per level.
@@ -228,7 +249,7 @@ void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
     uint32_t at = item.begin;
     for (; is_outer_attribute(buffer, at, item.end); at = buffer.at(at + 1).end) {
         const RecordRange meta = contents(buffer, at + 1);
-        const std::unordered_set<uint32_t> holding = cfg_attrs_holding(buffer, meta);
+        const std::unordered_set<uint32_t> holding = cfg_attrs_holding(buffer, meta, names);
         if (holding.empty()) {
             copy_records(buffer, at, buffer.at(at + 1).end, tape);
             continue;
@@ -263,7 +284,7 @@ void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
             tape.records.push_back(brackets);
             copy_records(buffer, attribute.begin, attribute.end, tape);
             tape.records[group].end = static_cast<uint32_t>(tape.records.size());
-            if (corresponds_meta(buffer, attribute)) {
+            if (corresponds_meta(buffer, attribute, names)) {
                 std::vector<std::string> predicates;
                 for (int32_t link = lists.back().predicate; link >= 0; link = chain[link].second) {
                     predicates.push_back(chain[link].first);

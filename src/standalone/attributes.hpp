@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "standalone/attribute_names.hpp"
 #include "tokens.hpp"
 
 namespace corresponds::standalone {
@@ -22,7 +23,8 @@ struct RecordRange {
 };
 
 // The argument of the meta item [begin, end) when it is the attribute
-// (`corresponds`, `corresponds::corresponds` or `::corresponds::corresponds`):
+// (`corresponds`, `corresponds::corresponds` or `::corresponds::corresponds`,
+// or one of `names`, the other paths that name it in the item's scope):
 // nothing, one delimited group's contents, or, in the form `corresponds =
 // VALUE` that rustc refuses but still expands as if VALUE were in
 // parentheses, the tokens after `=`.
@@ -30,7 +32,8 @@ struct CorrespondsArgument {
     uint32_t begin = 0, end = 0;
     bool key_value = false;
 };
-std::optional<CorrespondsArgument> corresponds_meta(const TokenBuffer& buffer, RecordRange meta);
+std::optional<CorrespondsArgument> corresponds_meta(const TokenBuffer& buffer, RecordRange meta,
+                                                    const AttributeNames* names = nullptr);
 
 // The meta items of a comma-separated list, without the commas.
 std::vector<RecordRange> meta_items(const TokenBuffer& buffer, RecordRange list);
@@ -43,12 +46,13 @@ struct CfgAttr {
 std::optional<CfgAttr> cfg_attr_of(const TokenBuffer& buffer, RecordRange meta);
 
 // Whether the meta item is the attribute, or a `cfg_attr` that holds it at
-// any depth.
-bool holds_corresponds(const TokenBuffer& buffer, RecordRange meta);
-bool holds_corresponds_in_cfg_attr(const TokenBuffer& buffer, RecordRange meta);
+// any depth (`names` as for corresponds_meta, here and below).
+bool holds_corresponds(const TokenBuffer& buffer, RecordRange meta, const AttributeNames* names = nullptr);
+bool holds_corresponds_in_cfg_attr(const TokenBuffer& buffer, RecordRange meta, const AttributeNames* names = nullptr);
 // The `cfg_attr` meta items within the meta item (itself included) that hold
 // the attribute at any depth, by their first record.
-std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, RecordRange meta);
+std::unordered_set<uint32_t> cfg_attrs_holding(const TokenBuffer& buffer, RecordRange meta,
+                                               const AttributeNames* names = nullptr);
 
 // The files a module's outer attributes (their bracket groups, in order) may
 // choose, as rustc takes the first `#[path = "…"]` that holds once
@@ -83,7 +87,7 @@ struct Tape {
 // every `cfg_attr` expanded that it lacks, in order.
 void expand_cfg_attrs(const TokenBuffer& buffer, RecordRange item, Tape& tape,
                       const std::function<void(uint32_t span, const std::vector<std::string>& predicates)>& made,
-                      std::vector<std::string>& all_predicates);
+                      std::vector<std::string>& all_predicates, const AttributeNames* names = nullptr);
 
 // `PREDICATE` for one, `all(A, B, …)` for several (each once), empty for none.
 std::string conjunction(const std::vector<std::string>& predicates);

@@ -16,10 +16,6 @@ namespace text = messages::standalone;
 namespace {
 
 
-bool is_file(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
 
 // The name a module's files and directory take: `async` for `r#async`.
 std::string file_name(std::string_view name) { return std::string(name.starts_with("r#") ? name.substr(2) : name); }
@@ -70,7 +66,14 @@ ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declara
     const fs::path base = place.relative ? place.directory / path_from_utf8(*place.relative) : place.directory;
     const fs::path plain = base / path_from_utf8(name + ".rs");
     const fs::path mod_rs = base / path_from_utf8(name) / "mod.rs";
-    const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
+    const FileProbe plain_probe = probe_module_file(plain), mod_rs_probe = probe_module_file(mod_rs);
+    for (const FileProbe* probe : {&plain_probe, &mod_rs_probe}) {
+        if (probe->error) {
+            const fs::path& file = probe == &plain_probe ? plain : mod_rs;
+            return {{}, {text::cannot_read(utf8_of(file), *probe->error)}};
+        }
+    }
+    const bool has_plain = plain_probe.found, has_mod_rs = mod_rs_probe.found;
     if (has_plain && has_mod_rs) {
         return {{}, {text::module_found_twice(name, utf8_of(plain), utf8_of(mod_rs))}};
     }
@@ -115,14 +118,48 @@ std::string os_error_reason(int error) {
     return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
 }
 
+std::string error_code_reason(const std::error_code& error) {
+#ifdef _WIN32
+    // The file system's codes on Windows are the system's own, not errno's.
+    if (error.category() != std::generic_category()) {
+        return error.message() + " (os error " + std::to_string(error.value()) + ")";
+    }
+#endif
+    return os_error_reason(error.value());
+}
+
 std::optional<std::string> unreadable_reason(const fs::path& file) {
-    // A directory first: Windows refuses to open one with another reason.
     std::error_code error;
-    if (fs::is_directory(file, error)) return os_error_reason(EISDIR);
+    const fs::file_status status = fs::status(file, error);
+    if (error) return error_code_reason(error);
+    // A directory first: Windows refuses to open one with another reason.
+    if (fs::is_directory(status)) return os_error_reason(EISDIR);
+    if (std::optional<std::string> why = not_regular_reason(status.type())) return why;
     std::FILE* opened = open_for_reading(file);
     if (!opened) return os_error_reason(errno);
     std::fclose(opened);
     return std::nullopt;
+}
+
+FileProbe probe_module_file(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!error) return FileProbe{!fs::is_directory(status), std::nullopt};
+    // Missing, or a part of the path that is no directory: looked for elsewhere.
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return FileProbe{};
+    return FileProbe{false, error_code_reason(error)};
+}
+
+std::optional<std::string> not_regular_reason(fs::file_type type) {
+    namespace text = messages::standalone;
+    switch (type) {
+        case fs::file_type::regular: return std::nullopt;
+        case fs::file_type::fifo: return std::string(text::fifo_file);
+        case fs::file_type::character: return std::string(text::character_device_file);
+        case fs::file_type::block: return std::string(text::block_device_file);
+        case fs::file_type::socket: return std::string(text::socket_file);
+        default: return std::string(text::other_file);
+    }
 }
 
 }  // namespace corresponds::standalone

@@ -24,9 +24,6 @@ struct ModuleFile {
     std::string module_path;          // from the crate root; "" for the root
     std::filesystem::path directory;  // where its modules are looked for
     std::optional<std::string> relative;  // the name a non-mod-rs file adds
-    // Where the file that holds it names it (its `mod` item or `include!`),
-    // for an error in reading it; none for the root.
-    std::optional<SourceSpan> named_at = std::nullopt;
 };
 
 // The root file `file`, or standard input read as a root in `.`.
@@ -42,9 +39,24 @@ struct ModuleLookup {
 ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& declaration);
 
 // Why a file cannot be read, as rustc words it: `No such file or directory
-// (os error 2)`; none when it can be.
+// (os error 2)`, or why it is no regular file (see read_text_file); none when
+// it can be. Nothing is opened but a regular file, so that a FIFO never blocks.
 std::optional<std::string> unreadable_reason(const std::filesystem::path& file);
+
+// What is at a module's path by its name: nothing (or a directory, which is
+// no module file), a file, or why the system cannot say (`File name too
+// long (os error 36)`).
+struct FileProbe {
+    bool found = false;
+    std::optional<std::string> error;
+};
+FileProbe probe_module_file(const std::filesystem::path& file);
 // The system's words for an error number, as rustc gives them.
 std::string os_error_reason(int error);
+// The same for an error of std::filesystem.
+std::string error_code_reason(const std::error_code& error);
+// Why a file of this type is not read as a source or a symbol list: it is
+// a FIFO, a device or a socket; none for a regular file.
+std::optional<std::string> not_regular_reason(std::filesystem::file_type type);
 
 }  // namespace corresponds::standalone

@@ -4,9 +4,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <unordered_set>
 #include <vector>
 
+#include "standalone/attribute_names.hpp"
 #include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
@@ -20,11 +28,86 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_stream(std::FILE* file, std::string& out) {
+// Reads to the end, or up to the limit; why it failed, if it did.
+std::optional<std::string> read_stream(std::FILE* file, std::string& out) {
     char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, got);
-    return !std::ferror(file);
+    try {
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            if (out.size() + got > kMaxFileSize) return std::string(messages::standalone::file_too_large);
+            out.append(chunk, got);
+        }
+    } catch (const std::bad_alloc&) {
+        out = std::string();  // the memory back for the rest of the walk
+        return std::string(messages::standalone::out_of_memory_reading);
+    }
+    if (std::ferror(file)) return os_error_reason(errno);
+    return std::nullopt;
+}
+
+#ifndef _WIN32
+fs::file_type type_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return fs::file_type::fifo;
+    if (S_ISCHR(mode)) return fs::file_type::character;
+    if (S_ISBLK(mode)) return fs::file_type::block;
+    if (S_ISSOCK(mode)) return fs::file_type::socket;
+    return S_ISREG(mode) ? fs::file_type::regular : fs::file_type::unknown;
+}
+
+// Whether the file is this process's standard input (`/dev/stdin`), which is
+// read whatever it is, as `-` is.
+bool is_standard_input(const struct stat& file) {
+    struct stat input {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+#endif
+
+// Opens a file to read, or says why not. Only a regular file is opened
+// unless `any_kind`; on POSIX it is opened without blocking, as a FIFO
+// would block until someone writes to it, and looked at once it is open.
+std::FILE* open_file(const fs::path& path, bool any_kind, std::string& why) {
+#ifdef _WIN32
+    if (!any_kind) {
+        if (std::optional<std::string> reason = unreadable_reason(path)) {
+            why = *reason;
+            return nullptr;
+        }
+    }
+    std::error_code error;
+    if (fs::is_directory(path, error)) {  // Windows refuses to open one with another reason
+        why = os_error_reason(EISDIR);
+        return nullptr;
+    }
+    std::FILE* file = open_for_reading(path);
+    if (!file) why = os_error_reason(errno);
+    return file;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = os_error_reason(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    std::optional<std::string> refused;
+    if (::fstat(fd, &status) != 0) {
+        refused = os_error_reason(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        refused = os_error_reason(EISDIR);
+    } else if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > kMaxFileSize) {
+        refused = std::string(messages::standalone::file_too_large);
+    } else if (!S_ISREG(status.st_mode) && !any_kind && !is_standard_input(status)) {
+        refused = not_regular_reason(type_of(status.st_mode)).value_or(std::string(messages::standalone::other_file));
+    }
+    std::FILE* file = refused ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (!refused) refused = os_error_reason(errno);
+        ::close(fd);
+        why = *refused;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a root that is a pipe is read to its end
+    return file;
+#endif
 }
 
 // Hands each expansion to the caller's sink with its place, and adds what
@@ -104,59 +187,98 @@ private:
 
 class CrateWalk {
 public:
-    CrateWalk(const CrateCheckOptions& options, CrateSink& sink) : options_(options), sink_(sink) {}
+    CrateWalk(const CrateCheckOptions& options, CrateSink& sink)
+        : options_(options), sink_(sink), names_(options.edition == Edition::Rust2015) {}
 
     CrateCheckResult run(const fs::path& root) {
-        struct Pending {
-            ModuleFile file;
-            std::vector<Ancestor> ancestors;
-        };
-        std::vector<Pending> pending{{crate_root(root), {}}};
+        const ModuleFile root_file = crate_root(root);
+        std::vector<Pending> pending{{root_file, kNoFile, identity_of(root_file.file), std::nullopt}};
         while (!pending.empty()) {
             Pending next = std::move(pending.back());
             pending.pop_back();
-            next.ancestors.push_back({next.file.file, canonical(next.file.file)});
-            visited_.insert(utf8_of(next.ancestors.back().canonical) + '\n' + next.file.module_path);
-            std::vector<ModuleFile> modules = expand_file(next.file, next.ancestors);
+            chain_.push_back(ChainLink{next.parent, next.file.file, next.identity});
+            visited_.insert(next.identity + '\n' + next.file.module_path);
+            std::vector<Pending> modules = expand_file(next, chain_.size() - 1);
             if (result_.root_error) break;
-            for (auto module = modules.rbegin(); module != modules.rend(); ++module) {
-                pending.push_back({std::move(*module), next.ancestors});
-            }
+            for (auto module = modules.rbegin(); module != modules.rend(); ++module) pending.push_back(std::move(*module));
         }
         return result_;
     }
 
 private:
-    // A file of a module that holds the one being read: as its path was
-    // made, and as it is on disk.
-    struct Ancestor {
-        fs::path given, canonical;
+    static constexpr size_t kNoFile = static_cast<size_t>(-1);
+
+    // Where a module's file was named: the place of the file that declares
+    // or includes it, and the span of its `mod` item or `include!` path.
+    struct Declared {
+        std::string file, json_file, module_path;
+        SourceSpan at;
     };
 
-    static fs::path canonical(const fs::path& path) {
+    // A file to read: its link to the chain of the files that hold it, its
+    // identity on disk, and where it was named (none for the root).
+    struct Pending {
+        ModuleFile file;
+        size_t parent;
+        std::string identity;
+        std::optional<Declared> declared;
+    };
+
+    // A file being read or read, as its path was made and as it is on disk,
+    // with the file that holds it: the chains share their links, so that the
+    // walk keeps no copy of each file's ancestors, however deep.
+    struct ChainLink {
+        size_t parent;
+        fs::path given;
+        std::string identity;
+    };
+
+    // The same file, however it is reached: its device and inode, which
+    // costs the same at every depth (a canonical path is a walk of the
+    // whole path per file); its canonical path on Windows, or where the
+    // system cannot say (the read then fails on its own).
+    static std::string identity_of(const fs::path& path) {
+#ifndef _WIN32
+        struct stat status {};
+        if (path != "-" && ::stat(path.c_str(), &status) == 0) {
+            return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
+        }
+#endif
         std::error_code error;
         fs::path full = fs::weakly_canonical(path, error);
-        return error ? path : full;
+        return utf8_of(error ? path : full);
     }
 
-    // `ancestors`: the files of the modules that hold this one, and its own.
-    std::vector<ModuleFile> expand_file(const ModuleFile& module, const std::vector<Ancestor>& ancestors) {
+    // The first link of the chain from `link` up that is this file, or kNoFile.
+    size_t link_of(size_t link, const std::string& identity) const {
+        for (; link != kNoFile; link = chain_[link].parent) {
+            if (chain_[link].identity == identity) return link;
+        }
+        return kNoFile;
+    }
+
+    // `link`: this file's own link of the chain.
+    std::vector<Pending> expand_file(const Pending& pending, size_t link) {
+        const ModuleFile& module = pending.file;
         const std::string name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
-        const bool is_root = ancestors.size() == 1;
+        const bool is_root = !pending.declared;
         const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
         LexedSource source;
         {
             std::string text;
-            if (std::optional<std::string> why = read_text_file(module.file, text)) {
+            if (std::optional<std::string> why = read_text_file(module.file, text, is_root)) {
                 if (is_root) {
                     result_.root_error = *why;
                     return {};
                 }
-                problem(place, ProblemKind::Module, messages::standalone::cannot_read(name, *why), SourceSpan{});
+                // At the `mod` or `include!` that named it, as rustc reports it.
+                const Declared& declared = *pending.declared;
+                problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module,
+                        messages::standalone::cannot_read(name, *why), declared.at);
                 return {};
             }
             if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
-                not_utf8(module, place, ancestors, *invalid);
+                not_utf8(pending, place, *invalid);
                 return {};
             }
             ++result_.files;
@@ -165,88 +287,34 @@ private:
                 return {};
             }
         }  // the text is no longer needed: spans keep their own positions
-        ScanResult scan = scan_items(source);
+        ScanResult scan = scan_with_names(module, source);
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
         CheckingSink checker(sink_, options_, place, result_);
         expand_each(source, scan.items, read, checker);
         for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
-        std::vector<ModuleFile> files = modules_of(module, place, source, scan.modules, ancestors);
+        std::vector<Pending> files = modules_of(module, place, source, scan.modules, link);
         for (const IncludedFile& include : scan.includes) {
-            if (std::optional<ModuleFile> file = included(module, place, source, include, ancestors)) {
+            if (std::optional<Pending> file = included(module, place, source, include, link)) {
                 files.push_back(std::move(*file));
             }
         }
         return files;
     }
 
-    // The file of `include!("FILE")`, relative to the including file's
-    // directory, read as items of the module around the call; the modules it
-    // declares are looked for in its own directory, as rustc does. None when
-    // it cannot be read, includes itself, or was read already in that module.
-    std::optional<ModuleFile> included(const ModuleFile& module, const Place& place, const LexedSource& source,
-                                       const IncludedFile& include, const std::vector<Ancestor>& ancestors) {
-        namespace text = messages::standalone;
-        const SourceSpan at = source.spans[source.tokens[include.path].span];
-        const fs::path file = module.directory / path_from_utf8(include.file);
-        if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
-            return std::nullopt;
-        }
-        const fs::path full = canonical(file);
-        if (std::any_of(ancestors.begin(), ancestors.end(), [&](const Ancestor& a) { return a.canonical == full; })) {
-            problem(place, ProblemKind::Module, text::recursive_include, at);
-            return std::nullopt;
-        }
-        std::string module_path = module.module_path;
-        if (!include.scope.empty()) module_path += (module_path.empty() ? "" : "::") + include.scope;
-        if (!visited_.insert(utf8_of(full) + '\n' + module_path).second) return std::nullopt;
-        return ModuleFile{file, std::move(module_path), file.parent_path(), std::nullopt, at};
-    }
-
-    // The files of the modules declared, each once: a file reached again
-    // under the same module path is another configuration's choice of it.
-    std::vector<ModuleFile> modules_of(const ModuleFile& module, const Place& place, const LexedSource& source,
-                                       const std::vector<ModuleDeclaration>& declarations,
-                                       const std::vector<Ancestor>& ancestors) {
-        std::vector<ModuleFile> found;
-        for (const ModuleDeclaration& declaration : declarations) {
-            const SourceSpan at = source.spans[source.tokens[declaration.item].span];
-            ModuleLookup lookup = find_module(module, declaration);
-            for (ModuleFile& file : lookup.found) {
-                const fs::path full = canonical(file.file);
-                const auto cycle = std::find_if(ancestors.begin(), ancestors.end(),
-                                                [&](const Ancestor& ancestor) { return ancestor.canonical == full; });
-                if (cycle != ancestors.end()) {
-                    // As rustc words it: from the file's first appearance, the paths as they were made.
-                    std::string chain;
-                    for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
-                    problem(place, ProblemKind::Module,
-                            messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
-                    continue;
-                }
-                file.named_at = at;
-                if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
-            }
-            for (const std::string& error : lookup.errors) problem(place, ProblemKind::Module, error, at);
-        }
-        return found;
-    }
-
     // A file that is not UTF-8, as rustc reports it: the root at its bad
     // bytes, labelled (at its very start, with a note and no span); a module
     // or included file at the place that names it, with a note at the
     // bytes; standard input in a sentence of its own.
-    void not_utf8(const ModuleFile& module, const Place& place, const std::vector<Ancestor>& ancestors,
-                  const InvalidUtf8& invalid) {
+    void not_utf8(const Pending& pending, const Place& place, const InvalidUtf8& invalid) {
         namespace text = messages::standalone;
-        if (module.file == "-") {
+        if (pending.file.file == "-") {
             problem(place, ProblemKind::Lex, text::stdin_not_utf8, invalid.at);
             return;
         }
         const std::string message = text::cannot_read(place.file, text::invalid_utf8);
         ProblemDetail detail;
-        if (ancestors.size() < 2 || !module.named_at) {
+        if (!pending.declared) {
             if (invalid.at_start) {
                 detail.note = invalid.note;
             } else {
@@ -258,17 +326,99 @@ private:
         detail.note = invalid.label;
         detail.note_file = place.file;
         detail.note_at = invalid.at;
-        const fs::path& parent = ancestors[ancestors.size() - 2].given;
-        const std::string parent_name = parent == "-" ? "<stdin>" : utf8_of(parent);
-        const Place parent_place{parent_name, ancestors.size() == 2 ? "" : std::string_view(parent_name), ""};
-        problem(parent_place, ProblemKind::Module, message, *module.named_at, std::move(detail));
+        const Declared& declared = *pending.declared;
+        problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module, message,
+                declared.at, std::move(detail));
+    }
+
+    static Declared declared_at(const Place& place, const SourceSpan& at) {
+        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at};
+    }
+
+    // The file's items, found once more when a `use` gives the attribute
+    // other names in one of its scopes.
+    ScanResult scan_with_names(const ModuleFile& module, const LexedSource& source) {
+        ScanResult scan = scan_items(source);
+        const std::vector<AttributeNames> names =
+            names_.resolve_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+        if (std::all_of(names.begin(), names.end(), [](const AttributeNames& n) { return n.empty(); })) return scan;
+        return scan_items(source, &names);
+    }
+
+    // The file of `include!("FILE")`, relative to the including file's
+    // directory, read as items of the module around the call; the modules it
+    // declares are looked for in its own directory, as rustc does. None when
+    // it cannot be read, includes itself, or was read already in that module.
+    std::optional<Pending> included(const ModuleFile& module, const Place& place, const LexedSource& source,
+                                    const IncludedFile& include, size_t link) {
+        namespace text = messages::standalone;
+        const SourceSpan at = source.spans[source.tokens[include.path].span];
+        const fs::path file = module.directory / path_from_utf8(include.file);
+        if (std::optional<std::string> why = unreadable_reason(file)) {
+            problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
+            return std::nullopt;
+        }
+        std::string identity = identity_of(file);
+        if (link_of(link, identity) != kNoFile) {
+            problem(place, ProblemKind::Module, text::recursive_include, at);
+            return std::nullopt;
+        }
+        std::string module_path = module.module_path;
+        if (!include.scope.empty()) module_path += (module_path.empty() ? "" : "::") + include.scope;
+        if (!visited_.insert(identity + '\n' + module_path).second) return std::nullopt;
+        return Pending{ModuleFile{file, std::move(module_path), file.parent_path(), std::nullopt}, link,
+                       std::move(identity), declared_at(place, at)};
+    }
+
+    // The files of the modules declared, each once: a file reached again
+    // under the same module path is another configuration's choice of it.
+    std::vector<Pending> modules_of(const ModuleFile& module, const Place& place, const LexedSource& source,
+                                    const std::vector<ModuleDeclaration>& declarations, size_t link) {
+        std::vector<Pending> found;
+        for (const ModuleDeclaration& declaration : declarations) {
+            // The whole item, from its visibility to its `;`, as rustc underlines it.
+            const SourceSpan at = SourceSpan::between(source.spans[source.tokens[declaration.item].span].start(),
+                                                      source.spans[source.tokens[declaration.last].span].stop());
+            ModuleLookup lookup = find_module(module, declaration);
+            for (ModuleFile& file : lookup.found) {
+                std::string identity = identity_of(file.file);
+                if (const size_t cycle = link_of(link, identity); cycle != kNoFile) {
+                    // As rustc words it: from the file's first appearance, the paths as they were made.
+                    std::vector<const fs::path*> files;
+                    for (size_t at_link = link;; at_link = chain_[at_link].parent) {
+                        files.push_back(&chain_[at_link].given);
+                        if (at_link == cycle) break;
+                    }
+                    std::string chain;
+                    for (auto given = files.rbegin(); given != files.rend(); ++given) chain += utf8_of(**given) + " -> ";
+                    problem(place, ProblemKind::Module,
+                            messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
+                    continue;
+                }
+                if (visited_.insert(identity + '\n' + file.module_path).second) {
+                    found.push_back(Pending{std::move(file), link, std::move(identity), declared_at(place, at)});
+                }
+            }
+            for (const std::string& error : lookup.errors) {
+                if (declaration.in_macro.empty()) {
+                    problem(place, ProblemKind::Module, error, at);
+                } else {
+                    // The macro may not keep the declaration, and rustc then looks for no file.
+                    note(place, messages::standalone::module_in_macro(error, declaration.in_macro), at);
+                }
+            }
+        }
+        return found;
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
         const std::string* module = call.module ? &*call.module : nullptr;
-        std::string message = messages::standalone::unread_macro(call.name, module, call.attribute);
-        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message),
-                                     source.spans[source.tokens[call.path].span], {}, {}});
+        note(place, messages::standalone::unread_macro(call.name, module, call.attribute),
+             source.spans[source.tokens[call.path].span]);
+    }
+
+    void note(const Place& place, std::string message, const SourceSpan& at) {
+        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}, {}});
         ++result_.notes;
     }
 
@@ -281,7 +431,9 @@ private:
     const CrateCheckOptions& options_;
     CrateSink& sink_;
     CrateCheckResult result_;
-    std::unordered_set<std::string> visited_;  // canonical file and module path of each module read
+    std::vector<ChainLink> chain_;              // the files read and being read
+    std::unordered_set<std::string> visited_;  // identity and module path of each module read
+    CrateNames names_;                          // the attribute's names in the modules read
 };
 
 }  // namespace
@@ -332,22 +484,23 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
     out.flush();
 }
 
-std::optional<std::string> read_text_file(const fs::path& path, std::string& text) {
-    if (path == "-") {
-        if (read_stream(stdin, text)) return std::nullopt;
-        return os_error_reason(errno);
-    }
-    // A directory first: Windows refuses to open one with another reason.
+std::optional<std::string> read_text_file(const fs::path& path, std::string& text, bool any_kind) {
+    if (path == "-") return read_stream(stdin, text);
+    std::string why;
+    std::FILE* file = open_file(path, any_kind, why);
+    if (!file) return why;
     std::error_code error;
-    if (fs::is_directory(path, error)) return os_error_reason(EISDIR);
-    std::FILE* file = open_for_reading(path);
-    if (!file) return os_error_reason(errno);
-    if (const auto size = fs::file_size(path, error); !error) text.reserve(size);  // no copy as it grows
-    const bool read = read_stream(file, text);
-    const int read_errno = errno;
+    if (const auto size = fs::file_size(path, error); !error && size <= kMaxFileSize) {
+        try {
+            text.reserve(size);  // no copy as it grows
+        } catch (const std::bad_alloc&) {
+            std::fclose(file);
+            return std::string(messages::standalone::out_of_memory_reading);
+        }
+    }
+    std::optional<std::string> failed = read_stream(file, text);
     std::fclose(file);
-    if (read) return std::nullopt;
-    return os_error_reason(read_errno);
+    return failed;
 }
 
 }  // namespace corresponds::standalone

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -94,9 +95,17 @@ CrateCheckResult check_crate(const std::filesystem::path& root, const CrateCheck
 // start with `_` (the library's internals) are neither listed nor counted.
 void write_coverage(Output& out, Format format, const SymbolList& symbols, bool all_names);
 
-// Reads a whole file ("-": standard input, or a device such as /dev/null,
-// which reads as empty, as rustc reads it) into `text`; on failure, why, as
-// rustc words it (`Is a directory (os error 21)`).
-std::optional<std::string> read_text_file(const std::filesystem::path& path, std::string& text);
+// The most that is read of one file (or of standard input): far above any
+// real source or symbol list, so that an endless one (/dev/zero) ends.
+inline constexpr uint64_t kMaxFileSize = uint64_t{1} << 30;
+
+// Reads a whole file ("-": standard input) into `text`; on failure, why, as
+// rustc words it (`Is a directory (os error 21)`), also when memory runs
+// out or the file is larger than kMaxFileSize. Only a regular file is read,
+// and nothing else is opened in a way that blocks (a FIFO), unless
+// `any_kind`, as for a crate root: a device such as /dev/null reads as
+// empty, as rustc reads it, and a pipe to its end. Standard input, by `-`
+// or as `/dev/stdin`, is read whatever it is.
+std::optional<std::string> read_text_file(const std::filesystem::path& path, std::string& text, bool any_kind = false);
 
 }  // namespace corresponds::standalone

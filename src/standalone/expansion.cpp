@@ -217,10 +217,10 @@ struct Call {
 // Moves the attribute at `pound` before the item's other attributes, which
 // start at `first`, so that the item is one run of records.
 Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t first, uint32_t pound,
-                 uint32_t item_end) {
+                 uint32_t item_end, const AttributeNames* names) {
     const uint32_t brackets = pound + 1, attribute_end = records[brackets].end;
     const TokenBuffer view(records.data(), static_cast<uint32_t>(records.size()), text, 0);
-    const auto argument = corresponds_argument(view, brackets);
+    const auto argument = corresponds_argument(view, brackets, names);
     const uint32_t shift = pound - first;
     rotate_records(records, first, pound, attribute_end);
     return Call{argument->begin - shift, argument->end - shift, first + (attribute_end - pound), item_end,
@@ -276,6 +276,8 @@ public:
         Expansion expansion;
         const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
+        expansion.in_macro = item.in_macro;
+        names_ = item.names.empty() ? nullptr : &item.names;
         expansion.documented = has_doc_attribute(source_, item.begin, item.end);
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
@@ -290,14 +292,14 @@ public:
                 [&](uint32_t span, const std::vector<std::string>& predicates) {
                     predicates_.emplace_back(span, predicates);
                 },
-                all_predicates);
+                all_predicates, names_);
             expansion.cfg = conjunction(all_predicates);
             call = start_on_tape(tapes[1], spans);
             input = &tapes[1];
         } else {
             spans.set_call_site(SpanRange{source_.spans.range(source_.tokens[item.pound].span).begin,
                                           source_.spans.range(source_.tokens[item.brackets].span).end});
-            call = place_first(source_.tokens, source_.text, item.begin, item.pound, item.end);
+            call = place_first(source_.tokens, source_.text, item.begin, item.pound, item.end, names_);
             moved_end = call.item_begin;
             current_predicates_ = nullptr;
         }
@@ -318,7 +320,8 @@ public:
             if (!expansion.ok()) break;
             Binding& binding = expansion.bindings.emplace_back(binding_of(buffer, call, spans));
             if (current_predicates_) binding.cfg = conjunction(*current_predicates_);
-            if (!first_corresponds_attribute(buffer, call.item_begin, call.item_end)) break;
+            binding.in_macro = expansion.in_macro;
+            if (!first_corresponds_attribute(buffer, call.item_begin, call.item_end, names_)) break;
             Tape& next = tapes[turn % 2];
             next = Tape{};
             TapeVisitor to_tape(next, call_site);
@@ -343,7 +346,7 @@ private:
     // as rustc locates them; the predicates it stands under noted.
     Call start_on_tape(Tape& tape, ExpansionSpans& spans) {
         const uint32_t size = static_cast<uint32_t>(tape.records.size());
-        const uint32_t pound = *first_corresponds_attribute(tape.buffer(spans.size()), 0, size);
+        const uint32_t pound = *first_corresponds_attribute(tape.buffer(spans.size()), 0, size, names_);
         const uint32_t brackets = pound + 1, first = brackets + 1, end = tape.records[brackets].end;
         current_predicates_ = nullptr;
         for (const auto& [span, predicates] : predicates_) {
@@ -358,7 +361,7 @@ private:
             spans.set_call_site(
                 SpanRange{spans.range(tape.records[pound].span).begin, spans.range(tape.records[brackets].span).end});
         }
-        return place_first(tape.records, tape.text, 0, pound, size);
+        return place_first(tape.records, tape.text, 0, pound, size, names_);
     }
 
     // As the entry point does inside rustc: a fault of the core fails this
@@ -386,6 +389,7 @@ private:
     // the span of their `#`, and those of the call being made.
     std::vector<std::pair<uint32_t, std::vector<std::string>>> predicates_;
     const std::vector<std::string>* current_predicates_ = nullptr;
+    const AttributeNames* names_ = nullptr;  // the other names of the attribute in the item's scope
 };
 
 }  // namespace

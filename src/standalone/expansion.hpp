@@ -50,6 +50,7 @@ struct Binding {
     SourceSpan argument;
     SourceSpan attribute;  // the attribute as rustc locates the macro's call
     std::string cfg;  // the predicate of the `cfg_attr` that holds the attribute, if one does
+    std::string in_macro;  // the macro calls whose bodies hold the item (see Expansion), if any do
 };
 
 // The expansion of one item. Attributes stacked on the item expand as rustc
@@ -67,6 +68,10 @@ struct Expansion {
     // The predicate under which rustc expands it as here, when `cfg_attr`
     // holds one of its attributes (`all(…)` of them when several do).
     std::string cfg;
+    // The macro calls at item level whose bodies hold the item, outermost
+    // first (`cfg_rt!, cfg_fs!`), read as items though rustc expands them
+    // first; empty when none does.
+    std::string in_macro;
     // What rustc itself refuses in the attributes before it calls the macro
     // (`#[corresponds = VALUE]`); the expansion goes on as rustc's does.
     std::vector<ErrorMessage> attribute_errors;

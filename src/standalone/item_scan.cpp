@@ -37,6 +37,17 @@ struct ScanScope {
     uint32_t path = 0;
     bool in_block = false;  // inside a block, where a module needs a `#[path]`
     bool module = false;    // the items of a module (the file's or an inline one's)
+    uint32_t call = 0;      // the innermost macro call whose body holds it (see CallNode); 0: none
+    bool call_body = false; // the body itself, read as items only when it reads as items
+};
+
+// A macro call at item level whose body is read as items, within those
+// around it; node 0 stands for none.
+struct CallNode {
+    uint32_t parent = 0;
+    uint32_t path = 0;   // its path's first record
+    std::string name;    // its path as written
+    uint32_t group = 0;  // its body's group
 };
 
 std::string joined_path(const std::string& path, std::string_view name) {
@@ -45,12 +56,28 @@ std::string joined_path(const std::string& path, std::string_view name) {
     return path + "::" + std::string(name);
 }
 
+// The names of a chain of nodes from node 0 (which has none) to `node`,
+// outermost first, each followed by `suffix`, between them `separator`.
+template <typename Node>
+std::string chain_text(const std::vector<Node>& nodes, uint32_t node, std::string_view separator,
+                       std::string_view suffix) {
+    std::vector<const std::string*> names;
+    for (; node != 0; node = nodes[node].parent) names.push_back(&nodes[node].name);
+    std::string text;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!text.empty()) text.append(separator);
+        text.append(**name).append(suffix);
+    }
+    return text;
+}
+
 class ItemScanner {
 public:
-    explicit ItemScanner(const LexedSource& source) : buffer_(source.buffer()) {}
+    ItemScanner(const LexedSource& source, const std::vector<AttributeNames>* names)
+        : buffer_(source.buffer()), names_(names) {}
 
     ScanResult run() {
-        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true}};
+        std::vector<ScanScope> pending{ScanScope{0, buffer_.size(), ScanContext::Items, 0, false, true, 0, false}};
         while (!pending.empty()) {
             ScanScope scope = std::move(pending.back());
             pending.pop_back();
@@ -64,7 +91,13 @@ public:
                   [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
         std::sort(includes_.begin(), includes_.end(),
                   [](const IncludedFile& a, const IncludedFile& b) { return a.path < b.path; });
-        return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_)};
+        // The scopes' names matter only where a `use` may name the attribute.
+        std::vector<ScopeNode> scopes(uses_.empty() ? paths_.size() : 0);
+        for (size_t node = 0; !uses_.empty() && node < paths_.size(); ++node) {
+            scopes.push_back(ScopeNode{paths_[node].parent, paths_[node].name, paths_[node].module});
+        }
+        return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_),
+                          std::move(scopes), std::move(uses_)};
     }
 
 private:
@@ -72,6 +105,11 @@ private:
     void scan(const ScanScope& scope, std::vector<ScanScope>& pending) {
         trees_.clear();
         for (uint32_t index = scope.begin; index < scope.end; index = buffer_.at(index).end) trees_.push_back(index);
+        if (scope.call_body && !reads_as_items(scope)) {
+            const CallNode& call = calls_[scope.call];
+            note_unread(call.path, call.name, call.group, names_of(scope.path));
+            return;
+        }
         size_t at = 0;
         while (at < trees_.size()) {
             if (scope.context != ScanContext::Other) {
@@ -82,13 +120,15 @@ private:
                 std::optional<size_t> marked;  // the first attribute that holds `corresponds`
                 bool under_cfg_attr = false;
                 size_t body = at;
+                const AttributeNames* names = names_of(scope.path);
                 for (; is_outer_attribute(body); body += 2) {
                     const RecordRange meta{trees_[body + 1] + 1, buffer_.at(trees_[body + 1]).end};
-                    const bool cfg_attr = holds_corresponds_in_cfg_attr(buffer_, meta);
+                    const bool cfg_attr = holds_corresponds_in_cfg_attr(buffer_, meta, names);
                     under_cfg_attr = under_cfg_attr || cfg_attr;
-                    if (!marked && (cfg_attr || corresponds_meta(buffer_, meta))) marked = body;
+                    if (!marked && (cfg_attr || corresponds_meta(buffer_, meta, names))) marked = body;
                 }
                 std::optional<ScannedKind> kind = item_kind(body);
+                if (kind == ScannedKind::Other) record_use(scope);
                 if (!kind && !marked) {
                     if (std::optional<size_t> end = macro_call(scope, body, pending)) {
                         at = *end;
@@ -98,7 +138,7 @@ private:
                 if (scope.context == ScanContext::Items || kind) {
                     size_t end = body < trees_.size() ? item_end(body, kind.has_value()) : body;
                     if (marked) record(scope, at, end, *marked, under_cfg_attr);
-                    if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body);
+                    if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body, end);
                     queue_item_groups(scope, at, body, end, kind.value_or(ScannedKind::Other), pending);
                     at = std::max(end, at + 1);
                     continue;
@@ -180,17 +220,9 @@ private:
     // and another call at item level that holds `mod NAME;` or the attribute
     // is reported. Where it ends; none when the trees at `at` are no macro call.
     std::optional<size_t> macro_call(const ScanScope& scope, size_t at, std::vector<ScanScope>& pending) {
-        size_t bang = at;
-        if (separator_at(bang)) bang += 2;
-        if (!any_ident_at(bang)) return std::nullopt;
-        for (++bang; separator_at(bang) && any_ident_at(bang + 2);) bang += 3;
-        if (!punct_at(bang, '!') || !has(bang + 1) || !tree_at(bang + 1).is_group() ||
-            is_rejected_word(tree_at(bang - 1).as_ident().text())) {
-            return std::nullopt;
-        }
-        const size_t group = bang + 1;
-        size_t end = group + 1;
-        if (!tree_at(group).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
+        const std::optional<MacroCall> call = macro_call_at(at);
+        if (!call) return std::nullopt;
+        const size_t bang = call->bang, group = bang + 1, end = call->end;
         // `cfg_if`, `cfg_if::cfg_if` or `::cfg_if::cfg_if`.
         const size_t segments = (bang - at + (separator_at(at) ? 0 : 2)) / 3;
         const bool cfg_if = ident_at(bang - 1, "cfg_if") && (segments == 1 || (segments == 2 && ident_at(bang - 4, "cfg_if")));
@@ -198,7 +230,7 @@ private:
         const bool include = ident_at(bang - 1, "include") &&
                              (segments == 1 || (segments == 2 && (ident_at(bang - 4, "std") || ident_at(bang - 4, "core"))));
         if (include && scope.module && record_include(scope, at, group)) return end;
-        if (scope.context == ScanContext::Items) note_unread(trees_[at], compact(at, bang), trees_[group]);
+        if (scope.context == ScanContext::Items) queue_call_body(scope, at, bang, group, pending);
         return end;
     }
 
@@ -238,10 +270,117 @@ private:
             if (!conditional(at)) return false;
         }
         for (uint32_t branch : branches) {
-            pending.push_back(ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block, scope.module});
+            pending.push_back(
+                ScanScope{branch + 1, next(branch), scope.context, scope.path, scope.in_block, scope.module, scope.call, false});
         }
         return true;
     }
+
+    // The body of another macro call at item level, queued as items of the
+    // scope: rustc sees them only once the macro has expanded, which may
+    // wrap, drop or repeat them, but a body that reads as items is most often
+    // given back as written (under `#[cfg]`), and the walk follows every
+    // configuration at once already. Whether it does read so is known once
+    // its trees are at hand (reads_as_items).
+    void queue_call_body(const ScanScope& scope, size_t at, size_t bang, size_t group, std::vector<ScanScope>& pending) {
+        const uint32_t open = trees_[group];
+        calls_.push_back(CallNode{scope.call, trees_[at], compact(at, bang), open});
+        pending.push_back(ScanScope{open + 1, buffer_.at(open).end, ScanContext::Items, scope.path, scope.in_block,
+                                    scope.module, static_cast<uint32_t>(calls_.size() - 1), true});
+    }
+
+    // Whether the trees are items as a macro's `$($item:item)*` takes them:
+    // each one, after its attributes, an item by its keyword or a macro call,
+    // with no `$` fragment and no `#` that starts no attribute (as in
+    // `quote!`'s `#name`) outside the `macro_rules!` definitions among them.
+    bool reads_as_items(const ScanScope& scope) {
+        size_t at = 0;
+        while (is_inner_attribute(at)) at += 3;
+        while (at < trees_.size()) {
+            size_t body = at;
+            while (is_outer_attribute(body)) body += 2;
+            size_t end = 0;
+            if (item_kind(body)) {
+                end = item_end(body, true);
+                // item_end stops at a brace group, as in `use a::{b, c};` or `static S: T = T { … };`
+                if (punct_at(end, ';') && end > body && !punct_at(end - 1, ';')) ++end;
+            } else if (std::optional<MacroCall> call = macro_call_at(body)) {
+                end = call->end;
+            } else {
+                return false;
+            }
+            at = std::max(end, body + 1);
+        }
+        return !holds_fragments(scope.begin, scope.end);
+    }
+
+    // The macro call `PATH!(…)` at `at`: its `!`, and where it ends, with the
+    // `;` after parentheses or brackets; none when the trees at `at` are no
+    // macro call.
+    struct MacroCall {
+        size_t bang, end;
+    };
+    std::optional<MacroCall> macro_call_at(size_t at) const {
+        size_t bang = at;
+        if (separator_at(bang)) bang += 2;
+        if (!any_ident_at(bang)) return std::nullopt;
+        for (++bang; separator_at(bang) && any_ident_at(bang + 2);) bang += 3;
+        if (!punct_at(bang, '!') || !has(bang + 1) || !tree_at(bang + 1).is_group() ||
+            is_rejected_word(tree_at(bang - 1).as_ident().text())) {
+            return std::nullopt;
+        }
+        size_t end = bang + 2;
+        if (!tree_at(bang + 1).is_group(Delimiter::Brace) && punct_at(end, ';')) ++end;
+        return MacroCall{bang, end};
+    }
+
+    // A `$`, or a `#` before anything but an attribute's brackets, in the
+    // records [begin, end), `macro_rules!` bodies left out. The file's such
+    // tokens are counted once, so that nested calls cost no scan per level.
+    bool holds_fragments(uint32_t begin, uint32_t end) {
+        if (fragments_before_.empty()) count_fragments();
+        return fragments_before_[end] != fragments_before_[begin];
+    }
+
+    void count_fragments() {
+        const uint32_t size = buffer_.size();
+        fragments_before_.assign(size + 1, 0);
+        uint32_t count = 0;
+        for (uint32_t at = 0; at < size; ++at) {
+            fragments_before_[at] = count;
+            TokenTree token(buffer_, at);
+            if (token.is_ident("macro_rules") && at + 3 < size && TokenTree(buffer_, at + 1).is_punct('!') &&
+                TokenTree(buffer_, at + 2).is_ident() && TokenTree(buffer_, at + 3).is_group()) {
+                for (const uint32_t skip = buffer_.at(at + 3).end; at + 1 < skip;) fragments_before_[++at] = count;
+                continue;
+            }
+            if (token.is_punct('$')) ++count;
+            if (token.is_punct('#')) {
+                uint32_t next = at + 1;
+                if (next < size && TokenTree(buffer_, next).is_punct('!')) ++next;
+                if (next >= size || !TokenTree(buffer_, next).is_group(Delimiter::Bracket)) ++count;
+            }
+        }
+        fragments_before_[size] = count;
+    }
+
+    const AttributeNames* names_of(uint32_t node) const {
+        return names_ && node < names_->size() && !(*names_)[node].empty() ? &(*names_)[node] : nullptr;
+    }
+
+    // `use TREE;` or `extern crate NAME …;` whose keyword item_kind found.
+    void record_use(const ScanScope& scope) {
+        const size_t keyword = kind_keyword_;
+        const bool extern_crate = ident_at(keyword, "extern") && ident_at(keyword + 1, "crate");
+        if (!ident_at(keyword, "use") && !extern_crate) return;
+        size_t end = keyword + (extern_crate ? 2 : 1);
+        const uint32_t begin = has(end) ? trees_[end] : scope.end;
+        while (has(end) && !punct_at(end, ';')) ++end;
+        uses_.push_back(UseItem{scope.path, begin, has(end) ? trees_[end] : scope.end, extern_crate});
+    }
+
+    // The calls around a scope, outermost first: `cfg_rt!, cfg_fs!`.
+    std::string call_text(uint32_t node) const { return chain_text(calls_, node, ", ", "!"); }
 
     // `include!("FILE")`, with an optional trailing comma, as rustc takes it.
     // False when the group holds something else, such as `concat!(…)`.
@@ -259,7 +398,7 @@ private:
 
     // Keeps the macro call whose path starts at `path` when its group holds
     // `mod NAME;` or the attribute.
-    void note_unread(uint32_t path, std::string name, uint32_t group) {
+    void note_unread(uint32_t path, std::string name, uint32_t group, const AttributeNames* names) {
         UnreadMacro call{path, std::move(name), std::nullopt, false};
         const uint32_t end = buffer_.at(group).end;
         for (uint32_t at = group + 1; at < end; ++at) {
@@ -270,7 +409,7 @@ private:
             }
             if (!call.attribute && token.is_punct('#') && at + 1 < end &&
                 TokenTree(buffer_, at + 1).is_group(Delimiter::Bracket)) {
-                call.attribute = holds_corresponds(buffer_, RecordRange{at + 2, buffer_.at(at + 1).end});
+                call.attribute = holds_corresponds(buffer_, RecordRange{at + 2, buffer_.at(at + 1).end}, names);
             }
         }
         if (call.module || call.attribute) unread_.push_back(std::move(call));
@@ -324,6 +463,8 @@ private:
         item.begin = trees_[at];
         item.end = buffer_.at(trees_[end - 1]).end;
         item.scope = path_text(scope.path);
+        item.in_macro = call_text(scope.call);
+        if (const AttributeNames* names = names_of(scope.path)) item.names = *names;
         found_.push_back(std::move(item));
     }
 
@@ -449,21 +590,12 @@ private:
         return tree_at(at).is_group(Delimiter::Brace) ? ScanContext::Statements : ScanContext::Other;
     }
 
-    std::string path_text(uint32_t node) const {
-        std::vector<const std::string*> names;
-        for (; node != 0; node = paths_[node].parent) names.push_back(&paths_[node].name);
-        std::string text;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            if (!text.empty()) text.append("::");
-            text.append(**name);
-        }
-        return text;
-    }
+    std::string path_text(uint32_t node) const { return chain_text(paths_, node, "::", ""); }
 
     ScanScope group_scope(size_t at, ScanContext context, const ScanScope& outer) const {
         const uint32_t index = trees_[at];
         return ScanScope{index + 1, buffer_.at(index).end, context, outer.path,
-                         outer.in_block || context == ScanContext::Statements, false};
+                         outer.in_block || context == ScanContext::Statements, false, outer.call, false};
     }
 
     // The `#[path]` choices of the module whose attributes are [at, body).
@@ -473,13 +605,15 @@ private:
         return path_choices(buffer_, brackets);
     }
 
-    void record_module(const ScanScope& scope, size_t at, size_t body) {
+    void record_module(const ScanScope& scope, size_t at, size_t body, size_t end) {
         ModuleDeclaration module;
         module.item = trees_[body];
+        module.last = trees_[end - 1];
         module.name = scope_name(ScannedKind::Module, kind_keyword_, trees_.size());
         module.paths = path_choices_of(at, body);
         module.in_block = scope.in_block;
         module.scope = path_text(scope.path);
+        module.in_macro = call_text(scope.call);
         for (uint32_t node = scope.path; node != 0; node = paths_[node].parent) {
             if (!paths_[node].module) {
                 module.in_block = true;
@@ -495,6 +629,10 @@ private:
     std::vector<uint32_t> trees_;  // the siblings being scanned
     size_t kind_keyword_ = 0;      // where item_kind found the item's keyword
     std::vector<PathNode> paths_{PathNode{}};
+    std::vector<CallNode> calls_{CallNode{}};
+    std::vector<uint32_t> fragments_before_;  // the fragment tokens before each record (holds_fragments)
+    const std::vector<AttributeNames>* names_;
+    std::vector<UseItem> uses_;
     std::vector<AttributedItem> found_;
     std::vector<ModuleDeclaration> modules_;
     std::vector<IncludedFile> includes_;
@@ -503,9 +641,11 @@ private:
 
 }  // namespace
 
-std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source).run().items; }
+std::vector<AttributedItem> find_attributed_items(const LexedSource& source) { return ItemScanner(source, nullptr).run().items; }
 
-ScanResult scan_items(const LexedSource& source) { return ItemScanner(source).run(); }
+ScanResult scan_items(const LexedSource& source, const std::vector<AttributeNames>* names) {
+    return ItemScanner(source, names).run();
+}
 
 std::optional<std::string> string_value(std::string_view literal) {
     if (literal.starts_with('r')) {
@@ -533,15 +673,17 @@ std::optional<std::string> string_value(std::string_view literal) {
     return value;
 }
 
-std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets) {
-    return corresponds_meta(buffer, RecordRange{brackets + 1, buffer.at(brackets).end});
+std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets,
+                                                       const AttributeNames* names) {
+    return corresponds_meta(buffer, RecordRange{brackets + 1, buffer.at(brackets).end}, names);
 }
 
-std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
+                                                   const AttributeNames* names) {
     for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
         TokenTree pound(buffer, at), brackets(buffer, at + 1);
         if (!pound.is_punct('#') || !brackets.is_group(Delimiter::Bracket)) return std::nullopt;
-        if (corresponds_argument(buffer, at + 1)) return at;
+        if (corresponds_argument(buffer, at + 1, names)) return at;
     }
     return std::nullopt;
 }

@@ -40,6 +40,11 @@ struct AttributedItem {
     uint32_t begin = 0, end = 0;
     // The Rust path of the scope that holds the item ("" at the top level).
     std::string scope;
+    // The macro calls whose bodies hold it, outermost first (`cfg_rt!,
+    // cfg_fs!`); empty when none does.
+    std::string in_macro;
+    // The other names of the attribute in its scope (see attribute_names.hpp).
+    AttributeNames names;
 };
 
 // The `#[path = "…"]` a module may take (see path_choices), in order; none
@@ -54,12 +59,14 @@ struct InlineModule {
 // `mod NAME;`: a module whose contents are in a file of their own.
 struct ModuleDeclaration {
     uint32_t item = 0;  // the item's first record after its attributes
+    uint32_t last = 0;  // its last record, the `;`
     std::string name;   // as written, perhaps `r#async`
     PathChoices paths;
     // The inline modules that hold it, outermost first.
     std::vector<InlineModule> inline_modules;
     bool in_block = false;  // in a function body or another block
     std::string scope;      // the Rust path of the scope that holds it
+    std::string in_macro;   // the macro calls whose bodies hold it (see AttributedItem)
 };
 
 // A macro call at item level that the scan does not read, whose tokens hold
@@ -85,10 +92,17 @@ struct ScanResult {
     std::vector<ModuleDeclaration> modules;  // in file order
     std::vector<IncludedFile> includes;      // in file order
     std::vector<UnreadMacro> unread_macros;  // in file order
+    // The file's scopes, and its `use` and `extern crate` items in them, for
+    // the names they give the attribute (the scopes without their names
+    // when there are no such items).
+    std::vector<ScopeNode> scopes;
+    std::vector<UseItem> uses;
 };
 
 // Works without recursion, so that no depth of nesting exhausts the stack.
-ScanResult scan_items(const LexedSource& source);
+// `names`: the other names of the attribute in each of the file's scopes, by
+// the nodes of an earlier scan of the same file (CrateNames::resolve_file).
+ScanResult scan_items(const LexedSource& source, const std::vector<AttributeNames>* names = nullptr);
 std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
 
 // The value of a plain or raw string literal's source text; none for another
@@ -97,11 +111,13 @@ std::optional<std::string> string_value(std::string_view literal);
 
 // The argument when the attribute group at `brackets` holds this attribute
 // (see corresponds_meta).
-std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets);
+std::optional<CorrespondsArgument> corresponds_argument(const TokenBuffer& buffer, uint32_t brackets,
+                                                       const AttributeNames* names = nullptr);
 
 // The `#` of the first such attribute among the outer attributes that the
 // sibling trees [begin, end) start with.
-std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end);
+std::optional<uint32_t> first_corresponds_attribute(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
+                                                   const AttributeNames* names = nullptr);
 
 // The name after the item's `fn` keyword, as written; empty when there is none.
 std::string function_name(const LexedSource& source, const std::vector<uint32_t>& trees);

@@ -133,6 +133,30 @@ inline std::string bad_byte(std::string_view value) { return fill("byte `{}` is 
 inline std::string bad_bytes(std::string_view values) { return fill("bytes `[{}]` are not valid utf-8", {values}); }
 inline std::string bad_byte_at(std::string_view offset) { return fill("invalid utf-8 at byte `{}`", {offset}); }
 
+// A module declared in a macro call's body whose file is not found: a note,
+// since the macro may not keep the declaration.
+inline std::string module_in_macro(std::string_view module_error, std::string_view macros) {
+    return fill("{} (declared in `{}`, which may not keep it)", {module_error, macros});
+}
+
+// Why a file is not read (the reason in cannot_read): only regular files are
+// sources or symbol lists, and none past the size limit.
+inline constexpr std::string_view fifo_file = "it is a FIFO (named pipe), not a regular file";
+inline constexpr std::string_view character_device_file = "it is a character device, not a regular file";
+inline constexpr std::string_view block_device_file = "it is a block device, not a regular file";
+inline constexpr std::string_view socket_file = "it is a socket, not a regular file";
+inline constexpr std::string_view other_file = "it is not a regular file";
+inline constexpr std::string_view file_too_large = "it is larger than 1 GiB, the most that is read of one file";
+inline constexpr std::string_view out_of_memory_reading = "out of memory";
+
+// What ends corresponds-expand when nothing else can go on (exit status 2).
+inline constexpr std::string_view tool_out_of_memory = "corresponds-expand: out of memory; the run was stopped";
+inline std::string tool_internal_error(std::string_view what) {
+    return fill("corresponds-expand: internal error, the run was stopped: {}", {what});
+}
+inline constexpr std::string_view tool_internal_error_unknown =
+    "corresponds-expand: internal error of an unknown kind; the run was stopped";
+
 // rustc's own refusal of `#[corresponds = VALUE]`, before it expands it
 // as if VALUE were in parentheses.
 inline constexpr std::string_view key_value_attribute = "key-value macro attributes are not supported";

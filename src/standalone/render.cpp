@@ -80,10 +80,16 @@ void append_json_head(std::string& out, uint32_t line, const Place& place) {
 
 
 // The predicate under which rustc gets the expansion, when `cfg_attr` held its attribute.
-void append_json_cfg(std::string& out, std::string_view cfg) {
-    if (cfg.empty()) return;
-    out.append(", \"cfg\": ");
-    append_json_string(out, cfg);
+// Then the macro calls whose bodies hold it, when they do.
+void append_json_cfg(std::string& out, const Expansion& expansion) {
+    if (!expansion.cfg.empty()) {
+        out.append(", \"cfg\": ");
+        append_json_string(out, expansion.cfg);
+    }
+    if (!expansion.in_macro.empty()) {
+        out.append(", \"in_macro\": ");
+        append_json_string(out, expansion.in_macro);
+    }
 }
 
 // Feeds kept tokens to a sink in their pre-order, with a stack of open
@@ -278,11 +284,11 @@ TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
         case Format::Json:
             if (!expansion.ok()) {
                 append_json_head(problems_.text(), expansion.line, place_);
-                append_json_cfg(problems_.text(), expansion.cfg);
+                append_json_cfg(problems_.text(), expansion);
                 return nullptr;
             }
             append_json_head(out, expansion.line, place_);
-            append_json_cfg(out, expansion.cfg);
+            append_json_cfg(out, expansion);
             out.append(", \"ok\": true, \"tokens\": [");
             json_.restart();
             return &json_;
@@ -294,6 +300,7 @@ TokenSink* ExpansionWriter::begin(const Expansion& expansion) {
                 if (!place_.module_path.empty() && !expansion.rust_path.empty()) out.append("::");
                 out.append(expansion.rust_path).append(" -> ").append(binding.c_name);
                 if (!binding.cfg.empty()) out.append(" [cfg(").append(binding.cfg).append(")]");
+                if (!binding.in_macro.empty()) out.append(" [in ").append(binding.in_macro).append("]");
                 out.push_back('\n');
             }
             return nullptr;

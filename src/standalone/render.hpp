@@ -74,10 +74,12 @@ private:
 // - text: the tokens, or `error: MESSAGE` and ` --> FILE:LINE:COLUMN` per message;
 // - JSON: {"line": N, "ok": true, "tokens": [...]} or {"line": N, "ok": false, "errors": [...]};
 // - list: `FILE:LINE: RUST_PATH -> C_NAME` per binding (with ` [cfg(PREDICATE)]`
-//   after it when `cfg_attr` holds the attribute), then
+//   after it when `cfg_attr` holds the attribute, and ` [in NAME!]` when the
+//   body of a macro call holds the item), then
 //   `FILE:LINE:COLUMN: error: MESSAGE` per message.
 // The JSON objects carry "cfg": PREDICATE after the line and file when
-// `cfg_attr` holds the attribute.
+// `cfg_attr` holds the attribute, and "in_macro": "NAME!" after that when a
+// macro call's body holds the item.
 // Results go to `out`, a failed expansion's messages (in JSON, its whole
 // object) to `problems`.
 class ExpansionWriter : public ExpansionSink {

@@ -10,9 +10,13 @@
 set -u
 tool=$1
 shift
-host_paths=native  # file names that are not UTF-8 exist only on the native host
+runner_used=
+# FIFOs, devices, sockets and paths past PATH_MAX are POSIX's: the checks of
+# them are left out for a Windows host's tool.
+posix_host=1
+case "$tool" in *.exe) posix_host= ;; esac
 if [ $# -gt 0 ]; then
-    host_paths=other
+    runner_used=1
     # A wrapper stands for the tool, so that every check runs it alike.
     wrapper=$(mktemp -d)
     trap 'rm -rf "$wrapper"' EXIT
@@ -138,7 +142,7 @@ check "--list over a module tree" "$tree" "$out"
 check "status with missing modules" 1 "$status"
 check_prefix "a module's JSON names its file" '{"line": 1, "file": "src/a/b.rs", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F 'src/a/b.rs')"
-check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 4]}' \
+check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 13]}' \
     "$("$tool" --json src/lib.rs | grep -F module_error | head -1)"
 check "missing module in text" 'error: file not found for module `missing`; create file "src/missing.rs" or "src/missing/mod.rs"
  --> src/lib.rs:15:1' "$("$tool" src/lib.rs 2>&1 | grep -A1 -F 'module `missing`')"
@@ -241,9 +245,11 @@ rm -f "$libc" "$libm" "$empty"
 cd "$(dirname "$0")/crates/choices" || exit 1
 choices=$(cat <<'EOF'
 src/lib.rs:38: pid -> getpid
+src/lib.rs:46: put -> puts [in hidden!]
 src/lib.rs:47: random -> rand [cfg(feature = "one")]
 src/lib.rs:49: seed -> srand [cfg(feature = "one")]
 src/lib.rs:49: seed -> srandom [cfg(all(feature = "one", feature = "two"))]
+src/lib.rs:61: env -> getenv [in cfg_one!]
 src/async.rs:3: r#async::read -> aio_read
 src/async/inner.rs:1: r#async::inner::write -> aio_write
 src/type/mod.rs:1: r#type::kind -> typeof_
@@ -253,24 +259,26 @@ src/sys/mod.rs:1: sys::spawn -> system
 src/plain.rs:1: mixed::stop -> abort
 src/imp.rs:1: imp::parent -> getppid
 src/nested.rs:1: nested::leave -> exit
+src/declared.rs:1: declared::set -> setenv
 src/included/items.rs:1: length -> strlen
 src/included/deeper.rs:1: deeper::compare -> strcmp
 src/../included/wrapped.rs:1: wrapped::copy -> strcpy
 EOF
 )
 notes=$(cat <<'EOF'
-src/lib.rs:45:1: note: `hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read
-src/lib.rs:46:1: note: `hidden!` is not expanded without a compiler: the bindings in it are not checked
+src/lib.rs:45:11: note: file not found for module `unseen`; create file "src/unseen.rs" or "src/unseen/mod.rs" (declared in `hidden!`, which may not keep it)
 EOF
 )
 out=$("$tool" --list src/lib.rs 2>/dev/null); status=$?
 check "every choice of a module's file" "$choices" "$out"
 check "notes fail nothing" 0 "$status"
-check "macro calls that hold modules or bindings get notes" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
-check "a note in JSON" '{"line": 45, "note": "`hidden!` is not expanded without a compiler: the module `unseen` declared in it is not read", "at": [45, 1, 45, 7]}' \
+check "a missing module of a macro call's body is a note" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
+check "a note in JSON" '{"line": 45, "note": "file not found for module `unseen`; create file \"src/unseen.rs\" or \"src/unseen/mod.rs\" (declared in `hidden!`, which may not keep it)", "at": [45, 11, 45, 22]}' \
     "$("$tool" --json src/lib.rs | grep -F '"note"' | head -1)"
 check_prefix "cfg_attr's predicate in JSON" '{"line": 47, "cfg": "feature = \"one\"", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F '"line": 47')"
+check_prefix "a macro call's binding in JSON" '{"line": 61, "in_macro": "cfg_one!", "ok": true, "tokens": [' \
+    "$("$tool" --json src/lib.rs | grep -F '"line": 61')"
 cd - >/dev/null || exit 1
 
 # cfg_if! by each of its paths, in impls and bodies, nested, with the
@@ -282,7 +290,7 @@ cfg_if::cfg_if! {
 ::cfg_if::cfg_if! { if #[cfg(x)] { cfg_if! { if #[cfg(y)] { #[corresponds(c)] fn c() {} } } } }
 impl S { cfg_if! { if #[cfg(x)] { #[corresponds(d)] fn d() {} } else if #[cfg(y)] { #[corresponds(e)] fn e() {} } } }
 fn body() { cfg_if!(if #[cfg(x)] { #[corresponds(f)] fn f() {} }); }
-cfg_if! { #[corresponds(g)] fn g() {} }
+cfg_if! { if #[cfg(x)] { #[corresponds(g)] fn g() {} } garbage }
 EOF
 )
 out=$(printf '%s' "$cfg_if" | "$tool" --list 2>&1); status=$?
@@ -365,7 +373,8 @@ rm -rf "$scratch" "$scratch.err"
 # that are not UTF-8 (in a symbol list, in a directory's name) are escaped.
 scratch=$(mktemp -d)
 crate=$scratch/crate
-[ "$host_paths" = native ] && crate=$scratch/$'dir\xff'
+# File names that are not UTF-8 exist only on a POSIX host's own file system.
+[ -z "$runner_used" ] && [ -n "$posix_host" ] && crate=$scratch/$'dir\xff'
 mkdir -p "$crate"
 printf 'mod a;\ninclude!("b.rs");\n#[corresponds(x)] fn f() {}\n' > "$crate/lib.rs"
 printf 'fn f() {}\n\t// \xe9t\xe9\n' > "$crate/a.rs"
@@ -403,13 +412,102 @@ for line in sys.stdin.buffer.read().decode("utf-8").split("\n")[:-1]:
             if "\u2028" in inner.get("literal", ""): print(json.dumps(inner["literal"]))'
     out=$("$tool" --json --symbols "$scratch/names" --uncovered "$crate/lib.rs" 2>&1 | python3 -c "$read_json" 2>&1)
     dir=$(dirname "$crate" | sed 's/\\/\\\\/g')
-    name=$([ "$host_paths" = native ] && echo 'dir\ufffd' || echo crate)
+    name=$([ "$crate" = "$scratch/crate" ] && echo crate || echo 'dir\ufffd')
     check "JSON of every kind read by a JSON reader" "\"couldn't read \`$dir/$name/a.rs\`: stream did not contain valid UTF-8\"
 [\"byte \`233\` is not valid utf-8\", \"$dir/$name/a.rs\"]
 \"\\\"\\u0001 \\\\\\\" \\u2028\\\"\"
 \"a\\\"b\\\\\\u0001\\ufffd\"" "$out"
 fi
 rm -rf "$scratch"
+
+# The attribute's other names (fixture crates/renames, which
+# tests/agreement.rs compiles), and where they do not reach: not into child
+# modules without a glob, nor out of a function body, nor from a `use` of
+# something else under the same name.
+renames=$(cd "$(dirname "$0")/crates/renames" && "$tool" --list src/lib.rs 2>&1 | cut -d' ' -f2- | tr '\n' ';')
+check "the attribute's other names" "pid -> getpid;ids -> getppid;ids -> getuid;stop -> abort;random -> rand [cfg(all())];inline::gid -> getgid;body::length -> strlen;child::egid -> getegid;child::euid -> geteuid;child::leave -> exit;child::at_exit -> atexit;globbed::group -> getpgrp;globbed::deeper::session -> getsid;starred::nap -> sleep;" "$renames"
+unrelated=$(cat <<'EOF'
+use corresponds::corresponds as man;
+mod child { #[man(not_in_child)] fn f() {} }
+mod globbed { use super::*; #[man(glob)] fn f() {} mod deeper { #[man(not_in_grandchild)] fn f() {} } }
+fn body() { use corresponds::corresponds as local; }
+#[local(not_outside_the_body)] fn g() {}
+mod other { use elsewhere::man; use corresponds::other as page; #[page(not_another_item)] fn f() {} }
+mod alias { use other::man as again; #[again(not_from_a_module_without_it)] fn f() {} }
+m! { $x #[man(in_a_template)] fn f() {} }
+EOF
+)
+check "names only where rustc resolves them" "<stdin>:3: globbed::f -> glob
+<stdin>:8:1: note: \`m!\` is not expanded without a compiler: the bindings in it are not checked" \
+    "$(printf '%s' "$unrelated" | "$tool" --list 2>&1)"
+edition_paths='extern crate corresponds;
+mod a { pub use corresponds::corresponds as man; }
+mod b { use a::man; #[man(x)] fn f() {} }'
+check "a use path from the crate root on 2015" "<stdin>:3: b::f -> x" \
+    "$(printf '%s' "$edition_paths" | "$tool" --edition 2015 --list 2>&1)"
+check "a use path from the module after 2015" "" "$(printf '%s' "$edition_paths" | "$tool" --edition 2018 --list 2>&1)"
+
+# Hostile files: only regular files are read as sources and symbol lists;
+# a FIFO (which would block), a device, a socket or a file past the size
+# limit gets rustc's error where it is named, and the walk goes on. A root
+# that is a device still reads (/dev/null: an empty crate).
+hostile=$(mktemp -d)
+mkdir -p "$hostile/src"
+printf 'mod fifo;\n#[path = "/dev/zero"] mod zero;\ninclude!("socket.rs");\nmod big;\n#[corresponds(getpid)] fn pid() {}\n' \
+    > "$hostile/src/lib.rs"
+if [ -n "$posix_host" ] && mkfifo "$hostile/src/fifo.rs" 2>/dev/null && truncate -s 1073741825 "$hostile/src/big.rs" 2>/dev/null &&
+   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$hostile/src/socket.rs" 2>/dev/null; then
+    out=$(cd "$hostile" && timeout 20 "$tool" --list src/lib.rs 2>&1); status=$?
+    check "hostile files end with errors where they are named" 'src/lib.rs:5: pid -> getpid
+src/lib.rs:2:23: error: couldn'"'"'t read `/dev/zero`: it is a character device, not a regular file
+src/lib.rs:3:1: error: couldn'"'"'t read `src/socket.rs`: it is a socket, not a regular file
+src/lib.rs:1:1: error: couldn'"'"'t read `src/fifo.rs`: it is a FIFO (named pipe), not a regular file
+src/lib.rs:4:1: error: couldn'"'"'t read `src/big.rs`: it is larger than 1 GiB, the most that is read of one file' "$out"
+    check "status after hostile files" 1 "$status"
+    out=$(timeout 20 "$tool" --symbols "$hostile/src/fifo.rs" /dev/null 2>&1); status=$?
+    check "a FIFO as the symbol list" "corresponds-expand: couldn't read \`$hostile/src/fifo.rs\`: it is a FIFO (named pipe), not a regular file" \
+        "$(printf '%s\n' "$out" | head -1)"
+    check "status with a FIFO as the symbol list" 2 "$status"
+    check "a device as the root reads as rustc reads it" "" "$(timeout 20 "$tool" --list /dev/null 2>&1)"
+    out=$(printf '#[corresponds(getpid)] fn f() {}\n' > "$hostile/one.rs" &&
+          printf 'getpid\n' | timeout 20 "$tool" --list --symbols /dev/stdin "$hostile/one.rs" 2>&1); status=$?
+    check "standard input as a symbol list, a pipe" "$hostile/one.rs:1: f -> getpid" "$out"
+    check "status with standard input as a symbol list" 0 "$status"
+fi
+rm -rf "$hostile"
+
+# Memory that runs out ends the run with one line and status 2, never an
+# abort: while a file is read (rustc's "couldn't read"), or anywhere else.
+# Only where the tool starts at all under the limit (not under a sanitizer).
+if [ -z "${runner_used:-}" ] && (ulimit -v 200000; "$tool" --list /dev/null) >/dev/null 2>&1; then
+    out=$( (ulimit -v 200000; timeout 60 "$tool" /dev/zero) 2>&1 | head -1); status=$?
+    check "an endless root in little memory" "corresponds-expand: couldn't read \`/dev/zero\`: out of memory" "$out"
+    many=$(mktemp)
+    awk 'BEGIN { for (i = 0; i < 200000; i++) printf "#[corresponds(f%d)] fn f%d() { let x = [1, 2, 3]; }\n", i, i }' > "$many"
+    out=$( (ulimit -v 60000; timeout 60 "$tool" --list "$many") 2>&1 >/dev/null); status=$?
+    check "memory that runs out at the entry point" "corresponds-expand: out of memory; the run was stopped" "$out"
+    check "status when memory runs out" 2 "$status"
+    rm -f "$many"
+fi
+
+# Deep module directories: every level read, each binding under its whole
+# module path, and past PATH_MAX the system's own words (the time it takes
+# at 2,000 levels is measured in benches/deep_modules.sh).
+if [ -n "$posix_host" ]; then
+    deep=$(mktemp -d)
+    (cd "$deep" && mkdir src && echo 'mod a;' > src/lib.rs && dir=src &&
+     for i in $(seq 1 300); do printf 'mod a;\n#[corresponds(f%d)] pub fn f() {}\n' "$i" > "$dir/a.rs"; dir=$dir/a; mkdir "$dir"; done)
+    out=$(cd "$deep" && "$tool" --list src/lib.rs 2>&1); status=$?
+    check "300 levels of module directories" "300 $(printf 'a::%.0s' $(seq 1 300))f -> f300" \
+        "$(printf '%s\n' "$out" | grep -c ' -> ') $(printf '%s\n' "$out" | grep ' -> f300$' | sed 's/^[^ ]* //')"
+    check "the module past the deepest is missing" 1 "$status"
+    long=$(printf 'm%.0s' $(seq 1 200))
+    (cd "$deep" && mkdir long && cd long && echo "mod $long;" > lib.rs &&
+     for i in $(seq 1 25); do printf 'mod %s;\n' "$long" > "$long.rs"; mkdir "$long"; cd "$long" || exit 1; done)
+    out=$(cd "$deep" && "$tool" --list long/lib.rs 2>&1 | grep -o '`: .*' | sort -u)
+    check "a path past PATH_MAX" '`: File name too long (os error 36)' "$out"
+    rm -rf "$deep"
+fi
 
 # Bytes in and out as they are on every host: a 0x1A byte (the end of a
 # text-mode stream on Windows) does not end the input, and lines end in \n.

@@ -78,7 +78,7 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
           "mod r#async;\n"
           "mod outer { pub mod r#box { mod leaf; } }\n"
           "#[cfg(a)] mod twice;\n#[cfg(not(a))] mod twice;\n"
-          "m! { mod hidden; }\n");
+          "m! { $x mod hidden; }\n");
     fs::create_directories(root_ / "src/async");
     fs::create_directories(root_ / "src/outer/box");
     write("async.rs", "mod inner;\n");
@@ -96,6 +96,36 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
                                    "/twice.rs:1: twice::once -> free\n");
     EXPECT_EQ(problems_.text(), src + "/lib.rs:5:1: note: `m!` is not expanded without a compiler: the module `hidden` "
                                       "declared in it is not read\n");
+}
+
+// The modules a macro call's body declares are looked for as if the call
+// were not there, from a non-mod-rs file too; the errors in their files
+// count, a missing file is a note (the macro may drop the declaration), and
+// the bindings written in the body are marked.
+TEST_F(CrateCheck, ModulesDeclaredInMacroCalls) {
+    write("lib.rs",
+          "macro_rules! cfg_fs { ($($item:item)*) => { $( #[cfg(feature = \"fs\")] $item )* } }\n"
+          "cfg_fs! { pub mod fs; mod a; }\n"
+          "cfg_fs! { #[corresponds(getpid)] pub fn pid() {} }\n"
+          "cfg_fs! { mod gone; }\n");
+    fs::create_directories(root_ / "src/fs");
+    fs::create_directories(root_ / "src/a");
+    write("fs/mod.rs", "mod file;\n");
+    write("fs/file.rs", "#[corresponds(type)] pub fn bad() {}\n#[corresponds(open)] pub fn open() {}\n");
+    write("a.rs", "nested! { mod b; }\n");
+    write("a/b.rs", "#[corresponds(read)] fn read() {}\n");
+    const CrateCheckResult result = check(CrateCheckOptions{}, Format::List);
+    EXPECT_EQ(result.files, 5u);
+    EXPECT_EQ(result.errors, 1u);  // the keyword
+    EXPECT_EQ(result.notes, 1u);   // the missing module
+    const std::string src = (root_ / "src").generic_string();
+    EXPECT_EQ(results_.text(), src + "/lib.rs:3: pid -> getpid [in cfg_fs!]\n" + src +
+                                   "/fs/file.rs:2: fs::file::open -> open\n" + src + "/a/b.rs:1: a::b::read -> read\n");
+    EXPECT_NE(problems_.text().find(src + "/fs/file.rs:1:15: error: expected identifier, found keyword `type`"),
+              std::string::npos)
+        << problems_.text();
+    EXPECT_NE(problems_.text().find(src + "/lib.rs:4:11: note: file not found for module `gone`"), std::string::npos)
+        << problems_.text();
 }
 
 // A message's values go in as they are, even where they hold the `{}` that

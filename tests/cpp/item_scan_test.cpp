@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "standalone/attribute_names.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/lexer.hpp"
@@ -136,18 +137,50 @@ TEST(ItemScan, IncludeInModulesOnly) {
     EXPECT_EQ(includes, ":a.rs :b.rs m:c.rs f::n:d.rs :e.rs ");
 }
 
-TEST(ItemScan, MacroCallsNotedOnlyForWhatMatters) {
-    LexResult lexed = lex(
-        "println! { \"mod x;\" }\n"                          // a string, no module
-        "m! { #[corresponds(a)] fn a() {} }\n"
-        "m! { #[cfg_attr(unix, corresponds(b))] fn b() {} }\n"
-        "m! { #[other(c)] fn c() {} mod d { } }\n"            // neither
-        "fn f() { m! { mod in_body; } }\n");                  // not at item level
-    ASSERT_TRUE(lexed.ok());
-    ScanResult scan = scan_items(lexed.source);
-    ASSERT_EQ(scan.unread_macros.size(), 2u);
-    EXPECT_TRUE(scan.unread_macros[0].attribute && !scan.unread_macros[0].module);
-    EXPECT_TRUE(scan.unread_macros[1].attribute);
+// A macro call's body that reads as items is scanned as items of the scope
+// where the call stands, marked with the calls around it; one that reads
+// as no items is noted when it holds what would matter if it were read.
+TEST(ItemScan, MacroBodiesReadAsItemsOrNoted) {
+    struct Case {
+        const char* text;
+        const char* items;    // scope:function[in_macro] of each binding found
+        const char* modules;  // the modules declared
+        const char* notes;    // the calls noted, with what they hold
+    };
+    const Case cases[] = {
+        {"cfg_fs! { pub mod fs; #[corresponds(a)] pub fn a() {} }", ":a[cfg_fs!] ", "fs ", ""},
+        {"feature! { #![unix] #[cfg(x)] mod m { mod inner; } }", "", "m::inner ", ""},
+        {"impl S { cfg_rt!(#[corresponds(b)] fn b() {}); }", "S:b[cfg_rt!] ", "", ""},
+        {"a::outer! { inner! { #[corresponds(c)] fn c() {} } }", ":c[a::outer!, inner!] ", "", ""},
+        {"m! { macro_rules! r { ($x:expr) => {} } #[corresponds(d)] fn d() {} }", ":d[m!] ", "", ""},
+        {"m! { pub(crate) use x::y; static ref X: u8 = 1; mod n; }", "", "n ", ""},
+        {"m! { pub use a::{b, c}; static S: T = T { x: 1 }; mod n; }", "", "n ", ""},
+        {"println! { \"mod x;\" }", "", "", ""},  // a string, no module
+        {"m! { $x:item => #[corresponds(e)] fn e() {} }", "", "", "m:attribute "},
+        {"m! { #[corresponds(f)] fn #name() {} mod g; }", "", "", "m:g:attribute "},
+        {"m! { if #[cfg(x)] { mod hidden; } }", "", "", "m:hidden "},
+        {"m! { #[other(c)] fn c() {} mod d { } }", "", "", ""},  // nothing that matters
+        {"fn f() { m! { mod in_body; } }", "", "", ""},         // not at item level
+    };
+    for (const Case& c : cases) {
+        LexResult lexed = lex(c.text);
+        ASSERT_TRUE(lexed.ok()) << c.text;
+        ScanResult scan = scan_items(lexed.source);
+        std::string items, modules, notes;
+        for (const AttributedItem& item : scan.items) {
+            items += item.scope + ":" + function_name(lexed.source, item.trees) + "[" + item.in_macro + "] ";
+        }
+        for (const ModuleDeclaration& module : scan.modules) {
+            for (const InlineModule& outer : module.inline_modules) modules += outer.name + "::";
+            modules += module.name + " ";
+        }
+        for (const UnreadMacro& call : scan.unread_macros) {
+            notes += call.name + (call.module ? ":" + *call.module : "") + (call.attribute ? ":attribute" : "") + " ";
+        }
+        EXPECT_EQ(items, c.items) << c.text;
+        EXPECT_EQ(modules, c.modules) << c.text;
+        EXPECT_EQ(notes, c.notes) << c.text;
+    }
 }
 
 TEST(ItemScan, DeepCfgIfAndCfgAttr) {
@@ -157,6 +190,14 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
     LexResult lexed = lex(nested_if);
     ASSERT_TRUE(lexed.ok());
     EXPECT_EQ(find_attributed_items(lexed.source).size(), 1u);
+
+    // Each body is looked at for fragments once, however deep the calls.
+    lexed = lex(repeated("m! { ", depth) + "#[corresponds(x)] fn f() {}" + repeated(" }", depth));
+    ASSERT_TRUE(lexed.ok());
+    EXPECT_EQ(find_attributed_items(lexed.source).size(), 1u);
+    lexed = lex(repeated("m! { ", depth) + "$x #[corresponds(x)] fn f() {}" + repeated(" }", depth));
+    ASSERT_TRUE(lexed.ok());
+    EXPECT_EQ(find_attributed_items(lexed.source).size(), 0u);
 
     std::string nested_attr = "#[" + repeated("cfg_attr(x, inline, ", depth) + "corresponds(x)" +
                               repeated(")", depth) + "] fn f() {}";
@@ -170,6 +211,38 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
     ASSERT_EQ(expansions[0].bindings.size(), 1u);
     EXPECT_EQ(expansions[0].bindings[0].cfg, "x");
     EXPECT_EQ(expansions[0].cfg, "x");
+}
+
+// The names a file's `use` and `extern crate` items give the attribute at
+// its top level: use trees in any shape, the crate under another name, and
+// nothing for imports of anything else.
+TEST(AttributeNames, UseTreesOfEveryShape) {
+    struct Case {
+        const char* text;
+        AttributeNames names;  // at the file's top level, in the order found
+    };
+    const Case cases[] = {
+        {"use corresponds::corresponds as man;", {"man"}},
+        {"pub(crate) use ::corresponds::corresponds as man;", {"man"}},
+        {"use corresponds::{corresponds as a, other, corresponds as b};", {"a", "b"}},
+        {"use {corresponds::{{corresponds as deep}}};", {"deep"}},
+        {"use corresponds::{self as c, corresponds as m};", {"c::corresponds", "m"}},
+        {"use corresponds as c; use c::corresponds as through;", {"c::corresponds", "through"}},
+        {"extern crate corresponds as c;", {"c::corresponds"}},
+        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;", {}},
+        {"use corresponds::corresponds as _;", {}},
+        {"use other::corresponds as man; use corresponds::other as page; use man as again;", {}},
+        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }", {"outer"}},
+    };
+    for (const Case& c : cases) {
+        LexResult lexed = lex(c.text);
+        ASSERT_TRUE(lexed.ok()) << c.text;
+        const ScanResult scan = scan_items(lexed.source);
+        CrateNames crate;
+        const std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
+        ASSERT_FALSE(names.empty()) << c.text;
+        EXPECT_EQ(names[0], c.names) << c.text;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #![allow(dead_code)]
 
 pub mod json;
+pub mod older_rustc;
 
 use json::Value;
 use std::env;
@@ -59,12 +60,93 @@ pub fn tool(variable: &str, default: &str) -> OsString {
     env::var_os(variable).unwrap_or_else(|| OsString::from(default))
 }
 
-/// cargo, with the configuration named by `CORRESPONDS_CARGO_CONFIG` when
-/// the test command set it: on a machine without the crates registry, the
-/// one that takes crates from Debian's registry directory.
+// The toolchain the fixtures meet. The tests themselves run on the toolchain
+// that `cargo test` uses; `CORRESPONDS_RUSTC`, `CORRESPONDS_RUSTDOC` and
+// `CORRESPONDS_CARGO` point them at another one, such as the oldest release
+// the crate supports, which then compiles and documents the fixtures and
+// builds the macro they load (a proc macro loads only into the rustc that
+// built it). `RUSTC` cannot serve: cargo would compile the tests with it.
+
+/// The rustc that compiles the fixtures.
+pub fn rustc_program() -> OsString {
+    env::var_os("CORRESPONDS_RUSTC").unwrap_or_else(|| tool("RUSTC", "rustc"))
+}
+
+/// The rustdoc that documents them.
+pub fn rustdoc_program() -> OsString {
+    env::var_os("CORRESPONDS_RUSTDOC").unwrap_or_else(|| tool("RUSTDOC", "rustdoc"))
+}
+
+/// The release of `rustc_program()` as (major, minor), from `rustc -vV`.
+pub fn rustc_release() -> (u32, u32) {
+    static RELEASE: OnceLock<(u32, u32)> = OnceLock::new();
+    *RELEASE.get_or_init(|| {
+        let output = run(Command::new(rustc_program()).arg("-vV"));
+        let text = String::from_utf8_lossy(&output.stdout).into_owned();
+        let release = text.lines().find_map(|line| line.strip_prefix("release: "));
+        let mut numbers = release.unwrap_or("").split(|c: char| !c.is_ascii_digit()).map(str::parse::<u32>);
+        match (numbers.next(), numbers.next()) {
+            (Some(Ok(major)), Some(Ok(minor))) => (major, minor),
+            _ => panic!("no release in `rustc -vV`:\n{}{}", text, String::from_utf8_lossy(&output.stderr)),
+        }
+    })
+}
+
+/// The editions of `EDITIONS` that the fixtures' rustc knows (2024 came
+/// with 1.85).
+pub fn editions() -> Vec<&'static str> {
+    EDITIONS.into_iter().filter(|&edition| edition != "2024" || rustc_release() >= (1, 85)).collect()
+}
+
+/// The cargo configuration file this machine needs, as `scripts/cargo-config`
+/// chooses it: `CORRESPONDS_CARGO_CONFIG` when set (`none` for no file);
+/// else none where cargo resolves the package without going online (the
+/// crates registry is in its cache or reachable), else, where Debian's
+/// registry directory holds `cc`, `tools/offline-registry.toml`.
+pub fn cargo_config() -> Option<&'static Path> {
+    static CONFIG: OnceLock<Option<PathBuf>> = OnceLock::new();
+    CONFIG
+        .get_or_init(|| match env::var_os("CORRESPONDS_CARGO_CONFIG").filter(|config| !config.is_empty()) {
+            Some(config) if config == "none" => None,
+            Some(config) => Some(PathBuf::from(config)),
+            None => choose_cargo_config(),
+        })
+        .as_deref()
+}
+
+fn choose_cargo_config() -> Option<PathBuf> {
+    let resolves = run(cargo_program()
+        .current_dir(manifest_dir())
+        .args(["metadata", "--offline", "--format-version", "1"]))
+    .status
+    .success();
+    if resolves {
+        return None;
+    }
+    let registry = Path::new("/usr/share/cargo/registry");
+    let has_cc = std::fs::read_dir(registry)
+        .map(|entries| entries.flatten().any(|entry| entry.file_name().to_string_lossy().starts_with("cc-1.")))
+        .unwrap_or(false);
+    has_cc.then(|| manifest_dir().join("tools").join("offline-registry.toml"))
+}
+
+/// The cargo of the fixtures' toolchain, which compiles with its rustc and
+/// rustdoc.
+fn cargo_program() -> Command {
+    let mut command = Command::new(env::var_os("CORRESPONDS_CARGO").unwrap_or_else(|| tool("CARGO", "cargo")));
+    if let Some(rustc) = env::var_os("CORRESPONDS_RUSTC") {
+        command.env("RUSTC", rustc);
+    }
+    if let Some(rustdoc) = env::var_os("CORRESPONDS_RUSTDOC") {
+        command.env("RUSTDOC", rustdoc);
+    }
+    command
+}
+
+/// cargo with the configuration this machine needs (`cargo_config`).
 pub fn cargo() -> Command {
-    let mut command = Command::new(tool("CARGO", "cargo"));
-    if let Some(config) = env::var_os("CORRESPONDS_CARGO_CONFIG").filter(|config| !config.is_empty()) {
+    let mut command = cargo_program();
+    if let Some(config) = cargo_config() {
         command.arg("--config").arg(config);
     }
     command
@@ -83,7 +165,8 @@ fn run(command: &mut Command) -> Output {
 pub fn macro_dylib() -> &'static Path {
     static DYLIB: OnceLock<PathBuf> = OnceLock::new();
     DYLIB.get_or_init(|| {
-        let target_dir = scratch_root().join("fixture-host");
+        let (major, minor) = rustc_release();
+        let target_dir = scratch_root().join(format!("fixture-host-{}.{}", major, minor));
         let output = run(cargo()
             .current_dir(manifest_dir())
             .args(["build", "--message-format=json", "--target-dir"])
@@ -138,7 +221,7 @@ fn rustc(file: &Path) -> Command {
 }
 
 fn rustc_on(file: &Path, edition: &str) -> Command {
-    let mut command = Command::new(tool("RUSTC", "rustc"));
+    let mut command = Command::new(rustc_program());
     command
         .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
@@ -209,7 +292,9 @@ fn diagnostics_of(file: &Path, command: &mut Command) -> Compilation {
     let mut all_messages = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
         let diagnostic = json::parse(line).unwrap_or_else(|e| panic!("rustc message {}: {}", line, e));
-        if diagnostic.get("$message_type").and_then(Value::as_str) != Some("diagnostic") {
+        // rustc 1.63 marks no message type: all its messages are diagnostics.
+        let kind = diagnostic.get("$message_type").map_or(Some("diagnostic"), Value::as_str);
+        if kind != Some("diagnostic") {
             continue;
         }
         collect_messages(&diagnostic, &mut all_messages);
@@ -239,7 +324,18 @@ pub fn compile(file: &Path) -> Compilation {
     compile_on(file, EDITION)
 }
 
+/// The fixture `file` as the fixtures' rustc can read it: on an older rustc,
+/// without the cases it reads otherwise (`older_rustc`).
+pub fn as_read(file: &Path, edition: &str) -> PathBuf {
+    if older_rustc::in_use() {
+        older_rustc::readable(file, edition).file
+    } else {
+        file.to_owned()
+    }
+}
+
 pub fn compile_on(file: &Path, edition: &str) -> Compilation {
+    let file = &as_read(file, edition);
     let out_dir = fresh_dir(&crate_name_of(file));
     diagnostics_of(file, rustc_on(file, edition).args(["--emit=metadata", "--out-dir"]).arg(&out_dir))
 }
@@ -254,12 +350,18 @@ pub fn compile_with_dump(file: &Path) -> Compilation {
 
 /// The errors of rustc's parser alone: the fixture is parsed, not expanded.
 pub fn parser_errors(file: &Path) -> Vec<Error> {
-    let mut command = Command::new(tool("RUSTC", "rustc"));
+    let rustc = rustc_program();
+    let mut command = Command::new(&rustc);
     command
         .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", "2021", "--crate-type", "lib", "-Zparse-crate-root-only"])
+        .args(["--edition", "2021", "--crate-type", "lib", older_rustc::parse_only_flag(&rustc)])
         .arg(file);
     diagnostics_of(file, &mut command).errors
+}
+
+/// The file name of the dynamic library of crate `name`.
+fn dll_file(name: &str) -> String {
+    format!("{}{}{}", env::consts::DLL_PREFIX, name, env::consts::DLL_SUFFIX)
 }
 
 /// The test attribute `#[dump]`, compiled once per test process.
@@ -267,12 +369,12 @@ pub fn dump_macro() -> &'static Path {
     static DYLIB: OnceLock<PathBuf> = OnceLock::new();
     DYLIB.get_or_init(|| {
         let out_dir = fresh_dir("dump");
-        let output = run(Command::new(tool("RUSTC", "rustc"))
+        let output = run(Command::new(rustc_program())
             .args(["--edition", "2021", "--crate-type", "proc-macro", "--crate-name", "dump", "--out-dir"])
             .arg(&out_dir)
             .arg(fixture("dump/dump.rs")));
         assert!(output.status.success(), "compiling #[dump] failed:\n{}", String::from_utf8_lossy(&output.stderr));
-        let dylib = out_dir.join(format!("{}dump{}", env::consts::DLL_PREFIX, env::consts::DLL_SUFFIX));
+        let dylib = out_dir.join(dll_file("dump"));
         assert!(dylib.is_file(), "{} does not exist", dylib.display());
         dylib
     })
@@ -405,6 +507,7 @@ pub fn expand(file: &Path) -> String {
 }
 
 pub fn expand_on(file: &Path, edition: &str) -> String {
+    let file = &as_read(file, edition);
     let output = run(rustc_on(file, edition).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
     let text = String::from_utf8(output.stdout).expect("expanded text is not UTF-8");
     assert!(!text.is_empty(), "rustc printed no expansion:\n{}", String::from_utf8_lossy(&output.stderr));
@@ -420,7 +523,7 @@ pub fn document(file: &Path) -> PathBuf {
 
 pub fn document_on(file: &Path, edition: &str) -> PathBuf {
     let out_dir = fresh_dir(&format!("doc-{}-{}", crate_name_of(file), edition));
-    let output = run(Command::new(tool("RUSTDOC", "rustdoc"))
+    let output = run(Command::new(rustdoc_program())
         .args(["--edition", edition, "--crate-type", "lib", "--crate-name"])
         .arg(crate_name_of(file))
         .arg("--extern")
@@ -483,10 +586,14 @@ pub fn check_errors(relative: &str) -> Compilation {
 
 /// `check_errors` for a caller on `edition`.
 pub fn check_errors_on(relative: &str, edition: &str) -> Compilation {
-    let file = fixture(relative);
+    let file = as_read(&fixture(relative), edition);
     let source = std::fs::read_to_string(&file).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
-    let expected = expected_errors(&source);
-    let compilation = compile_on(&file, edition);
+    let mut expected = expected_errors(&source);
+    if older_rustc::in_use() {
+        older_rustc::widen_to_joint_tokens(&file, edition, &mut expected);
+        expected.sort();
+    }
+    let compilation = compile_on(&fixture(relative), edition);
     let label = format!("{} (edition {})", relative, edition);
     let panics: Vec<&String> = compilation
         .all_messages

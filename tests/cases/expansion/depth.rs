@@ -1,5 +1,6 @@
-// Items at every depth; what is no item, or sits in a macro's input, or is
-// another attribute, is not expanded (the lines left out below).
+// Items at every depth, also in the body of a macro call that reads as items;
+// what is no item, or sits in a macro's template or in a body that reads as
+// no items, or is another attribute, is not expanded (the lines left out below).
 #[corresponds(outer)] fn outer() { #[corresponds(inner)] fn inner() {} }
 impl<T> S<T> where T: Fn() -> u8 { #[corresponds(method)] pub(crate) fn m(&self) {} }
 unsafe impl Send for S { #[corresponds(in_trait_impl)] fn f() {} }
@@ -13,6 +14,8 @@ struct Fields { #[corresponds(on_field)] pub a: u8, #[corresponds(on_union_field
 enum Variants { #[corresponds(on_variant)] A }
 fn parameters(#[corresponds(on_parameter)] x: u8) {}
 m! { #[corresponds(in_macro)] fn f() {} }
+m! { $x #[corresponds(in_macro_fragment)] fn f() {} }
+m! { #[corresponds(in_quote)] fn #name() {} }
 macro_rules! r { () => { #[corresponds(in_macro_rules)] fn f() {} } }
 #[corresponds = value] fn value() {}  // as rustc: refused, and expanded as `corresponds(value)`
 #[corresponds::other(x)] fn other() {}

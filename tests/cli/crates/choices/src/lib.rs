@@ -53,3 +53,10 @@ include!("included/items.rs");
 pub mod wrapped {
     ::std::include!("../included/wrapped.rs",);
 }
+// A macro call's items, given back under a `cfg` (hidden! above drops its
+// own): its module is looked for here, and its bindings listed marked.
+macro_rules! cfg_one { ($($item:item)*) => { $( #[cfg(feature = "one")] $item )* }; }
+cfg_one! {
+    mod declared;
+    #[corresponds(getenv)] pub fn env() {}
+}

@@ -1,0 +1,2 @@
+#[corresponds(setenv)]
+pub fn set() {}

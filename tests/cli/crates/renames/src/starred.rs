@@ -1,0 +1,4 @@
+use ::corresponds::*;
+
+#[corresponds(sleep)]
+pub fn nap() {}
