@@ -1315,22 +1315,18 @@ fn strict_stdout(dir: &Path, args: &[&str]) -> String {
     String::from_utf8(output.stdout).unwrap_or_else(|e| panic!("standard output is not UTF-8: {}", e))
 }
 
-/// From the note on: the part of a module's error that does not hang on
-/// how the `mod` item is underlined.
-fn from_note(block: &str) -> &str {
-    &block[block.find("\nnote: ").unwrap_or_else(|| panic!("no note in {}", block))..]
-}
-
 #[test]
 fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
     // The root's first byte (rustc gives it no span, but a note), a byte
     // further on (labelled), a sequence the file's end cuts short; a module
-    // file behind a tab, with its note at the byte.
+    // file behind a tab and an included file, at the item or call that names
+    // them with a note at the byte.
     let cases: &[&[(&str, &[u8])]] = &[
         &[("src/lib.rs", b"\xff\n")],
         &[("src/lib.rs", b"fn f() {}\r\n// caf\xe9 \xe2\x82A \xf0\x9f\x98\n")],
         &[("src/lib.rs", b"fn f() {}\n// ok \xe2\x82")],
         &[("src/lib.rs", b"mod a;\n"), ("src/a.rs", b"fn f() {}\n\t// \"\xff\xfe\" end\n")],
+        &[("src/lib.rs", b"fn f() {}\n  include!(\"b.rs\");\n"), ("src/b.rs", b"\xc3(")],
     ];
     for files in cases {
         let dir = package_with(files);
@@ -1342,24 +1338,19 @@ fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
         let ours = blocks(&check.stderr);
         let compiled = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
         let theirs = blocks(&compiled.stderr);
-        if files.len() == 1 {
-            assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
-            // And in rustc's colours, the label painted apart from its caret.
-            let painted = subcommand(&dir, &["check", "--color", "always"]);
-            let theirs_painted = output_of(
-                Command::new(tool("RUSTC", "rustc"))
-                    .current_dir(&dir)
-                    .args(["--edition", "2021", "--crate-type", "lib", "--color", "always", "--emit", "metadata"])
-                    .arg("--out-dir")
-                    .arg(fresh_dir("cargo-rustc"))
-                    .arg("src/lib.rs"),
-            );
-            assert_eq!(blocks(&painted.stderr)[0], blocks(&theirs_painted.stderr)[0], "{:?}", theirs_painted);
-        } else {
-            assert_eq!(ours[0].lines().take(2).collect::<Vec<_>>(), theirs[0].lines().take(2).collect::<Vec<_>>());
-            let (ours_note, theirs_note) = (from_note(&ours[0]), from_note(&theirs[0]));
-            assert_eq!(ours_note, theirs_note, "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
-        }
+        assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
+        // And in rustc's colours: a label painted apart from its caret, a
+        // note's underline in the note's colour.
+        let painted = subcommand(&dir, &["check", "--color", "always"]);
+        let theirs_painted = output_of(
+            Command::new(tool("RUSTC", "rustc"))
+                .current_dir(&dir)
+                .args(["--edition", "2021", "--crate-type", "lib", "--color", "always", "--emit", "metadata"])
+                .arg("--out-dir")
+                .arg(fresh_dir("cargo-rustc"))
+                .arg("src/lib.rs"),
+        );
+        assert_eq!(blocks(&painted.stderr)[0], blocks(&theirs_painted.stderr)[0], "{:?}", theirs_painted);
 
         // The same in cargo's JSON, every line UTF-8 and JSON, the message's
         // rendering the text's.

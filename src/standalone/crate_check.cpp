@@ -352,7 +352,9 @@ private:
     std::optional<Pending> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                     const IncludedFile& include, size_t link) {
         namespace text = messages::standalone;
-        const SourceSpan at = source.spans[source.tokens[include.path].span];
+        // The whole call, `include!("FILE")`, as rustc points at it.
+        const SourceSpan at = SourceSpan::between(source.spans[source.tokens[include.path].span].start(),
+                                                  source.spans[source.tokens[include.group].span].stop());
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
             problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
