@@ -50,6 +50,7 @@ std::optional<InvalidUtf8> find_invalid_utf8(std::string_view text) {
         invalid.at.begin = invalid.at.end = static_cast<uint32_t>(at);
         invalid.at.line = invalid.at.end_line = line;
         invalid.at.column = invalid.at.end_column = column;
+        invalid.length = c.length;
         // A sequence that only the end cuts short has no length of its own to rustc.
         const bool cut_short = at + c.length >= text.size() && static_cast<unsigned char>(text[at]) >= 0xC2 &&
                                static_cast<unsigned char>(text[at]) <= 0xF4;

@@ -23,6 +23,7 @@ struct InvalidUtf8 {
     // An empty span at the first byte that is not UTF-8; its offset is the
     // byte's in the file.
     SourceSpan at;
+    uint32_t length = 1;  // the bytes of the ill-formed sequence there
     // What rustc says of the bytes: `byte `233` is not valid utf-8`,
     // `bytes `[226, 130]` are not valid utf-8`, or for a sequence that the
     // file's end cuts short `invalid utf-8 at byte `16``.
