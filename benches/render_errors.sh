@@ -13,8 +13,10 @@
 # the subcommand is built with `cargo build --release --features cli`
 # (SUBCOMMAND=path for another). Its time includes one `cargo metadata`,
 # and its crate walk is built as build.rs builds it (GCC's -Og), the tool's
-# by CMake (-O2): under callgrind, the renderer's own share is
-# `corresponds::cli::render_message`.
+# by CMake (-O2). With INSTRUCTIONS=1 (and valgrind), each case also runs
+# once under callgrind, which a loaded machine does not move: the
+# instructions of the renderer alone (render_message, inclusive) against
+# those of the whole corresponds-expand run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 items=${1:-200000} line=${2:-4000} rounds=${3:-5}
@@ -55,6 +57,21 @@ measure() {  # NAME SHAPE COUNT
     b=$(printf '%s\n' "${theirs[@]}" | median)
     printf '%-6s %s (%s bytes)\n' "$1" "$errors" "$(wc -c < "$dir/src/lib.rs")"
     printf '       cargo corresponds check %ss, corresponds-expand %ss: %.2f times\n' "$a" "$b" "$(echo "$a / $b" | bc -l)"
+    [ "${INSTRUCTIONS:-}" = 1 ] && instructions "$dir"
+    return 0
+}
+
+# The renderer's instructions and the tool's, each counted by callgrind.
+instructions() {  # DIR
+    local renderer tool
+    (cd "$1" && valgrind --tool=callgrind --callgrind-out-file="$work/ours.out" \
+        "$subcommand" corresponds check >/dev/null 2>&1 || true)
+    valgrind --tool=callgrind --callgrind-out-file="$work/tool.out" "$expand" "$1/src/lib.rs" >/dev/null 2>&1 || true
+    renderer=$(callgrind_annotate --inclusive=yes "$work/ours.out" 2>/dev/null |
+        awk '/corresponds::cli::render_message/ && !seen { gsub(",", "", $1); print $1; seen = 1 }')
+    tool=$(callgrind_annotate "$work/tool.out" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen { gsub(",", "", $1); print $1; seen = 1 }')
+    printf '       instructions: the renderer %s, corresponds-expand %s: %.2f times\n' "$renderer" "$tool" \
+        "$(echo "$renderer / $tool" | bc -l)"
 }
 
 measure items items "$items"
