@@ -40,7 +40,9 @@ seconds() {
     echo "$end - $start" | bc -l
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 measure() {  # NAME SHAPE COUNT
     local dir=$work/$1
@@ -56,7 +58,8 @@ measure() {  # NAME SHAPE COUNT
     a=$(printf '%s\n' "${ours[@]}" | median)
     b=$(printf '%s\n' "${theirs[@]}" | median)
     printf '%-6s %s (%s bytes)\n' "$1" "$errors" "$(wc -c < "$dir/src/lib.rs")"
-    printf '       cargo corresponds check %ss, corresponds-expand %ss: %.2f times\n' "$a" "$b" "$(echo "$a / $b" | bc -l)"
+    printf '       cargo corresponds check %ss, corresponds-expand %ss: %.2f times\n' "$a" "$b" \
+        "$(echo "$a / $b" | bc -l)"
     [ "${INSTRUCTIONS:-}" = 1 ] && instructions "$dir"
     return 0
 }
@@ -69,7 +72,8 @@ instructions() {  # DIR
     valgrind --tool=callgrind --callgrind-out-file="$work/tool.out" "$expand" "$1/src/lib.rs" >/dev/null 2>&1 || true
     renderer=$(callgrind_annotate --inclusive=yes "$work/ours.out" 2>/dev/null |
         awk '/corresponds::cli::render_message/ && !seen { gsub(",", "", $1); print $1; seen = 1 }')
-    tool=$(callgrind_annotate "$work/tool.out" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen { gsub(",", "", $1); print $1; seen = 1 }')
+    tool=$(callgrind_annotate "$work/tool.out" 2>/dev/null |
+        awk '/PROGRAM TOTALS/ && !seen { gsub(",", "", $1); print $1; seen = 1 }')
     printf '       instructions: the renderer %s, corresponds-expand %s: %.2f times\n' "$renderer" "$tool" \
         "$(echo "$renderer / $tool" | bc -l)"
 }
