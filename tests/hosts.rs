@@ -6,6 +6,7 @@
 
 mod support;
 
+use std::ffi::{OsStr, OsString};
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output, Stdio};
 use std::sync::OnceLock;
@@ -118,16 +119,16 @@ impl Run {
 /// Runs the build script for `triple` with nothing of the environment but
 /// `settings` and a PATH of the stand-ins named `stand_ins`, which real
 /// tools need to find their own parts.
-fn run(label: &str, triple: &str, features: &str, stand_ins: &[&str], settings: &[(&str, &str)]) -> Run {
+fn run<S: AsRef<OsStr>>(label: &str, triple: &str, features: &str, stand_ins: &[&str], settings: &[(&str, S)]) -> Run {
     run_with_path(label, triple, features, stand_ins, settings, false)
 }
 
-fn run_with_path(
+fn run_with_path<S: AsRef<OsStr>>(
     label: &str,
     triple: &str,
     features: &str,
     stand_ins: &[&str],
-    settings: &[(&str, &str)],
+    settings: &[(&str, S)],
     real_path: bool,
 ) -> Run {
     let dir = fresh_dir(label);
@@ -155,7 +156,7 @@ fn run_with_path(
     command.envs(target_variables(triple, features));
     for (name, value) in settings {
         if *name == "STANDIN_RUNTIME_FILES" {
-            for file in value.split_whitespace() {
+            for file in value.as_ref().to_str().unwrap().split_whitespace() {
                 std::fs::write(runtime.join(file), "").unwrap();
             }
         } else {
@@ -343,11 +344,77 @@ fn a_missing_tool_says_what_to_install_on_the_host() {
     let mut failures = Vec::new();
     for (triple, problem, remedy) in cases {
         // No stand-ins: no default tool is found.
-        let mut run = run("missing", triple, "", &[], &[]);
+        let mut run = run::<&str>("missing", triple, "", &[], &[]);
         let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
         if run.output.status.success() || !stderr.contains(problem) || !stderr.contains(remedy) || stderr.contains("panicked") {
             run.commands.push(format!("(wanted `{}` and `{}`)", problem, remedy));
             failures.push(format!("{}:\n{}", triple, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// A tool setting that is set but not Unicode stops the build before
+/// anything is compiled, naming the variable; one that a setting before it
+/// overrides is not read. Each case: the settings (bytes), the variable the
+/// error must name, or none for a build that must succeed.
+#[cfg(unix)]
+#[test]
+fn a_setting_that_is_not_unicode_is_refused_by_name() {
+    use std::os::unix::ffi::OsStringExt;
+    let bytes = |text: &[u8]| OsString::from_vec(text.to_vec());
+    let triple = "aarch64-unknown-linux-gnu";
+    let cases: [(&[(&str, &[u8])], Option<&str>); 5] = [
+        (&[("CXX", b"/usr/bin/c\xff++")], Some("CXX")),
+        (&[("CXX", b"c++"), ("HOST_CXXFLAGS", b"-std=c++20 \xff")], Some("HOST_CXXFLAGS")),
+        (&[("CXX_aarch64_unknown_linux_gnu", b"c\x80")], Some("CXX_aarch64_unknown_linux_gnu")),
+        (&[("CXX", b"c++"), ("AR_aarch64-unknown-linux-gnu", b"\xfear")], Some("AR_aarch64-unknown-linux-gnu")),
+        // HOST_CXX wins, so CXX is not read.
+        (&[("HOST_CXX", b"c++"), ("CXX", b"\xff")], None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (settings, refused)) in cases.into_iter().enumerate() {
+        let mut values: Vec<(&str, OsString)> = settings.iter().map(|(name, value)| (*name, bytes(value))).collect();
+        values.push(("STANDIN_VERSION", OsString::from("g++ (Debian 12.2.0-14) 12.2.0")));
+        let run = run("not-unicode", triple, "", &["c++", "ar"], &values);
+        let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
+        let good = match refused {
+            Some(variable) => {
+                let message = format!("error: the variable {} is set, but not to Unicode text: ", variable);
+                let compiled = run.commands.iter().any(|line| line.contains(" -c "));
+                !run.output.status.success() && stderr.contains(&message) && !compiled && !stderr.contains("panicked")
+            }
+            None => run.output.status.success(),
+        };
+        if !good {
+            failures.push(format!("case {} (wanted {:?} refused):\n{}", i, refused, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// A compiler that fails under flags from a variable is told to check them
+/// there, by the variable's name; without flags, no such hint.
+#[test]
+fn a_compiler_failure_under_flags_names_their_variable() {
+    let hint = |variable: &str| format!("or remove from {} the flags it refuses", variable);
+    let cases: [(&[(&str, &str)], Option<&str>); 3] = [
+        (&[("CXX", "false"), ("CXXFLAGS", "-fbogus")], Some("CXXFLAGS")),
+        (&[("CXX", "false"), ("HOST_CXXFLAGS", "-fbogus"), ("CXXFLAGS", "-O1")], Some("HOST_CXXFLAGS")),
+        (&[("CXX", "false")], None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (settings, named)) in cases.into_iter().enumerate() {
+        // `false` from the system's PATH: a compiler that fails on every unit.
+        let run = run_with_path("flags-hint", "aarch64-unknown-linux-gnu", "", &[], settings, true);
+        let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
+        let failed = !run.output.status.success() && stderr.contains("error: the C++ compiler failed on the core");
+        let good = match named {
+            Some(variable) => failed && stderr.contains(&hint(variable)),
+            None => failed && !stderr.contains("CXXFLAGS"),
+        };
+        if !good {
+            failures.push(format!("case {} (wanted the hint for {:?}):\n{}", i, named, run.describe()));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
