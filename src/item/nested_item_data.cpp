@@ -29,7 +29,7 @@ Failure data_read_tuple_field(Reader& reader, Cursor& cursor) { return read_type
 // by commas, a trailing one included.
 Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter, FieldReader read_field) {
     Result<Cursor> entered = enter_group(reader, cursor, delimiter);
-    if (!entered) return std::move(entered.error());
+    if (!entered) return move(entered.error());
     Cursor& contents = *entered;
     while (!contents.at_end()) {
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;
@@ -113,7 +113,7 @@ Failure read_enum(Reader& reader, Cursor& cursor) {
     if (Failure failure = data_read_head(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Brace);
-    if (!entered) return std::move(entered.error());
+    if (!entered) return move(entered.error());
     Cursor& variants = *entered;
     while (!variants.at_end()) {
         if (Failure failure = read_outer_attributes(reader, variants)) return failure;
