@@ -231,3 +231,17 @@ local_registry() {
 }
 # The build script's Windows-only dependency.
 local_registry "$work" cc
+
+# unpacked SOURCE NAME: the macro crate in SOURCE as its users get it,
+# packaged and unpacked below the work directory; prints where. cargo walks
+# a path dependency's directory on every build, and a checkout's own build
+# products (a CMake tree of thousands of files) would cost it more than the
+# build script's whole compile.
+unpacked() {
+    local source=$1 variant=$2 config=()
+    [ -z "$registry_config" ] || config=(--config "$work/.cargo/config.toml")
+    (cd "$source" && cargo package --quiet --no-verify --allow-dirty "${config[@]}" --target-dir "$work/package-$variant") >&2
+    mkdir -p "$work/unpacked-$variant"
+    tar -xzf "$work/package-$variant"/package/*.crate -C "$work/unpacked-$variant" --strip-components=1
+    echo "$work/unpacked-$variant"
+}

@@ -110,20 +110,10 @@ done
 # this crate (an earlier commit, say). Each round builds every crate once,
 # in an order that turns round from one round to the next; each crate's
 # median counts.
-# Each of our crates comes as its users get it, packaged and unpacked:
-# cargo walks a path dependency's directory on every build, and a
-# checkout's own build products (a CMake tree of thousands of files) would
-# cost it more than the build script's whole compile. The yardsticks that
-# take the bridge from this repository's src/ cannot be packaged; their
-# directories hold nothing else.
-unpacked() {
-    local source=$1 variant=$2 config=()
-    [ -z "$registry_config" ] || config=(--config "$work/.cargo/config.toml")
-    (cd "$source" && cargo package --quiet --no-verify --allow-dirty "${config[@]}" --target-dir "$work/package-$variant") >&2
-    mkdir -p "$work/unpacked-$variant"
-    tar -xzf "$work/package-$variant"/package/*.crate -C "$work/unpacked-$variant" --strip-components=1
-    echo "$work/unpacked-$variant"
-}
+# Each of our crates comes as its users get it, packaged and unpacked
+# (unpacked(), in benches/generate.sh). The yardsticks that take the bridge
+# from this repository's src/ cannot be packaged; their directories hold
+# nothing else.
 clean_variants="identity cxx_floor ours syn"
 [ -n "${BASELINE_ROOT:-}" ] && clean_variants="$clean_variants baseline"
 # syn and its crates come from a registry copy of their own, so that the
