@@ -19,7 +19,8 @@
 #     function, ours and the baseline's (benches/expansion_instructions.sh).
 # Prints the ratios of ours to each yardstick.
 # Usage: benches/whole_build.sh [N] [ROUNDS], pinned with taskset as wanted;
-# CLEAN_ONLY=1 leaves out the expansion pass of part 1.
+# CLEAN_ONLY=1 leaves out the expansion pass of part 1, NO_INSTRUCTIONS=1
+# part 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 functions=${1:-5000}
@@ -173,7 +174,8 @@ for variant in ours baseline; do
 done
 
 # The expansion's cost in instructions per function, ours and the
-# baseline's, where valgrind is at hand (benches/expansion_instructions.sh).
-if [ -n "${BASELINE_ROOT:-}" ] && command -v valgrind > /dev/null; then
+# baseline's, where valgrind is at hand (benches/expansion_instructions.sh);
+# NO_INSTRUCTIONS=1 leaves them out.
+if [ -n "${BASELINE_ROOT:-}" ] && [ -z "${NO_INSTRUCTIONS:-}" ] && command -v valgrind > /dev/null; then
     "$root/benches/expansion_instructions.sh" "${EXPANSION_FUNCTIONS:-300}"
 fi
