@@ -1,5 +1,6 @@
 // Every message text and expectation name the reader and the argument reader
-// give. Composed messages are built by the helpers at the end.
+// give. Composed messages are built by the helpers at the end. The hosts'
+// own messages are theirs: standalone/messages.hpp and cli/messages.hpp.
 #pragma once
 
 
@@ -21,7 +22,6 @@ inline constexpr Str unexpected_end = "unexpected end of input";
 inline constexpr Str expected_semicolon = "unexpected token, expected `;`";
 inline constexpr Str receiver_not_first = "unexpected method receiver";
 inline constexpr Str second_receiver = "unexpected second method receiver";
-inline constexpr Str typed_shorthand_self = "type not allowed for shorthand `self` parameter";
 inline constexpr Str expected_loop_or_block = "expected loop or block expression";
 inline constexpr Str expected_comma_or_semicolon = "expected `,` or `;`";
 inline constexpr Str expected_delimiter = "expected delimiter";
@@ -136,63 +136,3 @@ inline constexpr Str ambiguous_range_pattern = "the range pattern here has ambig
 inline constexpr Str const_block_pattern = "const blocks cannot be used as patterns";
 
 }  // namespace corresponds::messages
-
-// corresponds-expand: the crate's module files and the C library's names.
-namespace corresponds::messages::preview {
-
-inline constexpr Str module_not_found = "file not found for module ";  // + `NAME`
-inline constexpr Str module_create = "; create file ";                // + "A" or "B"
-inline constexpr Str module_found_twice = "file for module ";          // + `NAME` found at both …
-inline constexpr Str module_in_block =
-    "cannot declare a file module inside a block unless it has a path attribute";
-inline constexpr Str cannot_read = "couldn't read ";  // + `FILE`: REASON (os error N)
-inline constexpr Str circular_modules = "circular modules: ";  // + FILE -> … -> FILE
-inline constexpr Str recursive_include = "recursion limit reached while expanding `include!`";
-// A binding whose C name the library given by --symbols does not have.
-inline constexpr Str not_in_library = "the C library has no function ";  // + `NAME`
-inline constexpr Str dead_link = "; its manual link leads nowhere";
-// A macro call at item level that the tool does not expand, whose tokens
-// hold what would matter if it were.
-inline constexpr Str unread_macro = " is not expanded without a compiler";  // `NAME!` + …
-inline constexpr Str unread_module = ": the module `";                      // + NAME + …
-inline constexpr Str unread_module_end = "` declared in it is not read";
-inline constexpr Str unread_attribute = ": the bindings in it are not checked";
-inline constexpr Str unread_attribute_too = "; the bindings in it are not checked";
-// rustc's own refusal of `#[corresponds = VALUE]`, before it expands it
-// as if VALUE were in parentheses.
-inline constexpr Str key_value_attribute = "key-value macro attributes are not supported";
-// A --symbols source that holds no function names at all.
-inline constexpr Str no_symbols = " holds no function names; every binding will be an error";  // FILE + …
-
-}  // namespace corresponds::messages::preview
-
-// cargo corresponds: the workspace cargo describes and the command line.
-namespace corresponds::messages::cli {
-
-inline constexpr Str malformed_metadata = "`cargo metadata` printed no workspace that can be read";
-inline constexpr Str malformed_package = "`cargo metadata` describes a package without its name, id, manifest or targets";
-inline constexpr Str malformed_target = "`cargo metadata` describes a target without its name, kind or root in package ";
-inline constexpr Str unknown_edition_prefix = "unknown edition ";  // + `E` + " of target " + `T` + " in package " + `P`
-inline constexpr Str unknown_edition_of = " of target ";
-inline constexpr Str unknown_edition_in = " in package ";
-inline constexpr Str no_package_prefix = "package ";  // + `NAME`
-inline constexpr Str no_package_suffix = " is not a member of the workspace";
-inline constexpr Str no_target_prefix = "no package selected has the ";  // + KIND " target " `NAME`
-
-}  // namespace corresponds::messages::cli
-
-// cargo corresponds: the programs it runs and what it reads.
-namespace corresponds::messages::cli {
-
-inline constexpr Str cannot_run = "cannot run ";  // + `PROGRAM`
-inline constexpr Str cargo_hint = "; put cargo on PATH or set CARGO to its path";
-inline constexpr Str nm_hint = "; install binutils for `nm`, or set NM to an nm program";
-inline constexpr Str program_failed = " failed with exit status ";  // `PROGRAM` + … + N
-inline constexpr Str metadata_not_json = "`cargo metadata` printed no JSON: ";  // + why
-inline constexpr Str not_a_symbol_line = ": neither a name nor a line of nm output";
-inline constexpr Str lists_no_functions = " lists no functions";  // FILE + …
-inline constexpr Str no_binding_listed = "no binding is listed as ";  // + `PATH`
-inline constexpr Str list_hint = "; `cargo corresponds list` shows the bindings' paths";
-inline constexpr Str internal_error = "internal error in cargo corresponds: ";  // + what
-
-}  // namespace corresponds::messages::cli

@@ -420,32 +420,217 @@ fn json_messages_are_one_object_a_line() {
     assert!(!lines[0]["tokens"].as_array().is_empty());
 }
 
+/// The subcommand with PATH holding no rustfmt: cargo named by its full path.
+fn subcommand_without_rustfmt(dir: &Path, args: &[&str]) -> Run {
+    let cargo = std::env::var_os("CARGO").map(PathBuf::from).or_else(|| which("cargo")).expect("cargo");
+    let empty = fresh_dir("cargo-no-rustfmt");
+    output_of(
+        Command::new(SUBCOMMAND).current_dir(dir).env("PATH", &empty).env("CARGO", cargo).arg("corresponds").args(args),
+    )
+}
+
+/// The program `name` in a directory of PATH.
+fn which(name: &str) -> Option<PathBuf> {
+    std::env::split_paths(&std::env::var_os("PATH").unwrap_or_default())
+        .map(|dir| dir.join(name))
+        .find(|path| path.is_file())
+}
+
 #[test]
 fn expand_writes_one_binding_by_its_listed_path_or_all() {
     let dir = workspace("workspace");
-    let one = subcommand(&dir, &["expand", "nested::deep::compare"]);
-    assert_eq!(one.status, 0, "{:?}", one);
-    let lines: Vec<&str> = one.stdout.lines().collect();
-    assert_eq!(lines.len(), 2, "{:?}", one);
-    assert_eq!(lines[0], format!("// {}", FULL_LIB));
-    assert!(lines[1].contains(
-        "# [doc = \"This corresponds to [`memcmp`](https://man.example.org/docs/manmaster/man3/memcmp.html).\"]"
-    ));
-    assert!(
-        lines[1].ends_with("pub (crate) fn compare (a : & [u8] , b : & [u8]) -> std :: cmp :: Ordering {a . cmp (b)}"),
-        "{:?}",
-        one
-    );
+    // Laid out by the tool itself, and by rustfmt where it is on PATH: the
+    // same text here, one attribute a line and the body indented.
+    let expected = "// full: lib \"full\" (crates/full/src/lib.rs)\n\
+                    #[doc = \"\"]\n\
+                    #[doc = \"This corresponds to [`memcmp`](https://man.example.org/docs/manmaster/man3/memcmp.html).\"]\n\
+                    #[doc(alias = \"memcmp\")]\n\
+                    pub(crate) fn compare(a: &[u8], b: &[u8]) -> std::cmp::Ordering {\n    a.cmp(b)\n}\n";
+    let laid_out = subcommand_without_rustfmt(&dir, &["expand", "nested::deep::compare"]);
+    assert_eq!((laid_out.status, laid_out.stdout.as_str()), (0, expected), "{:?}", laid_out);
+    if which("rustfmt").is_some() {
+        let formatted = subcommand(&dir, &["expand", "nested::deep::compare"]);
+        assert_eq!((formatted.status, formatted.stdout.as_str()), (0, expected), "{:?}", formatted);
+    }
 
     let all = subcommand(&dir, &["expand"]);
     assert_eq!(all.status, 0, "{:?}", all);
     assert_eq!(all.stdout.matches("This corresponds to").count(), 13, "{:?}", all);
     assert_eq!(all.stdout.lines().filter(|line| line.starts_with("// ")).count(), 9, "{:?}", all);
+    assert_eq!(subcommand_without_rustfmt(&dir, &["expand"]).stdout, all.stdout);
 
     let none = subcommand(&dir, &["expand", "Buffer::length"]);
     assert_eq!(none.status, 1, "{:?}", none);
     assert_eq!(none.stdout, "");
-    assert!(none.stderr.starts_with("error: no binding is listed as `Buffer::length`"), "{:?}", none);
+    assert_eq!(none.stderr, "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n");
+}
+
+/// The rustfmt first on PATH formats `expand`'s text, given the target's
+/// edition and a file that it rewrites; when it fails, the tool's own layout
+/// is printed.
+#[cfg(unix)]
+#[test]
+fn expand_goes_through_the_rustfmt_on_path() {
+    use std::os::unix::fs::PermissionsExt;
+    let dir = workspace("workspace");
+    let laid_out = subcommand_without_rustfmt(&dir, &["expand", "-p", "old"]);
+    assert_eq!(laid_out.status, 0, "{:?}", laid_out);
+    let cargo = std::env::var_os("CARGO").map(PathBuf::from).or_else(|| which("cargo")).expect("cargo");
+    let scripts = [
+        ("marks", "#!/bin/sh\necho \"// formatted: $1 $2\" >> \"$3\"\n"),
+        ("fails", "#!/bin/sh\necho 'rustfmt: cannot' >&2\nexit 1\n"),
+    ];
+    for (name, script) in scripts {
+        let bin = fresh_dir(&format!("cargo-rustfmt-{}", name));
+        let program = bin.join("rustfmt");
+        std::fs::write(&program, script).unwrap();
+        std::fs::set_permissions(&program, std::fs::Permissions::from_mode(0o755)).unwrap();
+        let run = output_of(Command::new(SUBCOMMAND).current_dir(&dir).env("PATH", &bin).env("CARGO", &cargo).args([
+            "corresponds",
+            "expand",
+            "-p",
+            "old",
+        ]));
+        assert_eq!(run.status, 0, "{}: {:?}", name, run);
+        let expected = if name == "marks" {
+            laid_out.stdout.clone() + "// formatted: --edition 2015\n"
+        } else {
+            laid_out.stdout.clone()
+        };
+        assert_eq!(run.stdout, expected, "{}: {:?}", name, run);
+    }
+}
+
+/// `expand NAME` by the whole Rust path, its last segments or a C name;
+/// the path itself before the others; several of different paths listed.
+#[test]
+fn expand_finds_a_binding_by_path_suffix_or_c_name() {
+    let dir = workspace("findings");
+    let cases: [(&str, &str); 6] = [
+        ("wide::length", "pub fn length(text: &[u32]) -> usize {"),
+        ("strlen", "pub fn length(text: &[u8]) -> usize {"),
+        ("wcslen", "pub fn length(text: &[u32]) -> usize {"),
+        ("memcpy", "pub fn copy(to: &mut [u8], from: &[u8]) {"),
+        ("copy", "pub fn copy(to: &mut [u8], from: &[u8]) {"),
+        ("move_bytes", "pub fn move_bytes(to: &mut [u8], from: &[u8]) {"),
+    ];
+    for (name, signature) in cases {
+        let run = subcommand_without_rustfmt(&dir, &["expand", name]);
+        assert_eq!(run.status, 0, "{}: {:?}", name, run);
+        assert_eq!(
+            run.stdout.lines().filter(|line| line.starts_with("pub fn")).collect::<Vec<_>>(),
+            [signature],
+            "{}: {:?}",
+            name,
+            run
+        );
+    }
+    // `length` is the last segment of two paths.
+    let both = subcommand(&dir, &["expand", "length"]);
+    assert_eq!((both.status, both.stdout.as_str()), (1, ""), "{:?}", both);
+    assert!(
+        both.stderr.contains(
+            "error: `length` names 2 bindings; name the one to expand by its whole Rust path:\n  \
+             src/lib.rs:13: narrow::length -> strlen  (findings: lib \"findings\" (src/lib.rs))\n  \
+             src/lib.rs:21: wide::length -> wcslen  (findings: lib \"findings\" (src/lib.rs))\n"
+        ),
+        "{:?}",
+        both
+    );
+    // A suffix counts at a segment's boundary only; a near name is suggested.
+    let suggestions: [(&str, &str); 3] = [
+        ("ength", "; did you mean `length`?"),
+        ("memcopi", "; did you mean `memcopy`?"),
+        ("nothing_like_it", "; `cargo corresponds list` shows the bindings' paths"),
+    ];
+    for (name, end) in suggestions {
+        let run = subcommand(&dir, &["expand", name]);
+        assert_eq!(run.status, 1, "{}: {:?}", name, run);
+        assert!(
+            run.stderr.ends_with(&format!("error: no binding is listed as `{}`{}\n", name, end)),
+            "{}: {:?}",
+            name,
+            run
+        );
+    }
+    // In JSON, the tokens of the one named.
+    let json = subcommand(&dir, &["expand", "wcslen", "--message-format", "json"]);
+    let lines = json_lines(&json.stdout);
+    let expansions: Vec<&Value> =
+        lines.iter().filter(|line| line["reason"].as_str() == Some("corresponds-expansion")).collect();
+    assert_eq!(expansions.len(), 1, "{:?}", json);
+    assert_eq!(expansions[0]["line"].as_usize(), 21);
+    assert!(!expansions[0]["tokens"].as_array().is_empty());
+}
+
+/// Warnings fail nothing unless denied: the same attribute twice (at the
+/// second), and, when asked for, a binding without a doc comment.
+#[test]
+fn warnings_fail_only_when_denied() {
+    let dir = workspace("findings");
+    let twice = "warning: `corresponds(memcpy)` is already on this function: its link would be shown twice\n \
+                 --> src/lib.rs:6:1\n  |\n6 | #[corresponds(memcpy)]\n  | ^^^^^^^^^^^^^^^^^^^^^^\n\n";
+    let undocumented = "warning: `move_bytes` has no doc comment of its own: the lines the attribute adds keep \
+                        `missing_docs` from saying so\n  --> src/lib.rs:27:1\n";
+    let cases: [(&[&str], i32, bool, &str); 5] = [
+        (&[], 0, false, "checked 6 bindings in 1 file: 0 errors, 1 warning"),
+        (&["-W", "missing-docs"], 0, true, "checked 6 bindings in 1 file: 0 errors, 2 warnings"),
+        (&["--warn=missing-docs", "-D", "warnings"], 1, true, "checked 6 bindings in 1 file: 2 errors"),
+        (&["--deny", "warnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),
+        (&["-Dwarnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),
+    ];
+    for (args, status, docs, summary) in cases {
+        let run = subcommand(&dir, &[&["check"], args].concat());
+        assert_eq!(run.status, status, "{:?}: {:?}", args, run);
+        assert_eq!(last_line(&run.stderr), summary, "{:?}: {:?}", args, run);
+        let denied = status == 1;
+        let (twice, undocumented) = if denied {
+            (twice.replacen("warning", "error", 1), undocumented.replacen("warning", "error", 1))
+        } else {
+            (twice.to_owned(), undocumented.to_owned())
+        };
+        assert!(run.stderr.contains(&twice), "{:?}: {:?}", args, run);
+        assert_eq!(run.stderr.contains(&undocumented), docs, "{:?}: {:?}", args, run);
+    }
+    let json = subcommand(&dir, &["check", "--message-format", "json"]);
+    assert_eq!(json.status, 0, "{:?}", json);
+    let lines = json_lines(&json.stdout);
+    let warning = lines.iter().find(|line| line.get("warning").is_some()).expect("the warning");
+    assert_eq!(warning["level"].as_str(), Some("warning"));
+    assert_eq!(warning["kind"].as_str(), Some("duplicate_attribute"));
+    assert_eq!(warning["at"].as_array().iter().map(Value::as_usize).collect::<Vec<_>>(), [6, 1, 6, 23]);
+    let finished = lines.last().unwrap();
+    assert_eq!((finished["success"].as_bool(), finished["warnings"].as_usize()), (Some(true), 1));
+    for bad in [&["-D", "missing-docs"][..], &["-W", "warnings"], &["--deny"]] {
+        let run = subcommand(&dir, &[&["check"], bad].concat());
+        assert_eq!(run.status, 2, "{:?}: {:?}", bad, run);
+    }
+}
+
+/// A C name the library lacks gets the nearest of its names, as rustc
+/// suggests one; none when nothing is near.
+#[test]
+fn a_missing_c_name_gets_the_nearest_one() {
+    let dir = workspace("findings");
+    let names = fixture("cargo/symbols").join("findings.txt");
+    let run = subcommand(&dir, &["check", "--symbols", &names.to_string_lossy()]);
+    assert_eq!(run.status, 1, "{:?}", run);
+    assert!(
+        run.stderr.contains(
+            "error: the C library has no function `memcopy`; its manual link leads nowhere\n  \
+             --> src/lib.rs:27:15\n   |\n27 | #[corresponds(memcopy)]\n   |               ^^^^^^^\n   |\n   \
+             = help: did you mean `memcpy`?\n\n"
+        ),
+        "{:?}",
+        run
+    );
+    assert!(run.stderr.contains("   |               ^^^^^\n\nchecked"), "no suggestion for `xyzzy`: {:?}", run);
+    assert_eq!(run.stderr.matches("did you mean").count(), 1, "{:?}", run);
+    let json = subcommand(&dir, &["check", "--symbols", &names.to_string_lossy(), "--message-format=json"]);
+    let lines = json_lines(&json.stdout);
+    let helps: Vec<&str> =
+        lines.iter().filter_map(|line| line.get("help")).map(|help| help.as_str().unwrap()).collect();
+    assert_eq!(helps, ["did you mean `memcpy`?"]);
 }
 
 /// The shared C library that libc's functions are in, as the C compiler

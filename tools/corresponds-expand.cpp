@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "messages.hpp"
-#include "standalone/crate_check.hpp"
-#include "standalone/view.hpp"
+#include "standalone/crate_output.hpp"
+#include "standalone/messages.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -25,8 +24,7 @@
 namespace {
 
 using namespace corresponds::standalone;
-using corresponds::view;
-namespace text = corresponds::messages::preview;
+namespace text = corresponds::messages::standalone;
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
@@ -103,7 +101,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
         if (arg == "--json" || arg == "--list") {
             const Format format = arg == "--json" ? Format::Json : Format::List;
             if (options.format != Format::Text && options.format != format) {
-                error = "--json and --list exclude each other";
+                error = text::formats_exclusive;
                 return std::nullopt;
             }
             options.format = format;
@@ -115,14 +113,14 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             const char* edition = value("--edition");
             std::optional<Edition> parsed = edition ? parse_edition(edition) : std::nullopt;
             if (!parsed) {
-                error = "--edition takes 2015, 2018, 2021 or 2024";
+                error = text::edition_values;
                 return std::nullopt;
             }
             options.edition = *parsed;
         } else if (arg.starts_with("--symbols")) {
             const char* file = value("--symbols");
             if (!file) {
-                error = "--symbols takes a file";
+                error = text::symbols_value;
                 return std::nullopt;
             }
             options.symbols.push_back(file);
@@ -130,16 +128,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
             options.root = argv[i];
             root_given = true;
         } else {
-            error = "unexpected argument " + std::string(arg);
+            error = text::unexpected_argument(arg);
             return std::nullopt;
         }
     }
     if (options.uncovered && options.symbols.empty()) {
-        error = "--uncovered needs --symbols";
+        error = text::uncovered_needs_symbols;
         return std::nullopt;
     }
     if (options.all_names && !options.uncovered) {
-        error = "--all needs --uncovered";
+        error = text::all_needs_uncovered;
         return std::nullopt;
     }
     return options;
@@ -171,27 +169,25 @@ int main(int argc, char** argv) {
     for (const char* file : options->symbols) {
         std::string text;
         if (std::optional<std::string> why = read_text_file(file, text)) {
-            return usage_error(std::string(view(text::cannot_read)) + "`" + file + "`: " + *why);
+            return usage_error(text::cannot_read(file, *why));
         }
         size_t bad_line = 0;
         const std::optional<size_t> names = symbols->add_text(text, bad_line);
         if (!names) {
-            return usage_error(std::string(file) + ":" + std::to_string(bad_line) + ": neither a name nor a line of nm output");
+            return usage_error(text::not_a_symbol_line(file, std::to_string(bad_line)));
         }
         if (*names == 0) {
-            std::fprintf(stderr, "warning: %s%s\n", file, std::string(view(text::no_symbols)).c_str());
+            std::fprintf(stderr, "warning: %s\n", text::no_symbols(file).c_str());
         }
     }
     CrateCheckOptions check;
     check.edition = options->edition;
-    check.format = options->format;
     check.symbols = symbols ? &*symbols : nullptr;
     Output out(stdout), errors(stderr);
     Output& problems = options->format == Format::Json ? out : errors;
-    const CrateCheckResult result = check_crate(options->root, check, out, problems);
+    const CrateCheckResult result = check_crate(options->root, check, options->format, out, problems);
     if (result.root_error) {
-        return usage_error(std::string(view(text::cannot_read)) + "`" + options->root + "`: " +
-                           *result.root_error);
+        return usage_error(text::cannot_read(options->root, *result.root_error));
     }
     if (options->uncovered) write_coverage(out, options->format, *symbols, options->all_names);
     return result.ok() ? 0 : 1;

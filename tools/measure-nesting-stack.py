@@ -41,6 +41,10 @@ KINDS = {
     'type_reference': lambda d: 'let x: ' + '& ' * d + 'u8;',
     'type_tuple': lambda d: 'let x: ' + '(' * d + 'u8' + ')' * d + ';',
     'type_impl_fn': lambda d: 'let x: ' + 'impl Fn(' * d + 'u8' + ')' * d + ';',
+    'type_fn_parameter': lambda d: 'let x: ' + 'fn(' * d + 'u8' + ')' * d + ';',
+    'type_fn_return': lambda d: 'let x: ' + 'fn() -> ' * d + 'u8;',
+    'enum_discriminant': lambda d: 'enum E { A = { ' * d + '1' + ' } }' * d,
+    'struct_field': lambda d: 'struct S { x: [u8; { ' * d + '1' + ' }] }' * d,
     'pattern_paren': lambda d: 'let ' + '(' * d + 'x' + ')' * d + ' = 1;',
     'pattern_tuple_struct': lambda d: 'let ' + 'S(' * d + 'x' + ')' * d + ' = 1;',
 }
@@ -50,7 +54,7 @@ def build_expand(out):
     """corresponds-expand with the core built as build.rs builds it."""
     sources = []
     for directory, subdirectories, files in os.walk(os.path.join(ROOT, 'src')):
-        subdirectories[:] = sorted(d for d in subdirectories if d != 'standalone')
+        subdirectories[:] = sorted(d for d in subdirectories if d not in ('standalone', 'cli'))
         sources += [os.path.join(directory, f) for f in files if f.endswith('.cpp')]
     sources.sort()
     include = ['-I', os.path.join(ROOT, 'src')]
@@ -66,7 +70,8 @@ def build_expand(out):
     tool_sources = sorted(os.path.join(standalone, f) for f in os.listdir(standalone) if f.endswith('.cpp'))
     for source in tool_sources + [os.path.join(ROOT, 'tools', 'corresponds-expand.cpp')]:
         objects.append(os.path.join(out, os.path.basename(source) + '.o'))
-        jobs.append(subprocess.Popen(['c++', '-std=c++20', '-O2'] + include + ['-c', source, '-o', objects[-1]]))
+        version = ['-DCORRESPONDS_VERSION="measure"']  # the tool requires one; --version is not measured
+        jobs.append(subprocess.Popen(['c++', '-std=c++20', '-O2'] + include + version + ['-c', source, '-o', objects[-1]]))
     if any(job.wait() != 0 for job in jobs):
         sys.exit('building corresponds-expand failed')
     binary = os.path.join(out, 'corresponds-expand')
@@ -88,10 +93,10 @@ class Probe:
         if stack_kib:
             command = ['prlimit', '--stack=%d' % (stack_kib * 1024)] + command
         result = subprocess.run(command, capture_output=True, text=True)
-        if result.returncode != 0:
+        if result.returncode < 0:  # killed by a signal: the stack ran out
             return 'crash'
-        first = result.stdout.splitlines()[0] if result.stdout else ''
-        return first if first.startswith('error:') else 'ok'
+        errors = [line for line in result.stderr.splitlines() if line.startswith('error:')]
+        return errors[0] if errors else 'ok'
 
     def deepest_accepted(self, kind, limit=20000):
         low, high = 1, limit

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
-#include "messages.hpp"
-#include "standalone/view.hpp"
+#include "cli/messages.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -18,8 +17,9 @@
 namespace {
 
 int internal_error(const char* what) {
-    std::fprintf(stderr, "error: %.*s%s\n", static_cast<int>(corresponds::messages::cli::internal_error.size()),
-                 corresponds::messages::cli::internal_error.data(), what);
+    std::fputs("error: ", stderr);
+    std::fprintf(stderr, corresponds::messages::cli::internal_error_format, what);
+    std::fputc('\n', stderr);
     return 101;
 }
 

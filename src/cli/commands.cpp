@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "cli/cargo.hpp"
+#include "cli/expand_name.hpp"
+#include "cli/expand_output.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "cli/version.hpp"
-#include "messages.hpp"
+#include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
@@ -22,9 +25,11 @@ namespace text = messages::cli;
 using standalone::append_json_string;
 using standalone::CrateCheckOptions;
 using standalone::CrateCheckResult;
+using standalone::Expansion;
 using standalone::Format;
 using standalone::Output;
 using standalone::path_from_utf8;
+using standalone::Place;
 using standalone::SymbolList;
 
 namespace {
@@ -51,28 +56,47 @@ std::string target_title(const TargetContext& context) {
 }
 
 struct Totals {
-    size_t bindings = 0, files = 0, errors = 0, notes = 0;
+    size_t bindings = 0, files = 0, errors = 0, warnings = 0, notes = 0;
 };
 
 class WorkspaceRun {
 public:
     WorkspaceRun(const Options& options, SymbolList* symbols)
-        : options_(options), symbols_(symbols), report_(options.json) {}
+        : options_(options), symbols_(symbols), report_(options.json, options.deny_warnings), out_(stdout),
+          err_(stderr), text_(out_), json_(out_) {
+        if (options.command == Command::Expand && options.rust_path) search_.emplace(*options.rust_path, options.json);
+    }
 
+    // Walks the target once: every problem printed as it comes, and what
+    // the command prints of each binding.
     void target(const TargetContext& context) {
-        check(context);
-        switch (options_.command) {
-            case Command::Check: break;
-            case Command::List: list(context); break;
-            case Command::Expand: expand(context); break;
-            case Command::Coverage: bound(context); break;
+        if (options_.command == Command::List && !options_.json) out_.text().append(target_title(context) + "\n");
+        CrateCheckOptions walk;
+        walk.edition = context.target->parsed_edition;
+        walk.symbols = symbols_;
+        walk.warn_duplicates = true;
+        walk.warn_missing_docs = options_.warn_missing_docs;
+        TargetSink sink(*this, context);
+        const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, sink);
+        if (result.root_error) {
+            std::string out;
+            report_.add_message(
+                messages::standalone::cannot_read(context.root, *result.root_error),
+                "", context, out);
+            write_problem(out);
+            ++totals_.errors;
         }
+        totals_.bindings += result.bindings;
+        totals_.files += result.files;
+        totals_.errors += result.errors + (options_.deny_warnings ? result.warnings : 0);
+        totals_.warnings += options_.deny_warnings ? 0 : result.warnings;
+        totals_.notes += result.notes;
+        out_.flush_if_large();
     }
 
     int finish() {
-        if (options_.command == Command::Expand && options_.rust_path && !found_ && totals_.errors == 0) {
-            write(stderr, "error: " + std::string(view(text::no_binding_listed)) + "`" + *options_.rust_path + "`" +
-                              std::string(view(text::list_hint)) + "\n");
+        text_.flush();
+        if (search_ && totals_.errors == 0 && !search_->print(text_, out_)) {
             return 1;
         }
         if (options_.command == Command::Coverage) coverage();
@@ -81,110 +105,138 @@ public:
     }
 
 private:
-    CrateCheckOptions walk_options(const TargetContext& context, Format format, std::optional<std::string> only) const {
-        CrateCheckOptions walk;
-        walk.edition = context.target->parsed_edition;
-        walk.format = format;
-        walk.only_path = std::move(only);
-        return walk;
-    }
+    class TargetSink final : public standalone::CrateSink {
+    public:
+        TargetSink(WorkspaceRun& run, const TargetContext& context) : run_(run), context_(context) {}
 
-    // The check every command makes first: each binding expanded (and its C
-    // name looked up), every problem printed, the counts added up.
-    void check(const TargetContext& context) {
-        CrateCheckOptions walk = walk_options(context, Format::Json, std::nullopt);
-        walk.results = false;
-        walk.symbols = symbols_;
-        Output results, problems;
-        const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, results, problems);
-        std::string out;
-        if (result.root_error) {
-            report_.add_message(
-                "error",
-                std::string(view(messages::preview::cannot_read)) + "`" + context.root + "`: " + *result.root_error, "",
-                context, out);
-            ++totals_.errors;
+        standalone::TokenSink* begin(const Place& place, const Expansion& expansion) override {
+            const std::string rust_path = standalone::listed_path(place, expansion);
+            switch (run_.options_.command) {
+                case Command::Check: return nullptr;
+                case Command::List: run_.list(context_, place, expansion, rust_path); return nullptr;
+                case Command::Coverage: run_.bound(context_, place, expansion, rust_path); return nullptr;
+                case Command::Expand: break;
+            }
+            if (!expansion.ok()) return nullptr;
+            tokens_ = run_.expansion_sink(context_, place, expansion, rust_path);
+            return tokens_;
         }
-        report_.add(problems.text(), context, out);
-        write(options_.json ? stdout : stderr, out);
-        totals_.bindings += result.bindings;
-        totals_.files += result.files;
-        totals_.errors += result.errors;
-        totals_.notes += result.notes;
-    }
 
-    // The walk's results for one target in `format`, its problems (already
-    // printed by check) left out.
-    std::string results(const TargetContext& context, Format format, std::optional<std::string> only) {
-        Output results, problems;
-        standalone::check_crate(path_from_utf8(context.root), walk_options(context, format, std::move(only)), results, problems);
-        return std::move(results.text());
-    }
+        void end(const Place& place, const Expansion& expansion) override {
+            if (!expansion.ok()) {
+                std::string out;
+                run_.report_.add_failed(place, expansion, context_, out);
+                run_.write_problem(out);
+            }
+            if (tokens_) run_.end_expansion();
+            tokens_ = nullptr;
+        }
 
-    void list(const TargetContext& context) {
-        const std::string lines = results(context, Format::List, std::nullopt);
-        if (!options_.json) {
-            write(stdout, target_title(context) + "\n" + lines);
+        void problem(const Place& place, const standalone::Problem& problem) override {
+            std::string out;
+            run_.report_.add(place, problem, context_, out);
+            run_.write_problem(out);
+        }
+
+    private:
+        WorkspaceRun& run_;
+        const TargetContext& context_;
+        standalone::TokenSink* tokens_ = nullptr;
+    };
+
+    // Problems go to standard error after the results written so far (in
+    // JSON, with them); the text that waits for rustfmt is not hurried.
+    void write_problem(const std::string& text) {
+        if (options_.json) {
+            out_.text().append(text);
+            out_.flush_if_large();
             return;
         }
-        std::string out;
-        for_each_binding(
-            lines, [&](const ListedBinding& binding) { append_binding(out, "corresponds-binding", context, binding); });
-        write(stdout, out);
+        out_.flush();
+        err_.text().append(text);
+        err_.flush();
     }
 
-    void expand(const TargetContext& context) {
-        const std::string expansions =
-            results(context, options_.json ? Format::Json : Format::Text, options_.rust_path);
-        if (expansions.empty()) return;
-        found_ = true;
-        if (!options_.json) {
-            write(stdout, "// " + target_title(context) + "\n" + expansions);
-            return;
+    void list(const TargetContext& context, const Place& place, const Expansion& expansion,
+              const std::string& rust_path) {
+        for (const standalone::Binding& binding : expansion.bindings) {
+            if (options_.json) {
+                append_binding_line(out_.text(), "corresponds-binding", context, place.file, binding, rust_path);
+            } else {
+                out_.text().append(listing_line(place.file, binding, rust_path)).push_back('\n');
+            }
         }
-        std::string out;
-        for_each_line(expansions,
-                      [&](std::string_view line) { append_cargo_line(out, "corresponds-expansion", context, line); });
-        write(stdout, out);
+        out_.flush_if_large();
     }
 
     // Coverage: the bindings whose C function the library has.
-    void bound(const TargetContext& context) {
-        const std::string lines = results(context, Format::List, std::nullopt);
-        for_each_binding(lines, [&](const ListedBinding& binding) {
-            if (!symbols_->contains(binding.c_name)) return;
-            if (!options_.all_names && SymbolList::is_internal(binding.c_name)) return;
+    void bound(const TargetContext& context, const Place& place, const Expansion& expansion,
+               const std::string& rust_path) {
+        for (const standalone::Binding& binding : expansion.bindings) {
+            if (!symbols_->contains(binding.c_name)) continue;
+            if (!options_.all_names && SymbolList::is_internal(binding.c_name)) continue;
             if (options_.json) {
-                append_binding(bound_, "corresponds-bound", context, binding);
-            } else {
-                bound_ += binding.c_name + " <- " + binding.rust_path + " (" + binding.file + ":" + binding.line + ")";
-                if (!binding.cfg.empty()) bound_ += " [cfg(" + binding.cfg + ")]";
-                bound_ += "\n";
+                append_binding_line(bound_, "corresponds-bound", context, place.file, binding, rust_path);
+                continue;
             }
-        });
+            bound_ += binding.c_name + " <- " + rust_path + " (" + std::string(place.file) + ":" +
+                      std::to_string(binding.line) + ")";
+            if (!binding.cfg.empty()) bound_ += " [cfg(" + binding.cfg + ")]";
+            bound_ += "\n";
+        }
+    }
+
+    // Where an expansion's tokens go: printed as they come, or, for `expand
+    // NAME`, kept when NAME names the binding, until every target is read.
+    standalone::TokenSink* expansion_sink(const TargetContext& context, const Place& place,
+                                          const Expansion& expansion, const std::string& rust_path) {
+        if (!search_) {
+            if (options_.json) return &json_.begin(context, place, expansion);
+            text_.start_target(target_title(context), context.target->edition);
+            return &text_.tokens();
+        }
+        return search_->begin(context, target_title(context), place, expansion, rust_path);
+    }
+
+    void end_expansion() {
+        if (!search_) {
+            if (options_.json) {
+                json_.end();
+            } else {
+                text_.end_expansion();
+            }
+            return;
+        }
+        search_->end();
     }
 
     void coverage() {
-        Output unbound;
-        standalone::write_coverage(unbound, options_.json ? Format::Json : Format::Text, *symbols_, options_.all_names);
+        const auto [bound, functions] = symbols_->coverage(options_.all_names);
         if (!options_.json) {
-            write(stdout, "bound:\n" + bound_ + "unbound:\n" + unbound.text());
+            out_.text().append("bound:\n" + bound_ + "unbound:\n");
+            standalone::write_coverage(out_, Format::Text, *symbols_, options_.all_names);
             return;
         }
-        std::string out = bound_;
-        for_each_line(unbound.text(), [&](std::string_view line) {
-            const bool last = line.starts_with("{\"bound\"");
-            out.append("{\"reason\": \"").append(last ? "corresponds-coverage" : "corresponds-unbound").append("\", ");
-            out.append(line.substr(1)).push_back('\n');
-        });
-        write(stdout, out);
+        out_.text().append(bound_);
+        for (const std::string& name : symbols_->unbound()) {
+            if (!options_.all_names && SymbolList::is_internal(name)) continue;
+            out_.text().append("{\"reason\": \"corresponds-unbound\", \"uncovered\": ");
+            append_json_string(out_.text(), name);
+            out_.text().append("}\n");
+            out_.flush_if_large();
+        }
+        out_.text().append("{\"reason\": \"corresponds-coverage\", \"bound\": " + std::to_string(bound) +
+                           ", \"functions\": " + std::to_string(functions) + "}\n");
+        out_.flush();
     }
 
     void summary() {
+        out_.flush();
         const std::string counts = counted(totals_.bindings, "binding") + " in " + counted(totals_.files, "file") +
                                    ": " + counted(totals_.errors, "error");
         if (!options_.json) {
             std::string line = "checked " + counts;
+            if (totals_.warnings) line += ", " + counted(totals_.warnings, "warning");
             if (totals_.notes) line += ", " + counted(totals_.notes, "note");
             write(stderr, line + "\n");
             return;
@@ -192,8 +244,8 @@ private:
         write(stdout, "{\"reason\": \"corresponds-finished\", \"success\": " +
                           std::string(totals_.errors == 0 ? "true" : "false") + ", \"bindings\": " +
                           std::to_string(totals_.bindings) + ", \"files\": " + std::to_string(totals_.files) +
-                          ", \"errors\": " + std::to_string(totals_.errors) +
-                          ", \"notes\": " + std::to_string(totals_.notes) + "}\n");
+                          ", \"errors\": " + std::to_string(totals_.errors) + ", \"warnings\": " +
+                          std::to_string(totals_.warnings) + ", \"notes\": " + std::to_string(totals_.notes) + "}\n");
     }
 
     // "1 file", "2 files".
@@ -201,44 +253,15 @@ private:
         return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
     }
 
-    template <class F>
-    static void for_each_line(std::string_view lines, F&& f) {
-        while (!lines.empty()) {
-            const size_t end = std::min(lines.find('\n'), lines.size());
-            if (end > 0) f(lines.substr(0, end));
-            lines.remove_prefix(std::min(end + 1, lines.size()));
-        }
-    }
-
-    template <class F>
-    static void for_each_binding(std::string_view lines, F&& f) {
-        for_each_line(lines, [&](std::string_view line) {
-            if (std::optional<ListedBinding> binding = parse_listing_line(line)) f(*binding);
-        });
-    }
-
-    static void append_binding(std::string& out, std::string_view reason, const TargetContext& context,
-                               const ListedBinding& binding) {
-        append_cargo_head(out, reason, context);
-        out.append(", \"file\": ");
-        append_json_string(out, binding.file);
-        out.append(", \"line\": ").append(binding.line).append(", \"rust_path\": ");
-        append_json_string(out, binding.rust_path);
-        out.append(", \"c_name\": ");
-        append_json_string(out, binding.c_name);
-        if (!binding.cfg.empty()) {
-            out.append(", \"cfg\": ");
-            append_json_string(out, binding.cfg);
-        }
-        out.append("}\n");
-    }
-
     const Options& options_;
     SymbolList* symbols_;
     ProblemReport report_;
+    Output out_, err_;
+    ExpandedText text_;
+    ExpandedJson json_;
     Totals totals_;
     std::string bound_;
-    bool found_ = false;
+    std::optional<NameSearch> search_;  // expand NAME
 };
 
 std::vector<std::string> cargo_arguments(const Options& options) {
@@ -280,8 +303,7 @@ int run_cargo_corresponds(const std::vector<std::string>& args) {
     std::error_code cd_error;
     fs::current_path(path_from_utf8(workspace->root), cd_error);
     if (cd_error)
-        return workspace_error(std::string(view(messages::preview::cannot_read)) + "`" + workspace->root +
-                               "`: " + cd_error.message());
+        return workspace_error(messages::standalone::cannot_read(workspace->root, cd_error.message()));
     WorkspaceRun run(*options, symbols ? &*symbols : nullptr);
     for (const SelectedTarget& selected : *targets) {
         run.target({selected.package, selected.target, display_path(*workspace, selected.target->src_path)});

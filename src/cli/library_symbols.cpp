@@ -1,10 +1,9 @@
 #include "cli/library_symbols.hpp"
 
 #include "cli/process.hpp"
-#include "messages.hpp"
+#include "cli/messages.hpp"
 #include "standalone/crate_check.hpp"
 #include "standalone/paths.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::cli {
 
@@ -17,12 +16,11 @@ std::optional<std::string> library_names(const std::string& library, std::string
     const std::string nm = program_from_environment("NM", "nm");
     const ProcessOutput output = run_process({nm, "-D", "--defined-only", library});
     if (!output.ran || output.status == 127 || output.status == -1) {
-        error = std::string(view(text::cannot_run)) + "`" + nm + "`" + std::string(view(text::nm_hint));
+        error = text::cannot_run_nm(nm);
         return std::nullopt;
     }
     if (output.status != 0) {
-        error = "`" + nm + " -D --defined-only " + library + "`" + std::string(view(text::program_failed)) +
-                std::to_string(output.status);
+        error = text::program_failed(nm + " -D --defined-only " + library, std::to_string(output.status));
         return std::nullopt;
     }
     return output.out;
@@ -34,10 +32,10 @@ bool add_source(standalone::SymbolList& list, const std::string& name, std::stri
     size_t bad_line = 0;
     std::optional<size_t> added = list.add_text(names, bad_line);
     if (!added) {
-        error = name + ":" + std::to_string(bad_line) + std::string(view(text::not_a_symbol_line));
+        error = messages::standalone::not_a_symbol_line(name, std::to_string(bad_line));
         return false;
     }
-    if (*added == 0) warnings.push_back(name + std::string(view(text::lists_no_functions)));
+    if (*added == 0) warnings.push_back(text::lists_no_functions(name));
     return true;
 }
 
@@ -49,7 +47,7 @@ std::optional<standalone::SymbolList> read_symbols(const SymbolSources& sources,
     for (const std::string& file : sources.files) {
         std::string names;
         if (std::optional<std::string> why = standalone::read_text_file(standalone::path_from_utf8(file), names)) {
-            error = std::string(view(messages::preview::cannot_read)) + "`" + file + "`: " + *why;
+            error = messages::standalone::cannot_read(file, *why);
             return std::nullopt;
         }
         if (!add_source(list, file, names, error, warnings)) return std::nullopt;

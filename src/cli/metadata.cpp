@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
-#include "messages.hpp"
+#include "cli/messages.hpp"
 #include "standalone/paths.hpp"
-#include "standalone/view.hpp"
 
 namespace corresponds::cli {
 
 namespace text = messages::cli;
 
 namespace {
-
-std::string in_backticks(std::string_view name) { return "`" + std::string(name) + "`"; }
-
-std::string message(Str prefix, std::string_view name, Str suffix = "") {
-    return std::string(view(prefix)) + in_backticks(name) + std::string(view(suffix));
-}
 
 bool is_lib_kind(std::string_view kind) {
     return kind == "lib" || kind == "rlib" || kind == "dylib" || kind == "cdylib" || kind == "staticlib" ||
@@ -53,7 +46,7 @@ bool read_target(const JsonValue& value, const std::string& package, std::vector
     const std::string* src_path = value.string_at("src_path");
     std::optional<std::vector<std::string>> kinds = strings_at(value, "kind");
     if (!name || !src_path || !kinds) {
-        error = message(text::malformed_target, package);
+        error = text::malformed_target(package);
         return false;
     }
     std::optional<TargetKind> kind = target_kind(*kinds);
@@ -62,8 +55,7 @@ bool read_target(const JsonValue& value, const std::string& package, std::vector
     if (const std::string* edition = value.string_at("edition")) target.edition = *edition;
     std::optional<standalone::Edition> parsed = standalone::parse_edition(target.edition);
     if (!parsed) {
-        error = message(text::unknown_edition_prefix, target.edition) + std::string(view(text::unknown_edition_of)) +
-                in_backticks(target.name) + std::string(view(text::unknown_edition_in)) + in_backticks(package);
+        error = text::unknown_edition(target.edition, target.name, package);
         return false;
     }
     target.parsed_edition = *parsed;
@@ -77,7 +69,7 @@ std::optional<Package> read_package(const JsonValue& value, std::string& error) 
     const std::string* manifest = value.string_at("manifest_path");
     const JsonValue* targets = value.find("targets");
     if (!name || !id || !manifest || !targets || !targets->is(JsonValue::Kind::Array)) {
-        error = std::string(view(text::malformed_package));
+        error = text::malformed_package;
         return std::nullopt;
     }
     Package package{*name, *id, *manifest, {}};
@@ -116,9 +108,7 @@ std::optional<std::string> missing_target(const std::vector<SelectedTarget>& sel
             const bool found = std::any_of(selected.begin(), selected.end(), [&](const SelectedTarget& s) {
                 return s.target->kind == kind && s.target->name == name;
             });
-            if (!found)
-                return std::string(view(text::no_target_prefix)) + std::string(kind_name(kind)) + " target " +
-                       in_backticks(name);
+            if (!found) return text::no_target(kind_name(kind), name);
         }
     }
     return std::nullopt;
@@ -131,7 +121,7 @@ std::optional<Workspace> read_metadata(const JsonValue& metadata, std::string& e
     const JsonValue* packages = metadata.find("packages");
     std::optional<std::vector<std::string>> members = strings_at(metadata, "workspace_members");
     if (!root || !packages || !packages->is(JsonValue::Kind::Array) || !members) {
-        error = std::string(view(text::malformed_metadata));
+        error = text::malformed_metadata;
         return std::nullopt;
     }
     Workspace workspace{*root, {}};
@@ -165,7 +155,7 @@ std::optional<std::vector<SelectedTarget>> select_targets(const Workspace& works
         const bool member = std::any_of(workspace.members.begin(), workspace.members.end(),
                                         [&](const Package& package) { return package.name == name; });
         if (!member) {
-            error = message(text::no_package_prefix, name, text::no_package_suffix);
+            error = text::no_package(name);
             return std::nullopt;
         }
     }

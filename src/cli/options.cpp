@@ -7,7 +7,7 @@ namespace corresponds::cli {
 const char* const kUsage =
     "usage: cargo corresponds [check] [OPTIONS]\n"
     "       cargo corresponds list [OPTIONS]\n"
-    "       cargo corresponds expand [OPTIONS] [RUST_PATH]\n"
+    "       cargo corresponds expand [OPTIONS] [NAME]\n"
     "       cargo corresponds coverage (--symbols FILE | --library LIB)... [--all] [OPTIONS]\n";
 
 const char* const kHelp =
@@ -22,8 +22,10 @@ const char* const kHelp =
     "                     a line with the bindings checked, files read and errors\n"
     "                     found (the default)\n"
     "  list               one line per binding and target: FILE:LINE: RUST_PATH -> C_NAME\n"
-    "  expand [RUST_PATH] the expansion of the binding listed as RUST_PATH\n"
-    "                     (`Buffer::len`), or of every binding\n"
+    "  expand [NAME]      the expansion of the binding NAME names: its Rust path as\n"
+    "                     listed (`Buffer::len`), its last segments (`len`) or its\n"
+    "                     C name (`strlen`); or of every binding. Through rustfmt\n"
+    "                     when it is on PATH\n"
     "  coverage           the library's functions that bindings cover and those\n"
     "                     they do not, then `bound: N of the library's M functions`\n"
     "\n"
@@ -42,6 +44,9 @@ const char* const kHelp =
     "                         read with nm (the program named by NM, else `nm`)\n"
     "  --all                  also names that start with `_`, left out by default\n"
     "  --message-format FMT   human (default) or json: one JSON object a line\n"
+    "  -D warnings            warnings are errors (also --deny warnings)\n"
+    "  -W missing-docs        warn of bindings without a doc comment of their own\n"
+    "                         (also --warn missing-docs)\n"
     "  --offline, --frozen, --locked\n"
     "                         passed to `cargo metadata`\n"
     "  -h, --help             this text\n"
@@ -50,7 +55,8 @@ const char* const kHelp =
     "cargo is run as the CARGO variable names it, else as `cargo`.\n"
     "\n"
     "Exit status: 0 when everything expands; 1 when an expansion fails, a module\n"
-    "file is missing, a file does not lex or a C name is not in the library;\n"
+    "file is missing, a file does not lex or a C name is not in the library (or,\n"
+    "under -D warnings, on a warning); warnings alone leave it 0;\n"
     "2 on a usage error or a workspace that cannot be read.\n";
 
 namespace {
@@ -130,6 +136,20 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         return true;
     }
     if (missing) return false;
+    for (std::string_view name : {"-D", "--deny", "-W", "--warn"}) {
+        std::optional<std::string> value = reader.value(arg, name, missing);
+        if (missing) return false;
+        if (!value) continue;
+        const bool deny = name == "-D" || name == "--deny";
+        const std::string_view wanted = deny ? "warnings" : "missing-docs";
+        if (*value != wanted) {
+            reader.error = std::string(name) + " takes " + std::string(wanted);
+            missing = true;
+            return false;
+        }
+        (deny ? options.deny_warnings : options.warn_missing_docs) = true;
+        return true;
+    }
     if (std::optional<std::string> value = reader.value(arg, "--message-format", missing)) {
         if (*value != "human" && *value != "json") {
             reader.error = "--message-format takes human or json";

@@ -21,7 +21,9 @@ struct Options {
     std::vector<std::string> symbol_files;  // --symbols, in order
     std::vector<std::string> libraries;     // --library, in order
     bool all_names = false;                 // --all: `_` names too
-    std::optional<std::string> rust_path;   // expand's PATH
+    std::optional<std::string> rust_path;   // expand's NAME: a Rust path, its last segments, or a C name
+    bool deny_warnings = false;             // -D warnings: warnings are errors
+    bool warn_missing_docs = false;         // -W missing-docs
     bool help = false, version = false;
 };
 

@@ -1,14 +1,14 @@
-// What the crate walk writes, as `cargo corresponds` prints it: problems
-// rendered as rustc renders them, or every object as a line of cargo's
-// JSON messages, which names the package and target it comes from.
+// The crate walk's findings as `cargo corresponds` prints them: problems
+// rendered as rustc renders them, or as lines of cargo's JSON messages,
+// which name the package and target they come from.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cli/json.hpp"
 #include "cli/metadata.hpp"
+#include "standalone/crate_check.hpp"
 
 namespace corresponds::cli {
 
@@ -19,27 +19,32 @@ struct TargetContext {
     std::string root;
 };
 
-// Turns the walk's problem objects (its JSON lines: failed expansions,
-// errors and notes at a span) into rendered messages or cargo JSON lines.
+// Renders problems and failed expansions, the source lines read again from
+// their file (the last file kept).
 class ProblemReport {
 public:
-    explicit ProblemReport(bool json) : json_(json) {}
+    // `deny_warnings`: warnings are errors, as under rustc's `-D warnings`.
+    ProblemReport(bool json, bool deny_warnings) : json_(json), deny_warnings_(deny_warnings) {}
 
-    // Appends to `out` the rendering of every line of `lines`.
-    void add(std::string_view lines, const TargetContext& context, std::string& out);
+    // The severity a problem is reported with.
+    standalone::Severity severity_of(const standalone::Problem& problem) const;
 
-    // The rendering of one message without a span: `error: MESSAGE`, then
+    // Appends to `out` the rendering of the problem, or its JSON line.
+    void add(const standalone::Place& place, const standalone::Problem& problem, const TargetContext& context,
+             std::string& out);
+    // The same for a failed expansion: each of its messages.
+    void add_failed(const standalone::Place& place, const standalone::Expansion& expansion,
+                    const TargetContext& context, std::string& out);
+
+    // The rendering of one error without a span: `error: MESSAGE`, then
     // ` --> FILE` when a file is given (in JSON, the target's root when none is).
-    void add_message(std::string_view level, std::string_view message, std::string_view file,
-                     const TargetContext& context, std::string& out);
+    void add_message(std::string_view message, std::string_view file, const TargetContext& context,
+                     std::string& out);
 
 private:
-    // The text of `file` as read again for its source lines, the last one kept.
     std::optional<std::string_view> source_of(const std::string& file);
 
-    void add_object(std::string_view line, const JsonValue& object, const TargetContext& context, std::string& out);
-
-    bool json_;
+    bool json_, deny_warnings_;
     std::string cached_file_;
     std::optional<std::string> cached_text_;
 };
@@ -48,21 +53,9 @@ private:
 // the closing brace) to `out`.
 void append_cargo_head(std::string& out, std::string_view reason, const TargetContext& context);
 
-// A line the walk wrote as JSON (`{"line": N, ...}`), as a cargo JSON line:
-// the head, the file when the walk left it out (the root's), the walk's
-// members, and `"rendered"` when given.
-void append_cargo_line(std::string& out, std::string_view reason, const TargetContext& context, std::string_view line,
-                       const std::string* rendered = nullptr);
-
-// One line of a listing, `FILE:LINE: RUST_PATH -> C_NAME`, with
-// ` [cfg(PREDICATE)]` after it when `cfg_attr` holds the attribute, taken apart.
-struct ListedBinding {
-    std::string file;
-    std::string line;
-    std::string rust_path;
-    std::string c_name;
-    std::string cfg;  // the predicate, or empty
-};
-std::optional<ListedBinding> parse_listing_line(std::string_view line);
+// A binding as a cargo JSON line: the head, then its file, line, Rust path,
+// C name and, when `cfg_attr` holds the attribute, its predicate.
+void append_binding_line(std::string& out, std::string_view reason, const TargetContext& context,
+                         std::string_view file, const standalone::Binding& binding, std::string_view rust_path);
 
 }  // namespace corresponds::cli

@@ -94,11 +94,9 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
 Failure read_unsafe_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     attribute.unsafe_keyword = cursor.bump().as_ident();
     reader.keyword(*attribute.unsafe_keyword);
-    Result<Group> parentheses = expect_group(cursor, Delimiter::Parenthesis);
-    if (!parentheses) return move(parentheses.error());
-    attribute.unsafe_parentheses = *parentheses;
-    reader.begin(attribute.unsafe_parentheses);
-    Cursor contents = cursor.inside(attribute.unsafe_parentheses);
+    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis, attribute.unsafe_parentheses);
+    if (!entered) return move(entered.error());
+    Cursor& contents = *entered;
     if (Failure failure = read_contents(reader, contents, attribute)) return failure;
     leave_group(reader, contents);
     return none;
@@ -120,11 +118,9 @@ Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle 
         attribute.bang = cursor.bump().as_punct();
         reader.punct(*attribute.bang);
     }
-    Result<Group> brackets = expect_group(cursor, Delimiter::Bracket);
-    if (!brackets) return move(brackets.error());
-    attribute.brackets = *brackets;
-    reader.begin(attribute.brackets);
-    Cursor contents = cursor.inside(attribute.brackets);
+    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Bracket, attribute.brackets);
+    if (!entered) return move(entered.error());
+    Cursor& contents = *entered;
     Failure failure = contents.peek_ident(UNSAFE_ATTRIBUTE_KEYWORD)
                           ? read_unsafe_contents(reader, contents, attribute)
                           : read_contents(reader, contents, attribute);

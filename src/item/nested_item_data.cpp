@@ -11,9 +11,6 @@ namespace corresponds {
 
 namespace {
 
-// Reads one field after its attributes and visibility.
-using FieldReader = Failure (*)(Reader&, Cursor&);
-
 // `NAME: Type`, with a default value `= expression` where one is given.
 Failure data_read_named_field(Reader& reader, Cursor& cursor) {
     if (Failure failure = take_identifier(reader, cursor)) return failure;
@@ -25,9 +22,13 @@ Failure data_read_named_field(Reader& reader, Cursor& cursor) {
 
 Failure data_read_tuple_field(Reader& reader, Cursor& cursor) { return read_type(reader, cursor); }
 
-// The fields in a group, each with its attributes and visibility, separated
-// by commas, a trailing one included.
-Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter, FieldReader read_field) {
+// The fields (or an enum's variants) in a group, each with its attributes and
+// visibility, separated by commas, a trailing one included; `read_field`
+// reads one after them. Inlined into each caller, so that items nested in
+// a field's type or a discriminant cost the stack no frame more.
+template <typename FieldReader>
+CORRESPONDS_ALWAYS_INLINE Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter,
+                                                   FieldReader read_field) {
     Result<Cursor> entered = enter_group(reader, cursor, delimiter);
     if (!entered) return move(entered.error());
     Cursor& contents = *entered;
@@ -112,18 +113,7 @@ Failure read_struct(Reader& reader, Cursor& cursor) {
 Failure read_enum(Reader& reader, Cursor& cursor) {
     if (Failure failure = data_read_head(reader, cursor)) return failure;
     if (Failure failure = read_item_where_clause(reader, cursor)) return failure;
-    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Brace);
-    if (!entered) return move(entered.error());
-    Cursor& variants = *entered;
-    while (!variants.at_end()) {
-        if (Failure failure = read_outer_attributes(reader, variants)) return failure;
-        if (Failure failure = read_visibility_to_tape(reader, variants)) return failure;
-        if (Failure failure = data_read_variant(reader, variants)) return failure;
-        if (variants.at_end()) break;
-        if (Failure failure = take_punctuation(reader, variants, ",")) return failure;
-    }
-    leave_group(reader, variants);
-    return none;
+    return data_read_fields(reader, cursor, Delimiter::Brace, data_read_variant);
 }
 
 Failure read_union(Reader& reader, Cursor& cursor) {

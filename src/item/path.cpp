@@ -51,19 +51,13 @@ Failure path_read_segment_name(Reader& reader, Cursor& cursor) {
     return move(expect_identifier(cursor).error());
 }
 
-// `(A, B) -> C` after `Fn` and the like.
+// `(A, B) -> C` after `Fn` and the like: types only.
 Failure path_read_parenthesized(Reader& reader, Cursor& cursor) {
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
-    Cursor contents = enter_next_group(reader, cursor);
-    while (!contents.at_end()) {
-        if (Failure failure = read_type(reader, contents)) return failure;
-        if (contents.at_end()) break;
-        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
-    }
-    leave_group(reader, contents);
-    if (!eat_punctuation(reader, cursor, "->")) return none;
-    return read_type(reader, cursor, TypeBounds::NotAllowed);
+    return read_parameters_and_return(reader, cursor, [](Reader& into, Cursor& contents, bool&) {
+        return read_type(into, contents);
+    });
 }
 
 // A lifetime argument, unless a `+` makes it the start of an object type.

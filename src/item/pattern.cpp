@@ -199,23 +199,21 @@ bool pattern_take_limits(Reader& reader, Cursor& cursor, PatternShape& shape) {
     return closed;
 }
 
-// After a lower bound, at its `..`: the limits and the upper bound, which
-// only `..` may leave out.
-Failure pattern_read_range_rest(Reader& reader, Cursor& cursor, PatternShape& shape) {
-    bool closed = pattern_take_limits(reader, cursor, shape);
-    if (!pattern_bound_absent(cursor)) return pattern_read_bound(reader, cursor);
-    if (closed) return cursor.error_here(messages::expected_range_end);
-    shape.open_end = true;
-    return none;
-}
+// Whether a bound stands before a range's `..`.
+enum class LowerBound : bool { Absent, Present };
 
-// `..` or `..=` first: a range without a lower bound, or `..` alone, which
-// is the rest pattern.
-Failure pattern_read_range_to(Reader& reader, Cursor& cursor, PatternShape& shape) {
+// At `..`, `..=` or `...`: the limits and the upper bound, which only `..`
+// may leave out. Without an upper bound, `..` after a lower bound is a range
+// open at its end, and `..` alone is the rest pattern.
+Failure pattern_read_range_limits(Reader& reader, Cursor& cursor, PatternShape& shape, LowerBound lower) {
     bool closed = pattern_take_limits(reader, cursor, shape);
     if (!pattern_bound_absent(cursor)) return pattern_read_bound(reader, cursor);
     if (closed) return cursor.error_here(messages::expected_range_end);
-    shape.range = false;
+    if (lower == LowerBound::Present) {
+        shape.open_end = true;
+    } else {
+        shape.range = false;
+    }
     return none;
 }
 
@@ -223,7 +221,7 @@ Failure pattern_read_range_to(Reader& reader, Cursor& cursor, PatternShape& shap
 Failure pattern_read_literal_or_range(Reader& reader, Cursor& cursor, PatternShape& shape) {
     if (Failure failure = pattern_read_bound(reader, cursor)) return failure;
     if (!peek_punctuation(cursor, "..")) return none;
-    return pattern_read_range_rest(reader, cursor, shape);
+    return pattern_read_range_limits(reader, cursor, shape, LowerBound::Present);
 }
 
 // Groups
@@ -308,7 +306,7 @@ Failure pattern_read_path_pattern(Reader& reader, Cursor& cursor, PatternShape& 
     }
     if (cursor.peek_group(Delimiter::Brace)) return pattern_read_struct(reader, cursor);
     if (cursor.peek_group(Delimiter::Parenthesis)) return pattern_read_parenthesized(reader, cursor);
-    if (peek_punctuation(cursor, "..")) return pattern_read_range_rest(reader, cursor, shape);
+    if (peek_punctuation(cursor, "..")) return pattern_read_range_limits(reader, cursor, shape, LowerBound::Present);
     return none;
 }
 
@@ -406,7 +404,8 @@ Failure pattern_read_single(Reader& reader, Cursor& cursor, PatternShape& shape)
         case PatternStart::Reference: return pattern_read_reference(reader, cursor);
         case PatternStart::Parenthesized: return pattern_read_parenthesized(reader, cursor);
         case PatternStart::Slice: return pattern_read_slice(reader, cursor);
-        case PatternStart::RangeTo: return pattern_read_range_to(reader, cursor, shape);
+        case PatternStart::RangeTo:
+            return pattern_read_range_limits(reader, cursor, shape, LowerBound::Absent);
         case PatternStart::None: break;
     }
     return failure;

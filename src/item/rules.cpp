@@ -191,11 +191,28 @@ bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     return true;
 }
 
-Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) {
+namespace {
+
+// Inlined into both forms, so that the one that keeps no group costs
+// nothing for the other.
+CORRESPONDS_ALWAYS_INLINE Result<Cursor> enter_checked_group(Reader& reader, Cursor& cursor, Delimiter delimiter,
+                                                            Group& entered) {
     Result<Group> group = expect_group(cursor, delimiter);
     if (!group) return move(group.error());
-    reader.begin(*group);
-    return cursor.inside(*group);
+    entered = *group;
+    reader.begin(entered);
+    return cursor.inside(entered);
+}
+
+}  // namespace
+
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter, Group& entered) {
+    return enter_checked_group(reader, cursor, delimiter, entered);
+}
+
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter) {
+    Group entered;
+    return enter_checked_group(reader, cursor, delimiter, entered);
 }
 
 Cursor enter_next_group(Reader& reader, Cursor& cursor) {

@@ -67,6 +67,8 @@ bool eat_punctuation(Reader& reader, Cursor& cursor, Str chars);
 // Consumes a visible group and writes its opening; its contents are read
 // with the returned cursor, and `leave_group` closes it.
 Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter);
+// The same, keeping the group in `entered` for the record.
+Result<Cursor> enter_group(Reader& reader, Cursor& cursor, Delimiter delimiter, Group& entered);
 // Enters the group that is the next token, whatever its visible delimiter.
 Cursor enter_next_group(Reader& reader, Cursor& cursor);
 // Marks what is left in the group and writes its end.

@@ -43,13 +43,14 @@ Receiver read_receiver(Reader& reader, Cursor& cursor, Span& self_span) {
 }
 
 // rustc takes a `:` after a receiver by reference and drops it where no
-// type follows (`&self:` is `&self`, and so it is written back); a type
-// there is an error.
-Failure skip_reference_receiver_colon(Cursor& cursor) {
-    if (!peek_lone_colon(cursor)) return none;
-    cursor.bump();
-    if (can_begin_type(cursor)) return cursor.error_here(messages::typed_shorthand_self);
-    return none;
+// type follows (`&self:` is `&self`, and so it is written back). Before a
+// type the `:` stays: `&self: Type` is no receiver form, and the list then
+// wants a `,` at the `:`.
+void skip_reference_receiver_colon(Cursor& cursor) {
+    if (!peek_lone_colon(cursor)) return;
+    Cursor after = cursor;
+    after.bump();
+    if (!can_begin_type(after)) cursor = after;
 }
 
 // After `...`: nothing, or a comma; whatever follows the comma is left over.
@@ -124,9 +125,7 @@ Result<Parameter> read_parameter(Reader& reader, Cursor& cursor, Span& self_span
     Cursor trial = cursor;
     if (Receiver receiver = read_receiver(reader, trial, self_span); receiver != Receiver::None) {
         cursor = trial;
-        if (receiver == Receiver::ByReference) {
-            if (Failure failure = skip_reference_receiver_colon(cursor)) return move(*failure);
-        }
+        if (receiver == Receiver::ByReference) skip_reference_receiver_colon(cursor);
         return Parameter::Receiver;
     }
     reader.reset(mark);

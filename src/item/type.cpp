@@ -198,8 +198,14 @@ Failure type_read_reference(Reader& reader, Cursor& cursor) {
     return read_type(reader, cursor, TypeBounds::NotAllowed);
 }
 
-// One parameter of a function pointer: `name: T`, `_: T` or `T`.
-Failure type_read_fn_parameter(Reader& reader, Cursor& cursor) {
+// One parameter of a function pointer: its attributes, then `...` (which
+// is the last), `name: T`, `_: T` or `T`.
+Failure type_read_fn_parameter(Reader& reader, Cursor& cursor, bool& last) {
+    if (Failure failure = read_outer_attributes(reader, cursor)) return failure;
+    if (eat_punctuation(reader, cursor, "...")) {
+        last = true;
+        return none;
+    }
     Opt<TokenTree> second = cursor.peek_second();
     bool named = (peek_identifier(cursor) || cursor.peek_ident("_")) && second && second->is_punct(':');
     if (named) {
@@ -227,24 +233,7 @@ Failure type_read_fn_pointer(Reader& reader, Cursor& cursor) {
         if (is_string_literal(abi)) reader.copy(cursor.bump());
     }
     if (Failure failure = take_keyword(reader, cursor, "fn")) return failure;
-    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
-    if (!entered) return move(entered.error());
-    Cursor& contents = *entered;
-    while (!contents.at_end()) {
-        if (Failure failure = read_outer_attributes(reader, contents)) return failure;
-        if (eat_punctuation(reader, contents, "...")) {
-            if (!contents.at_end()) {
-                if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
-            }
-            break;
-        }
-        if (Failure failure = type_read_fn_parameter(reader, contents)) return failure;
-        if (contents.at_end()) break;
-        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
-    }
-    leave_group(reader, contents);
-    if (!eat_punctuation(reader, cursor, "->")) return none;
-    return read_type(reader, cursor, TypeBounds::NotAllowed);
+    return read_parameters_and_return(reader, cursor, type_read_fn_parameter);
 }
 
 Failure type_read_path(Reader& reader, Cursor& cursor, TypeBounds bounds) {

@@ -29,6 +29,29 @@ Failure read_path_rest(Reader& reader, Cursor& cursor, PathStyle style, PathShap
 // and more bounds (an object type without `dyn`).
 Failure read_type_after_path(Reader& reader, Cursor& cursor, TypeBounds bounds, const PathShape& shape);
 
+// `(A, B) -> R`: the parameters of a path segment (`Fn(u8) -> u8`) or of a
+// function pointer in parentheses, then an optional return type.
+// `read_parameter(reader, contents, last)` reads one and sets `last` where
+// only a comma may follow it (a function pointer's `...`). Inlined, so that
+// nested parameters cost the stack no frame more than their reader's.
+template <typename ParameterReader>
+CORRESPONDS_ALWAYS_INLINE Failure read_parameters_and_return(Reader& reader, Cursor& cursor,
+                                                             ParameterReader read_parameter) {
+    Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
+    if (!entered) return move(entered.error());
+    Cursor& contents = *entered;
+    while (!contents.at_end()) {
+        bool last = false;
+        if (Failure failure = read_parameter(reader, contents, last)) return failure;
+        if (contents.at_end()) break;
+        if (Failure failure = take_punctuation(reader, contents, ",")) return failure;
+        if (last) break;
+    }
+    leave_group(reader, contents);
+    if (!eat_punctuation(reader, cursor, "->")) return none;
+    return read_type(reader, cursor, TypeBounds::NotAllowed);
+}
+
 // Is the next token inside an invisible group that is the next token tree
 // (a macro's fragment), rather than after an empty one?
 bool peek_fragment(const Cursor& cursor);

@@ -1,23 +1,20 @@
 #include "standalone/crate.hpp"
 #include "standalone/paths.hpp"
-#include "standalone/view.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 
 namespace corresponds::standalone {
 
 namespace fs = std::filesystem;
-namespace text = messages::preview;
+namespace text = messages::standalone;
 
 namespace {
 
-std::string quoted_path(const fs::path& path) { return "\"" + utf8_of(path) + "\""; }
-std::string backquoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
 bool is_file(const fs::path& path) {
     std::error_code error;
@@ -64,24 +61,22 @@ ModuleLookup find_one(const SearchPlace& place, const ModuleDeclaration& declara
     if (path) {
         const fs::path file = place.directory / path_from_utf8(*path);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            return {{}, {std::string(view(text::cannot_read)) + backquoted(utf8_of(file)) + ": " + *why}};
+            return {{}, {text::cannot_read(utf8_of(file), *why)}};
         }
         return {{ModuleFile{file, module_path, file.parent_path(), std::nullopt}}, {}};
     }
-    if (declaration.in_block) return {{}, {std::string(view(text::module_in_block))}};
+    if (declaration.in_block) return {{}, {std::string(text::module_in_block)}};
     const std::string name = file_name(declaration.name);
     const fs::path base = place.relative ? place.directory / path_from_utf8(*place.relative) : place.directory;
     const fs::path plain = base / path_from_utf8(name + ".rs");
     const fs::path mod_rs = base / path_from_utf8(name) / "mod.rs";
     const bool has_plain = is_file(plain), has_mod_rs = is_file(mod_rs);
     if (has_plain && has_mod_rs) {
-        return {{}, {std::string(view(text::module_found_twice)) + backquoted(name) + " found at both " +
-                     quoted_path(plain) + " and " + quoted_path(mod_rs)}};
+        return {{}, {text::module_found_twice(name, utf8_of(plain), utf8_of(mod_rs))}};
     }
     if (has_plain) return {{ModuleFile{plain, module_path, plain.parent_path(), name}}, {}};
     if (has_mod_rs) return {{ModuleFile{mod_rs, module_path, mod_rs.parent_path(), std::nullopt}}, {}};
-    return {{}, {std::string(view(text::module_not_found)) + backquoted(name) + std::string(view(text::module_create)) +
-                 quoted_path(plain) + " or " + quoted_path(mod_rs)}};
+    return {{}, {text::module_not_found(name, utf8_of(plain), utf8_of(mod_rs))}};
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "messages.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/item_scan.hpp"
-#include "standalone/view.hpp"
+#include "standalone/suggest.hpp"
 
 namespace corresponds::standalone {
 
@@ -26,80 +26,84 @@ bool read_stream(std::FILE* file, std::string& out) {
     return !std::ferror(file);
 }
 
-// Writes problems after the results so far, so that both read in order
-// where they meet (a terminal).
-template <typename Write>
-void in_order(Output& out, Output& problems, Write write) {
-    if (&problems != &out) out.flush();
-    write();
-    if (&problems != &out) problems.flush();
-}
-
-// Counts what passes through to the writer, writes only the items asked for,
-// and checks each binding against the library's names.
+// Hands each expansion to the caller's sink with its place, and adds what
+// the expansion itself shows: the attributes rustc refuses, the C names the
+// library lacks, and the warnings asked for.
 class CheckingSink final : public ExpansionSink {
 public:
-    CheckingSink(ExpansionWriter& writer, Output& out, Output& problems, const CrateCheckOptions& options,
-                 const Place& place, CrateCheckResult& result)
-        : writer_(writer), out_(out), problems_(problems), options_(options), place_(place), result_(result) {}
+    CheckingSink(CrateSink& sink, const CrateCheckOptions& options, const Place& place, CrateCheckResult& result)
+        : sink_(sink), options_(options), place_(place), result_(result) {}
 
     TokenSink* begin(const Expansion& expansion) override {
         for (const ErrorMessage& error : expansion.attribute_errors) {
-            in_order(out_, problems_, [&] {
-                write_problem(problems_, options_.format, place_, "attribute_error", error.text, error.start);
-            });
-            ++result_.errors;
+            report(ProblemKind::Attribute, Severity::Error, error.text, error.start);
         }
-        written_ = options_.results && (!options_.only_path || listed_path(expansion) == *options_.only_path);
-        // Failed expansions are written whatever is asked: they are errors.
-        return written_ || !expansion.ok() ? writer_.begin(expansion) : nullptr;
+        return sink_.begin(place_, expansion);
     }
 
     void end(const Expansion& expansion) override {
-        if (!expansion.ok()) {
-            in_order(out_, problems_, [&] { writer_.end(expansion); });
-        } else if (written_) {
-            writer_.end(expansion);
-        }
+        sink_.end(place_, expansion);
         result_.bindings += expansion.bindings.size() + (expansion.ok() ? 0 : 1);
         result_.errors += expansion.errors.size();
-        if (!options_.symbols) return;
+        if (options_.symbols) check_symbols(expansion);
+        if (options_.warn_duplicates) warn_duplicates(expansion);
+        if (options_.warn_missing_docs && expansion.ok() && !expansion.documented) {
+            report(ProblemKind::MissingDocs, Severity::Warning,
+                   messages::standalone::missing_docs(listed_path(place_, expansion)),
+                   expansion.bindings.front().attribute);
+        }
+    }
+
+    void report(ProblemKind kind, Severity severity, std::string message, const SourceSpan& at,
+                std::string suggestion = {}) {
+        sink_.problem(place_, Problem{kind, severity, std::move(message), at, std::move(suggestion)});
+        count(severity);
+    }
+
+    void count(Severity severity) {
+        switch (severity) {
+            case Severity::Error: ++result_.errors; break;
+            case Severity::Warning: ++result_.warnings; break;
+            case Severity::Note: ++result_.notes; break;
+        }
+    }
+
+private:
+    void check_symbols(const Expansion& expansion) {
         for (const Binding& binding : expansion.bindings) {
             if (options_.symbols->contains(binding.c_name)) {
                 options_.symbols->mark_bound(binding.c_name);
                 continue;
             }
-            namespace text = messages::preview;
-            in_order(out_, problems_, [&] {
-                write_problem(problems_, options_.format, place_, "symbol_error",
-                              std::string(view(text::not_in_library)) + "`" + binding.c_name + "`" +
-                                  std::string(view(text::dead_link)),
-                              binding.argument);
-            });
-            ++result_.errors;
+            report(ProblemKind::Symbol, Severity::Error, messages::standalone::not_in_library(binding.c_name),
+                   binding.argument, closest_name(binding.c_name, options_.symbols->names()).value_or(""));
         }
     }
 
-private:
-    std::string listed_path(const Expansion& expansion) const {
-        if (place_.module_path.empty()) return expansion.rust_path;
-        if (expansion.rust_path.empty()) return std::string(place_.module_path);
-        return std::string(place_.module_path) + "::" + expansion.rust_path;
+    // Each binding whose C name an earlier attribute of the item already
+    // binds, at the later attribute: its link would be shown twice.
+    void warn_duplicates(const Expansion& expansion) {
+        const std::vector<Binding>& bindings = expansion.bindings;
+        for (size_t later = 1; later < bindings.size(); ++later) {
+            const bool repeated = std::any_of(bindings.begin(), bindings.begin() + later, [&](const Binding& earlier) {
+                return earlier.c_name == bindings[later].c_name;
+            });
+            if (!repeated || bindings[later].c_name.empty()) continue;
+            report(ProblemKind::DuplicateAttribute, Severity::Warning,
+                   messages::standalone::duplicate_attribute(bindings[later].c_name),
+                   bindings[later].attribute);
+        }
     }
 
-    ExpansionWriter& writer_;
-    Output& out_;
-    Output& problems_;
+    CrateSink& sink_;
     const CrateCheckOptions& options_;
     const Place& place_;
     CrateCheckResult& result_;
-    bool written_ = true;
 };
 
 class CrateWalk {
 public:
-    CrateWalk(const CrateCheckOptions& options, Output& out, Output& problems)
-        : options_(options), out_(out), problems_(problems) {}
+    CrateWalk(const CrateCheckOptions& options, CrateSink& sink) : options_(options), sink_(sink) {}
 
     CrateCheckResult run(const fs::path& root) {
         struct Pending {
@@ -118,8 +122,6 @@ public:
                 pending.push_back({std::move(*module), next.ancestors});
             }
         }
-        out_.flush();
-        problems_.flush();
         return result_;
     }
 
@@ -149,21 +151,19 @@ private:
                     result_.root_error = *why;
                     return {};
                 }
-                problem(place, "module_error",
-                        std::string(view(messages::preview::cannot_read)) + "`" + name + "`: " + *why, SourceSpan{});
+                problem(place, ProblemKind::Module, messages::standalone::cannot_read(name, *why), SourceSpan{});
                 return {};
             }
             ++result_.files;
             if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
-                problem(place, "lex_error", error->message, error->span);
+                problem(place, ProblemKind::Lex, error->message, error->span);
                 return {};
             }
         }  // the text is no longer needed: spans keep their own positions
         ScanResult scan = scan_items(source);
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
-        ExpansionWriter writer(options_.format, out_, problems_, place);
-        CheckingSink checker(writer, out_, problems_, options_, place, result_);
+        CheckingSink checker(sink_, options_, place, result_);
         expand_each(source, scan.items, read, checker);
         for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
         std::vector<ModuleFile> files = modules_of(module, place, source, scan.modules, ancestors);
@@ -181,16 +181,16 @@ private:
     // it cannot be read, includes itself, or was read already in that module.
     std::optional<ModuleFile> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                        const IncludedFile& include, const std::vector<Ancestor>& ancestors) {
-        namespace text = messages::preview;
+        namespace text = messages::standalone;
         const SourceSpan at = source.spans[source.tokens[include.path].span];
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
-            problem(place, "module_error", std::string(view(text::cannot_read)) + "`" + utf8_of(file) + "`: " + *why, at);
+            problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
             return std::nullopt;
         }
         const fs::path full = canonical(file);
         if (std::any_of(ancestors.begin(), ancestors.end(), [&](const Ancestor& a) { return a.canonical == full; })) {
-            problem(place, "module_error", view(text::recursive_include), at);
+            problem(place, ProblemKind::Module, text::recursive_include, at);
             return std::nullopt;
         }
         std::string module_path = module.module_path;
@@ -214,45 +214,61 @@ private:
                                                 [&](const Ancestor& ancestor) { return ancestor.canonical == full; });
                 if (cycle != ancestors.end()) {
                     // As rustc words it: from the file's first appearance, the paths as they were made.
-                    std::string chain(view(messages::preview::circular_modules));
+                    std::string chain;
                     for (auto link = cycle; link != ancestors.end(); ++link) chain += utf8_of(link->given) + " -> ";
-                    problem(place, "module_error", chain + utf8_of(file.file), at);
+                    problem(place, ProblemKind::Module,
+                            messages::standalone::circular_modules(chain + utf8_of(file.file)), at);
                     continue;
                 }
                 if (visited_.insert(utf8_of(full) + '\n' + file.module_path).second) found.push_back(std::move(file));
             }
-            for (const std::string& error : lookup.errors) problem(place, "module_error", error, at);
+            for (const std::string& error : lookup.errors) problem(place, ProblemKind::Module, error, at);
         }
         return found;
     }
 
     void note_unread(const Place& place, const LexedSource& source, const UnreadMacro& call) {
-        namespace text = messages::preview;
-        std::string message = "`" + call.name + "!`" + std::string(view(text::unread_macro));
-        if (call.module) {
-            message += std::string(view(text::unread_module)) + *call.module + std::string(view(text::unread_module_end));
-        }
-        if (call.attribute) message += std::string(view(call.module ? text::unread_attribute_too : text::unread_attribute));
-        in_order(out_, problems_, [&] { write_note(problems_, options_.format, place, message, source.spans[source.tokens[call.path].span]); });
+        const std::string* module = call.module ? &*call.module : nullptr;
+        std::string message = messages::standalone::unread_macro(call.name, module, call.attribute);
+        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message),
+                                     source.spans[source.tokens[call.path].span], {}});
         ++result_.notes;
     }
 
-    void problem(const Place& place, std::string_view kind, std::string_view message, const SourceSpan& at) {
-        in_order(out_, problems_, [&] { write_problem(problems_, options_.format, place, kind, message, at); });
+    void problem(const Place& place, ProblemKind kind, std::string_view message, const SourceSpan& at) {
+        sink_.problem(place, Problem{kind, Severity::Error, std::string(message), at, {}});
         ++result_.errors;
     }
 
     const CrateCheckOptions& options_;
-    Output& out_;
-    Output& problems_;
+    CrateSink& sink_;
     CrateCheckResult result_;
     std::unordered_set<std::string> visited_;  // canonical file and module path of each module read
 };
 
 }  // namespace
 
-CrateCheckResult check_crate(const fs::path& root, const CrateCheckOptions& options, Output& out, Output& problems) {
-    return CrateWalk(options, out, problems).run(root);
+std::string_view problem_key(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::Lex: return "lex_error";
+        case ProblemKind::Module: return "module_error";
+        case ProblemKind::Symbol: return "symbol_error";
+        case ProblemKind::Attribute: return "attribute_error";
+        case ProblemKind::UnreadMacro: return "note";
+        case ProblemKind::DuplicateAttribute: return "duplicate_attribute";
+        case ProblemKind::MissingDocs: return "missing_docs";
+    }
+    return "error";
+}
+
+std::string listed_path(const Place& place, const Expansion& expansion) {
+    if (place.module_path.empty()) return expansion.rust_path;
+    if (expansion.rust_path.empty()) return std::string(place.module_path);
+    return std::string(place.module_path) + "::" + expansion.rust_path;
+}
+
+CrateCheckResult check_crate(const fs::path& root, const CrateCheckOptions& options, CrateSink& sink) {
+    return CrateWalk(options, sink).run(root);
 }
 
 void write_coverage(Output& out, Format format, const SymbolList& symbols, bool all_names) {
@@ -265,8 +281,7 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
         }
         out.flush_if_large();
     }
-    const size_t bound = symbols.bound_count() - (all_names ? 0 : symbols.internal_bound_count());
-    const size_t functions = symbols.size() - (all_names ? 0 : symbols.internal_count());
+    const auto [bound, functions] = symbols.coverage(all_names);
     if (format == Format::Json) {
         out.text().append("{\"bound\": " + std::to_string(bound) + ", \"functions\": " + std::to_string(functions) +
                           "}\n");

@@ -17,37 +17,75 @@
 
 namespace corresponds::standalone {
 
+enum class Severity { Error, Warning, Note };
+
+// What a finding outside an expansion's own errors is about.
+enum class ProblemKind {
+    Lex,                 // text that does not lex
+    Module,              // a module or included file that is missing or cannot be read
+    Symbol,              // a C name the library lacks
+    Attribute,           // an attribute rustc refuses before it calls the macro
+    UnreadMacro,         // a macro call whose items the walk cannot see (a note)
+    DuplicateAttribute,  // the same binding written twice on one item
+    MissingDocs,         // a binding without a doc comment of its own
+};
+
+// The key a problem's message has in the JSON forms (`"module_error": …`).
+std::string_view problem_key(ProblemKind kind);
+
+struct Problem {
+    ProblemKind kind = ProblemKind::Module;
+    Severity severity = Severity::Error;
+    std::string message;
+    SourceSpan at;           // where it is; line 1, column 1 when nothing better is known
+    std::string suggestion;  // a name the user may have meant, or empty
+};
+
+// Receives what the walk finds as it finds it: file by file, in each file the
+// order of its attributes. Place's views are valid only during the call.
+class CrateSink {
+public:
+    // An expansion, failed or not, with its bindings and errors; its tokens
+    // go to the TokenSink returned (none: not wanted, and not made).
+    virtual TokenSink* begin(const Place& place, const Expansion& expansion) = 0;
+    virtual void end(const Place& place, const Expansion& expansion) = 0;
+    virtual void problem(const Place& place, const Problem& problem) = 0;
+
+protected:
+    ~CrateSink() = default;
+};
+
+// An expansion's Rust path as a listing shows it: its module path from the
+// crate root, then its path in the file (`nested::Buffer::len`).
+std::string listed_path(const Place& place, const Expansion& expansion);
+
 struct CrateCheckOptions {
     Edition edition = Edition::Rust2021;
-    Format format = Format::Text;
     // The C library's names: a binding whose C name is not among them is an
     // error, and each binding found marks its name bound. None: not checked.
     SymbolList* symbols = nullptr;
-    // When set, results are written only for the items listed with this Rust
-    // path (`Buffer::len`, `io::<Buffer<T> as Clone>::clone`); every item is
-    // still expanded and checked, and every problem is written.
-    std::optional<std::string> only_path;
-    // False: no item's results are written at all, only the problems.
-    bool results = true;
+    // Warnings, each off unless asked for: the same binding twice on one item,
+    // and a binding on an item without a doc comment of its own.
+    bool warn_duplicates = false;
+    bool warn_missing_docs = false;
 };
 
 struct CrateCheckResult {
     size_t bindings = 0;  // attributes expanded, whether or not they expanded well
     size_t files = 0;     // files read
-    size_t errors = 0;    // errors written: failed expansions' messages, module, lex, symbol and attribute errors
-    size_t notes = 0;     // notes written (things the tool does not read, such as some macro calls)
+    size_t errors = 0;    // failed expansions' messages and problems of severity Error
+    size_t warnings = 0;  // problems of severity Warning
+    size_t notes = 0;     // notes (things the walk does not read, such as some macro calls)
     // Why the root could not be read, when it could not; nothing else was done then.
     std::optional<std::string> root_error;
     bool ok() const { return !root_error && errors == 0; }
 };
 
 // Checks the crate whose root file is `root` ("-": standard input, whose
-// modules are looked for in the current directory). Expansions and listing
-// lines go to `out`, errors and notes to `problems` (which may be `out`
-// itself, to keep them in order). Both are flushed before it returns. Each
-// file is read, expanded and dropped before the next.
-CrateCheckResult check_crate(const std::filesystem::path& root, const CrateCheckOptions& options, Output& out,
-                             Output& problems);
+// modules are looked for in the current directory), handing every
+// expansion and problem to `sink` as it comes. Each file is read, expanded
+// and dropped before the next.
+CrateCheckResult check_crate(const std::filesystem::path& root, const CrateCheckOptions& options, CrateSink& sink);
 
 // The library's functions that no binding marked, one a line (in JSON
 // `{"uncovered": NAME}`), then `bound: N of the library's M functions` (in

@@ -7,7 +7,8 @@
 
 #include "diagnostic.hpp"
 #include "expand.hpp"
-#include "messages.hpp"
+#include "../messages.hpp"  // the core's, not this directory's
+#include "standalone/messages.hpp"
 #include "standalone/attributes.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/literal_string.hpp"
@@ -230,6 +231,7 @@ Call place_first(std::vector<cr_token>& records, std::string_view text, uint32_t
 Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionSpans& spans) {
     Binding binding;
     binding.line = spans[0].line;
+    binding.attribute = spans[0];
     if (call.argument_end != call.argument_begin + 1) return binding;
     TokenTree name(buffer, call.argument_begin);
     if (!name.is_ident()) return binding;
@@ -238,6 +240,31 @@ Binding binding_of(const TokenBuffer& buffer, const Call& call, const ExpansionS
     binding.c_name = std::string(text);
     binding.argument = spans[name.span().index];
     return binding;
+}
+
+// Whether the meta items [begin, end) start with `doc = …`, or are a
+// `cfg_attr(…)` that holds one: a doc comment, or one under a condition.
+bool is_doc_meta(const TokenBuffer& buffer, uint32_t begin, uint32_t end) {
+    if (begin + 1 >= end) return false;
+    const TokenTree name(buffer, begin), next(buffer, begin + 1);
+    if (name.is_ident("doc")) return next.is_punct('=');
+    if (!name.is_ident("cfg_attr") || !next.is_group()) return false;
+    for (uint32_t at = begin + 2; at < next.next_index(); at = buffer.at(at).end) {
+        if (TokenTree(buffer, at).is_ident("doc") && is_doc_meta(buffer, at, next.next_index())) return true;
+    }
+    return false;
+}
+
+// Whether one of the outer attributes that the item's records [begin, end)
+// start with is a doc comment (`#[doc = …]`, as the lexer makes one).
+bool has_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) {
+    const TokenBuffer buffer = source.buffer();
+    for (uint32_t at = begin; at + 1 < end; at = buffer.at(at + 1).end) {
+        const TokenTree pound(buffer, at), brackets(buffer, at + 1);
+        if (!pound.is_punct('#') || !brackets.is_group()) return false;
+        if (is_doc_meta(buffer, at + 2, brackets.next_index())) return true;
+    }
+    return false;
 }
 
 class ItemExpander {
@@ -249,6 +276,7 @@ public:
         Expansion expansion;
         const std::string name = function_name(source_, item.trees);
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
+        expansion.documented = has_doc_attribute(source_, item.begin, item.end);
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
         const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded
@@ -279,7 +307,7 @@ public:
         for (int turn = 0;; ++turn) {
             if (call.key_value) {
                 expansion.attribute_errors.push_back(
-                    ErrorMessage{std::string(view(messages::preview::key_value_attribute)), spans[0], spans[0]});
+                    ErrorMessage{std::string(messages::standalone::key_value_attribute), spans[0], spans[0]});
             }
             // The call site once more, for the tokens it gives once the next attribute's is at 0.
             const uint32_t call_site = spans.add(spans.range(0));

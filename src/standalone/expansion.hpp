@@ -48,6 +48,7 @@ struct Binding {
     uint32_t line = 0;
     std::string c_name;
     SourceSpan argument;
+    SourceSpan attribute;  // the attribute as rustc locates the macro's call
     std::string cfg;  // the predicate of the `cfg_attr` that holds the attribute, if one does
 };
 
@@ -69,6 +70,9 @@ struct Expansion {
     // What rustc itself refuses in the attributes before it calls the macro
     // (`#[corresponds = VALUE]`); the expansion goes on as rustc's does.
     std::vector<ErrorMessage> attribute_errors;
+    // Whether the item has a doc comment (`#[doc = …]`) of its own, not one
+    // the expansion added.
+    bool documented = false;
     bool ok() const { return errors.empty(); }
 };
 

@@ -10,10 +10,13 @@
 #include "standalone/identifier.hpp"
 #include "standalone/literal_check.hpp"
 #include "standalone/literal_string.hpp"
+#include "standalone/messages.hpp"
 #include "standalone/utf8.hpp"
 
 namespace corresponds::standalone {
 namespace {
+
+namespace msg = messages::standalone;
 
 constexpr char32_t kEnd = 0x110000;  // what the cursor reads past the last character
 constexpr uint32_t kNoToken = std::numeric_limits<uint32_t>::max();
@@ -219,8 +222,7 @@ std::optional<LexError> check_utf8(std::string_view text) {
             SourcePosition stop = cursor.position();
             stop.offset += decoded.length;
             ++stop.column;
-            return LexError{"stream did not contain valid UTF-8",
-                            SourceSpan::between(cursor.position(), stop)};
+            return LexError{std::string(msg::invalid_utf8), SourceSpan::between(cursor.position(), stop)};
         }
         offset += decoded.length;
     }
@@ -233,15 +235,7 @@ std::string escaped_char(char32_t c) {
     return unicode_escape(c);
 }
 
-// `text` in backquotes, as messages quote code.
-std::string code(std::string_view text) {
-    std::string quoted = "`";
-    quoted.append(text);
-    quoted += '`';
-    return quoted;
-}
-
-std::string code(char32_t delimiter) { return code(std::string(1, static_cast<char>(delimiter))); }
+std::string delimiter_text(char32_t delimiter) { return std::string(1, static_cast<char>(delimiter)); }
 
 class Lexer {
 public:
@@ -255,14 +249,14 @@ public:
         for (;;) {
             const Trivia trivia = skip_trivia(cursor_);
             if (trivia.unterminated) {
-                return error("unterminated block comment", trivia.comment_start);
+                return error(msg::unterminated_block_comment, trivia.comment_start);
             }
             if (cursor_.at_end()) break;
             if (!lex_token(trivia.skipped)) return error_;
         }
         if (!open_.empty()) {
             const OpenGroup& innermost = open_.back();
-            fail("unclosed delimiter: " + code(innermost.opener),
+            fail(msg::unclosed_delimiter(delimiter_text(innermost.opener)),
                  out_.spans[out_.tokens[innermost.token].span_open]);
         }
         return error_ ? error_ : emoji_error_;
@@ -300,7 +294,7 @@ private:
         }
         if (is_punct_char(c)) return lex_punct(c, spaced ? kNoToken : previous_punct);
         cursor_.bump();
-        return fail("unknown start of token: " + escaped_char(c), here());
+        return fail(msg::unknown_start_of_token(escaped_char(c)), here());
     }
 
     // --- delimiters
@@ -316,10 +310,10 @@ private:
 
     bool close_group(char32_t closer) {
         cursor_.bump();
-        if (open_.empty()) return fail("unexpected closing delimiter: " + code(closer), here());
+        if (open_.empty()) return fail(msg::unexpected_closing_delimiter(delimiter_text(closer)), here());
         const OpenGroup group = open_.back();
         if (closer_of(group.opener) != closer) {
-            return fail("mismatched closing delimiter: " + code(closer), here());
+            return fail(msg::mismatched_closing_delimiter(delimiter_text(closer)), here());
         }
         open_.pop_back();
         const uint32_t close_span = add_span(here());
@@ -371,7 +365,7 @@ private:
         cursor_.bump_while(is_ident_continue);
         const char32_t after = cursor_.peek();
         if (reserved_prefixes_ && (after == U'#' || after == U'"' || after == U'\'')) {
-            return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
+            return fail(msg::unknown_prefix(cursor_.since(start_)), here());
         }
         if (is_emoji(after)) return lex_invalid_ident();
         push_ident(cursor_.since(start_), false, add_span(here()));
@@ -385,13 +379,11 @@ private:
         cursor_.bump_while(is_invalid_ident_continue);
         const std::string_view text = cursor_.since(start_);
         if (text == "\u2795" || text == "\u2796") {
-            return fail("unknown start of token: " + escaped_char(decode_utf8(text, 0).value),
-                        here());
+            return fail(msg::unknown_start_of_token(escaped_char(decode_utf8(text, 0).value)), here());
         }
         if (!emoji_error_) {
-            emoji_error_ = LexError{text == "\U0001F980"
-                                        ? std::string("Ferris cannot be used as an identifier")
-                                        : "identifiers cannot contain emoji: " + code(to_nfc(text)),
+            emoji_error_ = LexError{text == "\U0001F980" ? std::string(msg::ferris_identifier)
+                                                         : msg::emoji_identifier(to_nfc(text)),
                                     here()};
         }
         push_ident(text, false, add_span(here()));
@@ -414,7 +406,7 @@ private:
     // `text` is `r#` and the name in NFC.
     bool push_raw_ident(std::string_view text) {
         if (is_reserved_raw_name(text.substr(2))) {
-            return fail(code(text.substr(2)) + " cannot be a raw identifier", here());
+            return fail(msg::reserved_raw_identifier(text.substr(2)), here());
         }
         push_ident(text, true, add_span(here()));
         return true;
@@ -437,9 +429,9 @@ private:
             cursor_.bump();
             return finish_quoted(QuotedKind::Char, start_.offset + 1, contents_end);
         }
-        if (is_digit(first)) return fail("lifetimes cannot start with a number", here());
+        if (is_digit(first)) return fail(msg::lifetime_starts_with_number, here());
         if (cursor_.peek() == U'#' && reserved_prefixes_) {
-            return fail("prefix " + code(cursor_.since(start_)) + " is unknown", here());
+            return fail(msg::unknown_prefix(cursor_.since(start_)), here());
         }
         return push_lifetime(false);
     }
@@ -450,11 +442,11 @@ private:
         cursor_.bump_while(is_ident_continue);
         if (cursor_.peek() == U'\'') {
             cursor_.bump();
-            return fail("character literal may only contain one codepoint", here());
+            return fail(msg::character_of_many_codepoints, here());
         }
         const std::string_view name = cursor_.since(start_).substr(3);
         if (is_quick_nfc(name) ? is_reserved_raw_name(name) : is_reserved_raw_name(to_nfc(name))) {
-            return fail(code(name) + " cannot be a raw lifetime", here());
+            return fail(msg::reserved_raw_lifetime(name), here());
         }
         return push_lifetime(true);
     }
@@ -469,14 +461,14 @@ private:
 
     // --- literals
 
-    static const char* unterminated_message(QuotedKind kind) {
+    static std::string_view unterminated_message(QuotedKind kind) {
         switch (kind) {
-            case QuotedKind::Char: return "unterminated character literal";
-            case QuotedKind::Byte: return "unterminated byte constant";
-            case QuotedKind::String: return "unterminated double quote string";
-            case QuotedKind::ByteString: return "unterminated double quote byte string";
-            case QuotedKind::CString: return "unterminated C string";
-            default: return "unterminated raw string";
+            case QuotedKind::Char: return msg::unterminated_character;
+            case QuotedKind::Byte: return msg::unterminated_byte;
+            case QuotedKind::String: return msg::unterminated_string;
+            case QuotedKind::ByteString: return msg::unterminated_byte_string;
+            case QuotedKind::CString: return msg::unterminated_c_string;
+            default: return msg::unterminated_raw_string;
         }
     }
 
@@ -533,13 +525,10 @@ private:
         for (; cursor_.peek() == U'#'; ++hashes) cursor_.bump();
         if (cursor_.peek() != U'"') {
             cursor_.bump();
-            return fail("found invalid character; only `#` is allowed in raw string delimitation",
-                        here());
+            return fail(msg::raw_string_bad_delimiter, here());
         }
         if (hashes > kMaxRawStringHashes) {
-            return fail(
-                "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols",
-                here());
+            return fail(msg::raw_string_too_many_hashes, here());
         }
         cursor_.bump();
         const uint32_t contents_start = cursor_.position().offset;
@@ -564,7 +553,7 @@ private:
             SourcePosition two = start_;  // the first two `#`, as rustc marks them
             two.offset += 2;
             two.column += 2;
-            return fail("reserved multi-hash token is forbidden", SourceSpan::between(start_, two));
+            return fail(msg::reserved_multi_hash, SourceSpan::between(start_, two));
         }
         const SourcePosition quote = cursor_.position();
         cursor_.bump();
@@ -573,7 +562,7 @@ private:
         }
         for (uint32_t closing = 0; closing < hashes && cursor_.peek() == U'#'; ++closing) cursor_.bump();
         if (is_ident_start(cursor_.peek())) cursor_.bump_while(is_ident_continue);
-        return fail("invalid string literal", here());
+        return fail(msg::invalid_string_literal, here());
     }
 
     // Digits and `_`; whether there was a digit.
@@ -603,13 +592,13 @@ private:
         const uint32_t digits_end = cursor_.position().offset;
         const FloatPart float_part = has_digits ? eat_float_part() : FloatPart{};
         if (!take_suffix()) return false;
-        if (!has_digits) return fail("no valid digits found for number", here());
+        if (!has_digits) return fail(msg::no_digits, here());
         if (!float_part.exponent_complete) {
-            return fail("expected at least one digit in exponent", here());
+            return fail(msg::exponent_without_digits, here());
         }
         if (float_part.present && base != 10) {
             const char* name = base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal";
-            return fail(std::string(name) + " float literal is not supported", here());
+            return fail(msg::float_in_base(name), here());
         }
         if (base == 2 || base == 8) return check_radix_digits(base, digits_start, digits_end);
         return finish_literal();
@@ -653,7 +642,7 @@ private:
             if (c != U'_' && c - U'0' >= base) {
                 Cursor after = digits;
                 after.bump();
-                return fail("invalid digit for a base " + std::to_string(base) + " literal",
+                return fail(msg::invalid_digit(std::to_string(base)),
                             SourceSpan::between(digits.position(), after.position()));
             }
         }
@@ -666,7 +655,7 @@ private:
         const SourcePosition suffix_start = cursor_.position();
         cursor_.bump_while(is_ident_continue);
         if (cursor_.since(suffix_start) != "_") return true;
-        return fail("underscore literal suffix is not allowed",
+        return fail(msg::underscore_suffix,
                     SourceSpan::between(suffix_start, cursor_.position()));
     }
 
@@ -683,18 +672,18 @@ private:
         return take_suffix() && finish_literal(bare_cr_message(kind));
     }
 
-    static const char* bare_cr_message(QuotedKind kind) {
+    static std::string_view bare_cr_message(QuotedKind kind) {
         switch (kind) {
             case QuotedKind::RawString:
             case QuotedKind::RawByteString:
-            case QuotedKind::RawCString: return "bare CR not allowed in raw string";
-            default: return "bare CR not allowed in string, use `\\r` instead";
+            case QuotedKind::RawCString: return msg::bare_cr_in_raw_string;
+            default: return msg::bare_cr_in_string;
         }
     }
 
     // A literal from the token start to the cursor; CR LF is read as LF, as
     // rustc reads source text.
-    bool finish_literal(const char* bare_cr = "bare CR not allowed in literal") {
+    bool finish_literal(std::string_view bare_cr = msg::bare_cr_in_literal) {
         std::string text;
         if (!normalize_line_ends(cursor_.since(start_), text, bare_cr)) return false;
         cr_token& literal = push_token(CR_LITERAL, add_span(here()));
@@ -708,7 +697,7 @@ private:
         const bool inner = doc_style_at(cursor_) == DocStyle::Inner;
         std::string_view body;
         if (cursor_.peek(1) == U'*') {
-            if (!skip_block_comment(cursor_)) return fail("unterminated block doc-comment", here());
+            if (!skip_block_comment(cursor_)) return fail(msg::unterminated_block_doc_comment, here());
             body = cursor_.since(start_);
             body = body.substr(3, body.size() - 5);
         } else {
@@ -716,7 +705,7 @@ private:
             body = cursor_.since(start_).substr(3);
         }
         std::string value;
-        if (!normalize_line_ends(body, value, "bare CR not allowed in doc-comment")) return false;
+        if (!normalize_line_ends(body, value, msg::bare_cr_in_doc_comment)) return false;
         push_doc_attribute(inner, value, add_span(here()));
         return true;
     }
@@ -737,7 +726,7 @@ private:
 
     // Copies `source` (text from the token start) to `out` with CR LF read as
     // LF; a CR on its own is an error.
-    bool normalize_line_ends(std::string_view source, std::string& out, const char* bare_cr) {
+    bool normalize_line_ends(std::string_view source, std::string& out, std::string_view bare_cr) {
         out.reserve(source.size());
         for (size_t i = 0; i < source.size(); ++i) {
             if (source[i] != '\r') {
@@ -793,23 +782,23 @@ private:
 
     // --- errors
 
-    bool fail(std::string message, const SourceSpan& span) {
-        error_ = LexError{std::move(message), span};
+    bool fail(std::string_view message, const SourceSpan& span) {
+        error_ = LexError{std::string(message), span};
         return false;
     }
 
-    std::optional<LexError> error(std::string message, SourcePosition start) {
-        fail(std::move(message), SourceSpan::between(start, cursor_.position()));
+    std::optional<LexError> error(std::string_view message, SourcePosition start) {
+        fail(message, SourceSpan::between(start, cursor_.position()));
         return error_;
     }
 
     // At the `length` bytes from `offset`, which lie in the current token.
-    bool fail_at_offset(std::string message, uint32_t offset, uint32_t length = 1) {
+    bool fail_at_offset(std::string_view message, uint32_t offset, uint32_t length = 1) {
         Cursor at = token_cursor();
         at.advance_to(offset);
         Cursor after = at;
         after.advance_to(offset + std::max<uint32_t>(length, 1));
-        return fail(std::move(message), SourceSpan::between(at.position(), after.position()));
+        return fail(message, SourceSpan::between(at.position(), after.position()));
     }
 
     // A cursor at the start of the current token.
@@ -863,7 +852,7 @@ std::optional<LexError> lex_append(LexedSource& out, std::string_view text, Edit
     const size_t used = std::max({out.tokens.size(), out.spans.size(), out.text.size(), size_t{out.spans.next_base()}});
     if (used > std::numeric_limits<uint32_t>::max() / 2 ||
         text.size() > (std::numeric_limits<uint32_t>::max() / 2 - used) / kMaxGrowth) {
-        return LexError{"source text too large", SourceSpan{}};
+        return LexError{std::string(msg::source_too_large), SourceSpan{}};
     }
     if (std::optional<LexError> invalid = check_utf8(text)) return invalid;
     const size_t tokens = out.tokens.size(), spans = out.spans.size(), bytes = out.text.size();

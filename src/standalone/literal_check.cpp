@@ -1,9 +1,12 @@
 #include "standalone/literal_check.hpp"
 
+#include "standalone/messages.hpp"
 #include "standalone/utf8.hpp"
 
 namespace corresponds::standalone {
 namespace {
+
+namespace msg = messages::standalone;
 
 bool is_raw(QuotedKind kind) {
     return kind == QuotedKind::RawString || kind == QuotedKind::RawByteString ||
@@ -25,10 +28,10 @@ int hex_value(char c) {
     return -1;
 }
 
-std::string quoted(char32_t c) {
-    std::string text = "`";
+std::string character_text(char32_t c) {
+    std::string text;
     append_utf8(text, c);
-    return text + "`";
+    return text;
 }
 
 // Reads one escape; `at` is just past its backslash and moves past the escape.
@@ -40,7 +43,7 @@ public:
     size_t end() const { return at_; }
 
     std::optional<LiteralFault> read() {
-        if (at_ >= contents_.size()) return fault("unterminated escape");
+        if (at_ >= contents_.size()) return fault(msg::unterminated_escape);
         const char letter = contents_[at_++];
         switch (letter) {
             case 'n':
@@ -63,73 +66,71 @@ public:
         }
         // At the escaped character, as rustc points.
         const Utf8Char escaped = decode_utf8(contents_, start_ + 1);
-        return LiteralFault{"unknown character escape: " + quoted(escaped.value), start_ + 1,
-                            escaped.length};
+        return LiteralFault{msg::unknown_escape(character_text(escaped.value)), start_ + 1, escaped.length};
     }
 
 private:
-    std::optional<LiteralFault> fault(std::string message) const {
-        return LiteralFault{std::move(message), start_, at_ - start_};
+    std::optional<LiteralFault> fault(std::string_view message) const {
+        return LiteralFault{std::string(message), start_, at_ - start_};
     }
 
     // At the character at `at_`, which the message names.
-    std::optional<LiteralFault> fault_at_character(const char* message) const {
+    std::optional<LiteralFault> fault_at_character(std::string (*message)(std::string_view)) const {
         const Utf8Char c = decode_utf8(contents_, at_);
-        return LiteralFault{message + quoted(c.value), at_, c.length};
+        return LiteralFault{message(character_text(c.value)), at_, c.length};
     }
 
     std::optional<LiteralFault> null_check(uint32_t value) const {
         if (value == 0 && is_c_string(kind_)) {
-            return fault("null characters in C string literals are not supported");
+            return fault(msg::nul_in_c_string);
         }
         return std::nullopt;
     }
 
     std::optional<LiteralFault> continuation() const {
-        if (is_single(kind_)) return fault("unknown character escape: `\\n`");
+        if (is_single(kind_)) return fault(msg::unknown_escape("\\n"));
         return std::nullopt;
     }
 
     std::optional<LiteralFault> read_hex() {
         uint32_t value = 0;
         for (int digit = 0; digit < 2; ++digit) {
-            if (at_ >= contents_.size()) return fault("numeric character escape is too short");
+            if (at_ >= contents_.size()) return fault(msg::short_numeric_escape);
             const int nibble = hex_value(contents_[at_]);
-            if (nibble < 0)
-                return fault_at_character("invalid character in numeric character escape: ");
+            if (nibble < 0) return fault_at_character(msg::invalid_in_numeric_escape);
             ++at_;
             value = value * 16 + static_cast<uint32_t>(nibble);
         }
         const bool bytes = is_bytes(kind_) || is_c_string(kind_);
-        if (!bytes && value > 0x7F) return fault("out of range hex escape");
+        if (!bytes && value > 0x7F) return fault(msg::hex_escape_out_of_range);
         return null_check(value);
     }
 
     std::optional<LiteralFault> read_unicode() {
-        if (is_bytes(kind_)) return fault("unicode escape in byte string");
+        if (is_bytes(kind_)) return fault(msg::unicode_escape_in_bytes);
         if (at_ >= contents_.size() || contents_[at_] != '{') {
-            return fault("incorrect unicode escape sequence");
+            return fault(msg::incorrect_unicode_escape);
         }
         ++at_;
         uint32_t value = 0;
         int digits = 0;
         for (;; ++at_) {
-            if (at_ >= contents_.size()) return fault("unterminated unicode escape");
+            if (at_ >= contents_.size()) return fault(msg::unterminated_unicode_escape);
             const char c = contents_[at_];
             if (c == '}') break;
             if (c == '_' && digits == 0) {
-                return LiteralFault{"invalid start of unicode escape: `_`", at_, 1};
+                return LiteralFault{std::string(msg::unicode_escape_starts_with_underscore), at_, 1};
             }
             if (c == '_') continue;
             const int nibble = hex_value(c);
-            if (nibble < 0) return fault_at_character("invalid character in unicode escape: ");
-            if (++digits > 6) return fault("overlong unicode escape");
+            if (nibble < 0) return fault_at_character(msg::invalid_in_unicode_escape);
+            if (++digits > 6) return fault(msg::overlong_unicode_escape);
             value = value * 16 + static_cast<uint32_t>(nibble);
         }
         ++at_;
-        if (digits == 0) return fault("empty unicode escape");
+        if (digits == 0) return fault(msg::empty_unicode_escape);
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return fault("invalid unicode character escape");
+            return fault(msg::invalid_unicode_escape);
         }
         return null_check(value);
     }
@@ -149,19 +150,17 @@ std::optional<LiteralFault> check_plain(QuotedKind kind, char32_t c, size_t offs
                              : c == U'\t' ? "\\t"
                                           : nullptr;
         if (escape) {
-            return LiteralFault{std::string("character constant must be escaped: `") + escape + "`",
-                                offset, length};
+            return LiteralFault{msg::must_be_escaped(escape), offset, length};
         }
     }
     if (is_bytes(kind) && c >= 0x80) {
         const char* what = kind == QuotedKind::Byte         ? "byte literal"
                            : kind == QuotedKind::ByteString ? "byte string literal"
                                                             : "raw byte string literal";
-        return LiteralFault{std::string("non-ASCII character in ") + what, offset, length};
+        return LiteralFault{msg::non_ascii_in(what), offset, length};
     }
     if (is_c_string(kind) && c == 0) {
-        return LiteralFault{"null characters in C string literals are not supported", offset,
-                            length};
+        return LiteralFault{std::string(msg::nul_in_c_string), offset, length};
     }
     return std::nullopt;
 }
@@ -184,9 +183,8 @@ std::optional<LiteralFault> check_literal_contents(QuotedKind kind, std::string_
         }
     }
     if (is_single(kind) && units != 1) {
-        return LiteralFault{units == 0 ? "empty character literal"
-                                       : "character literal may only contain one codepoint",
-                            0, contents.size(), true};
+        return LiteralFault{std::string(units == 0 ? msg::empty_character : msg::character_of_many_codepoints), 0,
+                            contents.size(), true};
     }
     return std::nullopt;
 }

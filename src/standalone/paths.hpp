@@ -31,4 +31,14 @@ inline std::FILE* open_for_reading(const std::filesystem::path& path) {
 #endif
 }
 
+// Creates a file that is not there yet (on POSIX hosts never one that is,
+// nor through a link another user put in its place) for writing.
+inline std::FILE* create_for_writing(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
 }  // namespace corresponds::standalone

@@ -9,24 +9,6 @@ namespace corresponds::standalone {
 
 namespace {
 
-char open_char(Delimiter delimiter) {
-    switch (delimiter) {
-        case Delimiter::Parenthesis: return '(';
-        case Delimiter::Brace: return '{';
-        case Delimiter::Bracket: return '[';
-        default: return 0;
-    }
-}
-
-char close_char(Delimiter delimiter) {
-    switch (delimiter) {
-        case Delimiter::Parenthesis: return ')';
-        case Delimiter::Brace: return '}';
-        case Delimiter::Bracket: return ']';
-        default: return 0;
-    }
-}
-
 void append_number(std::string& out, uint32_t value) { out.append(std::to_string(value)); }
 
 void append_span(std::string& out, const SourceSpan& span) {
@@ -154,6 +136,43 @@ void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+void append_json_span(std::string& out, const SourceSpan& span) { append_span(out, span); }
+
+void append_json_errors(std::string& out, const std::vector<ErrorMessage>& errors) {
+    out.push_back('[');
+    for (size_t i = 0; i < errors.size(); ++i) {
+        if (i) out.append(", ");
+        out.append("{\"message\": ");
+        append_json_string(out, errors[i].text);
+        out.append(", \"start\": ");
+        append_span(out, errors[i].start);
+        out.append(", \"end\": ");
+        append_span(out, errors[i].end);
+        out.push_back('}');
+    }
+    out.push_back(']');
+}
+
+char open_char(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Parenthesis: return '(';
+        case Delimiter::Brace: return '{';
+        case Delimiter::Bracket: return '[';
+        default: return 0;
+    }
+}
+
+char close_char(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Parenthesis: return ')';
+        case Delimiter::Brace: return '}';
+        case Delimiter::Bracket: return ']';
+        default: return 0;
+    }
+}
+
+
+
 void Output::flush() {
     if (!file_ || text_.empty()) return;
     std::fwrite(text_.data(), 1, text_.size(), file_);
@@ -256,19 +275,9 @@ void ExpansionWriter::end(const Expansion& expansion) {
 void ExpansionWriter::write_errors(const Expansion& expansion) {
     std::string& out = problems_.text();
     if (format_ == Format::Json) {
-        out.append(", \"ok\": false, \"errors\": [");
-        for (size_t i = 0; i < expansion.errors.size(); ++i) {
-            const ErrorMessage& message = expansion.errors[i];
-            if (i) out.append(", ");
-            out.append("{\"message\": ");
-            append_json_string(out, message.text);
-            out.append(", \"start\": ");
-            append_span(out, message.start);
-            out.append(", \"end\": ");
-            append_span(out, message.end);
-            out.push_back('}');
-        }
-        out.append("]}\n");
+        out.append(", \"ok\": false, \"errors\": ");
+        append_json_errors(out, expansion.errors);
+        out.append("}\n");
         return;
     }
     for (const ErrorMessage& message : expansion.errors) {
@@ -318,6 +327,12 @@ void write_problem(Output& out, Format format, const Place& place, std::string_v
 
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at) {
     write_message(out, format, place, "note", ", \"note\": ", message, at);
+}
+
+void write_warning(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
+                   const SourceSpan& at) {
+    write_message(out, format, place, "warning", ", \"kind\": \"" + std::string(kind) + "\", \"warning\": ", message,
+                  at);
 }
 
 std::string render_tokens(const std::vector<OutputToken>& tokens) {

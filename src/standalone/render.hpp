@@ -105,9 +105,21 @@ void write_problem(Output& out, Format format, const Place& place, std::string_v
 // A note, which fails nothing: `note: MESSAGE` with ` --> FILE:LINE:COLUMN`,
 // `FILE:LINE:COLUMN: note: MESSAGE`, or {"line": N, "note": MESSAGE, "at": SPAN}.
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at);
+// A warning: `warning: MESSAGE` with ` --> FILE:LINE:COLUMN`, its list line, or
+// {"line": N, "kind": KIND, "warning": MESSAGE, "at": SPAN}.
+void write_warning(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
+                   const SourceSpan& at);
 
 // `text` as a JSON string, quotes included.
 void append_json_string(std::string& out, std::string_view text);
+// A span as `[line, column, end line, end column]`.
+void append_json_span(std::string& out, const SourceSpan& span);
+// A failed expansion's messages: `[{"message": …, "start": SPAN, "end": SPAN}, …]`.
+void append_json_errors(std::string& out, const std::vector<ErrorMessage>& errors);
+
+// A delimiter's characters; none for an invisible group.
+char open_char(Delimiter delimiter);
+char close_char(Delimiter delimiter);
 
 // The forms above, for one expansion kept whole.
 std::string render_tokens(const std::vector<OutputToken>& tokens);

@@ -27,12 +27,22 @@ public:
     // The names no binding marked, in the list's order.
     std::vector<std::string> unbound() const;
     size_t size() const { return names_.size(); }
+    const std::vector<std::string>& names() const { return names_; }
     size_t bound_count() const { return bound_count_; }
     // Names that start with `_`, the library's internals, which coverage
     // leaves out unless asked for all names.
     static bool is_internal(std::string_view name) { return name.starts_with('_'); }
     size_t internal_count() const { return internal_count_; }
     size_t internal_bound_count() const { return internal_bound_count_; }
+    // How many functions are bound, of how many: without `all_names`, the
+    // internal ones neither way.
+    struct Coverage {
+        size_t bound = 0, functions = 0;
+    };
+    Coverage coverage(bool all_names) const {
+        return all_names ? Coverage{bound_count_, names_.size()}
+                         : Coverage{bound_count_ - internal_bound_count_, names_.size() - internal_count_};
+    }
 
 private:
     void add(std::string_view name);

@@ -13,14 +13,18 @@
 #include "cli/cargo.hpp"
 #include "cli/commands.hpp"
 #include "cli/json.hpp"
+#include "cli/layout.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/metadata.hpp"
 #include "cli/options.hpp"
 #include "cli/process.hpp"
 #include "cli/report.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/expansion.hpp"
+#include "standalone/lexer.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
+#include "standalone/view.hpp"
 
 namespace corresponds::cli {
 namespace {
@@ -410,50 +414,204 @@ TEST(Snippet, WithoutSourceOrPosition) {
     EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
 }
 
-TEST(Report, ListingLinesTakenApart) {
-    const std::optional<ListedBinding> plain = parse_listing_line("src/lib.rs:31: Buffer::len -> strlen");
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->file, "src/lib.rs");
-    EXPECT_EQ(plain->line, "31");
-    EXPECT_EQ(plain->rust_path, "Buffer::len");
-    EXPECT_EQ(plain->c_name, "strlen");
-    // An arrow inside the path, a colon in the file name.
-    const std::optional<ListedBinding> odd = parse_listing_line("a:b.rs:7: <fn() -> u8 as T>::f -> puts");
-    ASSERT_TRUE(odd);
-    EXPECT_EQ(odd->file, "a:b.rs");
-    EXPECT_EQ(odd->rust_path, "<fn() -> u8 as T>::f");
-    EXPECT_EQ(odd->c_name, "puts");
-    EXPECT_FALSE(parse_listing_line("src/lib.rs:3:15: error: expected identifier"));
-    EXPECT_FALSE(parse_listing_line("no position"));
-}
-
 TEST(Report, ProblemsRenderedOrAsCargoJson) {
     Package package{"p", "path+file:///w#p@0.1.0", "/w/Cargo.toml", {}};
     Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
     const TargetContext context{&package, &target, "/nonexistent/src/lib.rs"};
-    const std::string lines =
-        "{\"line\": 1, \"ok\": false, \"errors\": [{\"message\": \"m\", \"start\": [3, 2, 3, 4], \"end\": [3, 5, 3, "
-        "9]}]}\n"
-        "{\"line\": 4, \"file\": \"/nonexistent/src/a.rs\", \"ok\": false, \"module_error\": \"gone\", \"at\": [4, 1, "
-        "4, 4]}\n";
+    const standalone::Place root{"/nonexistent/src/lib.rs", "", ""};
+    const standalone::Place module{"/nonexistent/src/a.rs", "/nonexistent/src/a.rs", "a"};
+    standalone::Expansion failed;
+    failed.line = 1;
+    failed.errors.push_back({"m", {0, 1, 3, 2, 3, 4}, {0, 1, 3, 5, 3, 9}});
+    const standalone::Problem gone{standalone::ProblemKind::Module, standalone::Severity::Error, "gone",
+                                   {0, 3, 4, 1, 4, 4}, {}};
+    const standalone::Problem symbol{standalone::ProblemKind::Symbol, standalone::Severity::Error, "no `memcopy`",
+                                     {0, 7, 12, 15, 12, 22}, "memcpy"};
     std::string human;
-    ProblemReport(false).add(lines, context, human);
+    ProblemReport report(false, false);
+    report.add_failed(root, failed, context, human);
+    report.add(module, gone, context, human);
+    report.add(module, symbol, context, human);
     EXPECT_EQ(human,
               "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n"
-              "error: gone\n --> /nonexistent/src/a.rs:4:1\n\n");
+              "error: gone\n --> /nonexistent/src/a.rs:4:1\n\n"
+              "error: no `memcopy`\n --> /nonexistent/src/a.rs:12:15\n = help: did you mean `memcpy`?\n\n");
+
     std::string json;
-    ProblemReport(true).add(lines, context, json);
+    ProblemReport json_report(true, false);
+    json_report.add_failed(root, failed, context, json);
+    json_report.add(module, symbol, context, json);
     const size_t first_end = json.find('\n');
     const JsonValue first = parsed(std::string_view(json).substr(0, first_end));
     EXPECT_EQ(*first.string_at("reason"), "corresponds-message");
     EXPECT_EQ(*first.string_at("package_id"), "path+file:///w#p@0.1.0");
     EXPECT_EQ(*first.find("target")->string_at("edition"), "2021");
-    EXPECT_EQ(*first.string_at("file"), "/nonexistent/src/lib.rs");  // the root's, which the walk leaves out
-    EXPECT_EQ(first.find("errors")->items().size(), 1u);
+    EXPECT_EQ(*first.string_at("file"), "/nonexistent/src/lib.rs");
+    EXPECT_EQ(first.find("line")->text(), "1");
+    ASSERT_EQ(first.find("errors")->items().size(), 1u);
+    const JsonValue& start = *first.find("errors")->items()[0].find("start");
+    ASSERT_EQ(start.items().size(), 4u);
+    EXPECT_EQ(start.items()[1].text(), "2");
     EXPECT_EQ(*first.string_at("rendered"), "error: m\n --> /nonexistent/src/lib.rs:3:2\n\n");
     const JsonValue second = parsed(std::string_view(json).substr(first_end + 1, json.size() - first_end - 2));
     EXPECT_EQ(*second.string_at("file"), "/nonexistent/src/a.rs");
-    EXPECT_EQ(*second.string_at("module_error"), "gone");
+    EXPECT_EQ(*second.string_at("symbol_error"), "no `memcopy`");
+    EXPECT_EQ(*second.string_at("help"), "did you mean `memcpy`?");
+    EXPECT_EQ(*second.string_at("level"), "error");
+}
+
+TEST(Report, WarningsAreErrorsOnlyWhenDenied) {
+    const standalone::Problem twice{standalone::ProblemKind::DuplicateAttribute, standalone::Severity::Warning,
+                                    "twice", {}, {}};
+    const standalone::Problem note{standalone::ProblemKind::UnreadMacro, standalone::Severity::Note, "n", {}, {}};
+    EXPECT_EQ(ProblemReport(false, false).severity_of(twice), standalone::Severity::Warning);
+    EXPECT_EQ(ProblemReport(false, true).severity_of(twice), standalone::Severity::Error);
+    EXPECT_EQ(ProblemReport(false, true).severity_of(note), standalone::Severity::Note);  // notes stay notes
+    Package package{"p", "p 0.1.0", "/w/Cargo.toml", {}};
+    Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
+    const TargetContext context{&package, &target, "/nonexistent/lib.rs"};
+    const standalone::Place place{"/nonexistent/lib.rs", "", ""};
+    for (const bool deny : {false, true}) {
+        std::string out;
+        ProblemReport(true, deny).add(place, twice, context, out);
+        const JsonValue line = parsed(std::string_view(out).substr(0, out.size() - 1));
+        EXPECT_EQ(*line.string_at("level"), deny ? "error" : "warning");
+        EXPECT_EQ(*line.string_at("kind"), "duplicate_attribute");
+        EXPECT_EQ(line.find("ok") != nullptr, deny);
+        EXPECT_TRUE(line.string_at("rendered")->starts_with(deny ? "error: twice\n" : "warning: twice\n"));
+    }
+}
+
+// Lays out the expansion of the one item in `source` as `expand` does without rustfmt.
+std::string laid_out(const std::string& source) {
+    standalone::LexedSource lexed;
+    EXPECT_FALSE(standalone::lex_append(lexed, source, standalone::Edition::Rust2021)) << source;
+    const std::vector<standalone::Expansion> expansions = standalone::expand_items(lexed);
+    EXPECT_EQ(expansions.size(), 1u) << source;
+    if (expansions.size() != 1) return "";
+    standalone::Output out;
+    LayoutTokens layout(out);
+    const std::vector<standalone::OutputToken>& tokens = expansions[0].tokens;
+    std::vector<size_t> open;
+    for (size_t at = 0; at <= tokens.size(); ++at) {
+        for (; !open.empty() && tokens[open.back()].end == at; open.pop_back()) layout.close(tokens[open.back()]);
+        if (at == tokens.size()) break;
+        if (tokens[at].kind == TokenKind::Group) {
+            layout.open(tokens[at]);
+            open.push_back(at);
+        } else {
+            layout.leaf(tokens[at]);
+        }
+    }
+    layout.restart();
+    // Without the lines the attribute adds.
+    std::string kept;
+    for (std::string_view text = out.text(); !text.empty();) {
+        const std::string_view line = text.substr(0, text.find('\n') + 1);
+        if (!line.starts_with("#[doc")) kept.append(line);
+        text.remove_prefix(line.size());
+    }
+    return kept;
+}
+
+TEST(Layout, ReadableRustWithoutRustfmt) {
+    const struct {
+        const char* item;
+        const char* expected;
+    } cases[] = {
+        {"#[corresponds(f)] #[inline] pub(crate) fn f<'a, T: Clone>(x: &'a [T], n: usize) -> Vec<T> where T: Copy "
+         "{ let v = x . to_vec (); v }",
+         "#[inline]\npub(crate) fn f<'a, T: Clone>(x: &'a [T], n: usize) -> Vec<T> where T: Copy {\n"
+         "    let v = x.to_vec();\n    v\n}\n"},
+        {"#[corresponds(g)] fn g(a: i32) -> i32 { if a > 0 && -a < 1 { return a; } else { loop {} } }",
+         "fn g(a: i32) -> i32 {\n    if a > 0 && -a < 1 {\n        return a;\n    } else {\n        loop {}\n    "
+         "}\n}\n"},
+        {"#[corresponds(h)] fn h(v: &mut Vec<u8>) { match v.len() { 0 => v.push(1), n => { v[n - 1] *= 2; } } }",
+         "fn h(v: &mut Vec<u8>) {\n    match v.len() {\n        0 => v.push(1),\n        n => {\n"
+         "            v[n - 1] *= 2;\n        }\n    }\n}\n"},
+        {"#[corresponds(k)] fn k(s: &str) -> Option<usize> { println!(\"{}\", s); s.find(|c: char| c == 'x')? ; "
+         "std::mem::size_of::<u8>().into() }",
+         "fn k(s: &str) -> Option<usize> {\n    println!(\"{}\", s);\n    s.find(|c: char| c == 'x')?;\n"
+         "    std::mem::size_of::<u8>().into()\n}\n"},
+        {"#[corresponds(m)] unsafe extern \"C\" fn m(p: *const u8) {}", "unsafe extern \"C\" fn m(p: *const u8) {}\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(laid_out(c.item), c.expected) << c.item;
+}
+
+// The token trees of `text`: each as its kind and its delimiter, character
+// or text, and apart, whether each punctuation is joint to the next.
+struct LexedTrees {
+    std::vector<std::string> trees;
+    std::vector<bool> joint;
+};
+LexedTrees lexed_trees(std::string_view text) {
+    standalone::LexedSource lexed;
+    if (std::optional<standalone::LexError> error = standalone::lex_append(lexed, text)) return {{error->message}, {}};
+    LexedTrees out;
+    for (const cr_token& record : lexed.tokens) {
+        std::string tree = std::to_string(record.kind) + " ";
+        if (record.kind == CR_GROUP) tree += std::to_string(record.delimiter) + " " + std::to_string(record.end);
+        if (record.kind == CR_PUNCT) tree += std::to_string(record.ch);
+        if (record.kind == CR_IDENT || record.kind == CR_LITERAL) {
+            tree += std::string(corresponds::view(lexed.buffer().text(record)));
+        }
+        out.trees.push_back(std::move(tree));
+        out.joint.push_back(record.kind == CR_PUNCT && record.spacing == CR_JOINT);
+    }
+    return out;
+}
+
+// Every expansion of the data cases, laid out, lexes to the very tokens
+// the expansion holds (as its one-line text lexes): the layout adds and
+// drops only blanks, never where they keep two tokens apart.
+TEST(Layout, KeepsEveryTokenOfTheDataCases) {
+    size_t checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CASES_DIR)) {
+        if (entry.path().extension() != ".rs" || entry.path().parent_path().filename() == "edition_2015") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        standalone::LexedSource lexed;
+        if (standalone::lex_append(lexed, source)) continue;  // the cases of lex errors
+        for (const standalone::Expansion& expansion : standalone::expand_items(lexed)) {
+            if (!expansion.ok()) continue;
+            standalone::Output plain, laid;
+            standalone::TextTokens text(plain);
+            LayoutTokens layout(laid);
+            std::vector<size_t> open;
+            const auto& tokens = expansion.tokens;
+            for (size_t at = 0; at <= tokens.size(); ++at) {
+                for (; !open.empty() && tokens[open.back()].end == at; open.pop_back()) {
+                    text.close(tokens[open.back()]);
+                    layout.close(tokens[open.back()]);
+                }
+                if (at == tokens.size()) break;
+                if (tokens[at].kind == TokenKind::Group) {
+                    text.open(tokens[at]);
+                    layout.open(tokens[at]);
+                    open.push_back(at);
+                } else {
+                    text.leaf(tokens[at]);
+                    layout.leaf(tokens[at]);
+                }
+            }
+            layout.restart();
+            const LexedTrees ours = lexed_trees(laid.text()), theirs = lexed_trees(plain.text());
+            const std::string where = entry.path().filename().string() + ":" + std::to_string(expansion.line) + "\n";
+            ASSERT_EQ(ours.trees, theirs.trees) << where << laid.text();
+            // Punctuation brought together must not make an operator of two
+            // characters that was not there (`<-` from `< -1`).
+            for (size_t i = 0; i + 1 < ours.trees.size(); ++i) {
+                if (!ours.joint[i] || theirs.joint[i]) continue;
+                const std::string pair = ours.trees[i] + " " + ours.trees[i + 1];
+                for (const char* made : {"&&", "||", "..", "::", "->", "=>", "<-", "==", "!=", "<=", ">=", "+=", "-="}) {
+                    const std::string compound = "2 " + std::to_string(made[0]) + " 2 " + std::to_string(made[1]);
+                    EXPECT_NE(pair, compound) << where << laid.text();
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 200u);  // the cases were found
 }
 
 std::optional<Options> options_of(std::vector<std::string> args, std::string& error) {
@@ -483,6 +641,14 @@ TEST(Options, CargosFormsOfOptions) {
     options = options_of({"corresponds"}, error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->command, Command::Check);
+    EXPECT_FALSE(options->deny_warnings || options->warn_missing_docs);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-D", "warnings", "-W", "missing-docs"},
+                                                 {"-Dwarnings", "-Wmissing-docs"},
+                                                 {"--deny=warnings", "--warn", "missing-docs"}}) {
+        options = options_of(args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->deny_warnings && options->warn_missing_docs) << args[0];
+    }
 
     options = options_of({"coverage", "--symbols", "a.txt", "--library=l.so", "--symbols=b.txt", "--all"}, error);
     ASSERT_TRUE(options) << error;
@@ -495,7 +661,7 @@ TEST(Options, UsageErrors) {
     const std::vector<std::string> cases[] = {
         {"--bogus"},         {"frobnicate"},       {"-p"},         {"--message-format", "xml"},
         {"coverage"},        {"expand", "a", "b"}, {"check", "x"}, {"list", "--symbols", "a.txt"},
-        {"--manifest-path"},
+        {"--manifest-path"}, {"-D", "missing-docs"},  {"-W", "warnings"}, {"--deny"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -2,10 +2,12 @@
 // problems, the counts, one item's results, and coverage.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 
-#include "standalone/crate_check.hpp"
+#include "standalone/crate_output.hpp"
+#include "standalone/suggest.hpp"
 
 namespace corresponds::standalone {
 namespace {
@@ -24,10 +26,10 @@ protected:
 
     void write(const std::string& name, const std::string& text) { std::ofstream(root_ / "src" / name) << text; }
 
-    CrateCheckResult check(const CrateCheckOptions& options) {
+    CrateCheckResult check(const CrateCheckOptions& options, Format format = Format::Text) {
         results_ = Output();
         problems_ = Output();
-        return check_crate(root_ / "src/lib.rs", options, results_, problems_);
+        return check_crate(root_ / "src/lib.rs", options, format, results_, problems_);
     }
 
     fs::path root_;
@@ -39,9 +41,7 @@ TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
           "mod a;\nmod missing;\n#[corresponds(strlen)] fn f() {}\n"
           "#[corresponds(type)] fn g() {}\n");
     write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] #[corresponds(memmove)] fn copy() {} }\n");
-    CrateCheckOptions options;
-    options.format = Format::List;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(CrateCheckOptions{}, Format::List);
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.root_error);
     EXPECT_EQ(result.files, 2u);
@@ -55,28 +55,15 @@ TEST_F(CrateCheck, ResultsAndProblemsApartWithCounts) {
     EXPECT_EQ(problems_.text().find(" -> "), std::string::npos) << problems_.text();
 }
 
-TEST_F(CrateCheck, OnlyTheItemAskedForIsWritten) {
-    write("lib.rs", "mod a;\n#[corresponds(strlen)] fn f() {}\n#[corresponds(type)] fn g() {}\n");
-    write("a.rs", "pub struct S;\nimpl S { #[corresponds(memcpy)] fn copy() {} }\n");
-    CrateCheckOptions options;
-    options.only_path = "a::S::copy";
-    const CrateCheckResult result = check(options);
-    EXPECT_EQ(result.bindings, 3u);
-    EXPECT_NE(results_.text().find("memcpy"), std::string::npos);
-    EXPECT_EQ(results_.text().find("strlen"), std::string::npos);
-    EXPECT_EQ(results_.text().find('\n'), results_.text().size() - 1) << "one expansion: " << results_.text();
-    EXPECT_NE(problems_.text().find("keyword `type`"), std::string::npos) << "errors are written whatever is asked";
-}
-
 TEST_F(CrateCheck, SymbolsAndCoverage) {
-    write("lib.rs", "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
+    write("lib.rs",
+          "#[corresponds(strlen)] fn f() {}\n#[corresponds(_private)] fn g() {}\n#[corresponds(nope)] fn h() {}\n");
     size_t bad_line = 0;
     std::optional<SymbolList> symbols = SymbolList::parse("strlen\n_private\n_other\nfree\n", bad_line);
     ASSERT_TRUE(symbols);
     CrateCheckOptions options;
-    options.format = Format::Json;
     options.symbols = &*symbols;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(options, Format::Json);
     EXPECT_EQ(result.errors, 1u);
     EXPECT_NE(problems_.text().find("\"symbol_error\""), std::string::npos);
     Output all, public_only;
@@ -98,9 +85,7 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
     write("async/inner.rs", "#[corresponds(aio_read)] fn read() {}\n");
     write("outer/box/leaf.rs", "#[corresponds(malloc)] fn new() {}\n");
     write("twice.rs", "#[corresponds(free)] fn once() {}\n");
-    CrateCheckOptions options;
-    options.format = Format::List;
-    const CrateCheckResult result = check(options);
+    const CrateCheckResult result = check(CrateCheckOptions{}, Format::List);
     EXPECT_TRUE(result.ok()) << problems_.text();
     EXPECT_EQ(result.files, 5u);  // the file chosen twice is read once
     EXPECT_EQ(result.bindings, 3u);
@@ -113,13 +98,147 @@ TEST_F(CrateCheck, RawNamesChoicesAndNotes) {
                                       "declared in it is not read\n");
 }
 
+// A message's values go in as they are, even where they hold the `{}` that
+// marks where a value goes in the message's text.
+TEST_F(CrateCheck, PathsThatHoldBracesAreNamedWhole) {
+    const fs::path src = root_ / "{}" / "x{}{}";
+    fs::create_directories(src / "twice");
+    std::ofstream(src / "lib.rs") << "mod gone;\nmod twice;\n";
+    std::ofstream(src / "twice.rs") << "";
+    std::ofstream(src / "twice/mod.rs") << "";
+    const CrateCheckResult result = check_crate(src / "lib.rs", CrateCheckOptions{}, Format::List, results_, problems_);
+    EXPECT_EQ(result.errors, 2u);
+    const std::string dir = src.generic_string();
+    EXPECT_EQ(problems_.text(), dir + "/lib.rs:1:1: error: file not found for module `gone`; create file \"" + dir +
+                                    "/gone.rs\" or \"" + dir + "/gone/mod.rs\"\n" + dir +
+                                    "/lib.rs:2:1: error: file for module `twice` found at both \"" + dir +
+                                    "/twice.rs\" and \"" + dir + "/twice/mod.rs\"\n");
+}
+
 TEST_F(CrateCheck, UnreadableRootIsReportedApart) {
-    const CrateCheckResult result = check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, results_, problems_);
+    const CrateCheckResult result =
+        check_crate(root_ / "src/absent.rs", CrateCheckOptions{}, Format::Text, results_, problems_);
     ASSERT_TRUE(result.root_error);
     EXPECT_EQ(*result.root_error, "No such file or directory (os error 2)");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.files, 0u);
     EXPECT_TRUE(results_.text().empty() && problems_.text().empty());
+}
+
+}  // namespace
+}  // namespace corresponds::standalone
+
+namespace corresponds::standalone {
+namespace {
+
+// Keeps what the walk hands over, and counts the tokens of the
+// expansions whose tokens it asks for.
+class RecordingSink final : public CrateSink, public TokenSink {
+public:
+    explicit RecordingSink(bool want_tokens) : want_tokens_(want_tokens) {}
+    TokenSink* begin(const Place& place, const Expansion& expansion) override {
+        begun.push_back(listed_path(place, expansion));
+        return want_tokens_ ? this : nullptr;
+    }
+    void end(const Place&, const Expansion& expansion) override {
+        for (const Binding& binding : expansion.bindings) c_names.push_back(binding.c_name);
+    }
+    void problem(const Place& place, const Problem& problem) override {
+        problems.push_back(problem);
+        problem_files.emplace_back(place.file);
+    }
+    void open(const OutputToken&) override { ++tokens; }
+    void leaf(const OutputToken&) override { ++tokens; }
+    void close(const OutputToken&) override {}
+
+    std::vector<std::string> begun, c_names, problem_files;
+    std::vector<Problem> problems;
+    size_t tokens = 0;
+
+private:
+    bool want_tokens_;
+};
+
+TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
+    write("lib.rs",
+          "mod a;\n"
+          "/// Documented.\n#[corresponds(memcpy)]\n#[corresponds(memcpy)]\nfn copy() {}\n"
+          "#[corresponds(memcopy)]\nfn undocumented() {}\n");
+    write("a.rs",
+          "/** Documented too. */\n#[corresponds(strlen)] #[corresponds(strnlen)] fn len() {}\n"
+          "#[cfg_attr(docs, doc = \"Documented when built with docs.\")]\n#[corresponds(memcpy)] fn when() {}\n"
+          "#[corresponds(memcpy)] #[cfg_attr(x, inline)] fn not_documented() {}\n");
+    size_t bad_line = 0;
+    std::optional<SymbolList> symbols = SymbolList::parse("memcpy\nstrlen\nstrnlen\n", bad_line);
+    ASSERT_TRUE(symbols);
+    CrateCheckOptions options;
+    options.symbols = &*symbols;
+    options.warn_duplicates = true;
+    options.warn_missing_docs = true;
+    RecordingSink sink(false);
+    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", options, sink);
+    EXPECT_EQ(sink.begun, (std::vector<std::string>{"copy", "undocumented", "a::len", "a::when", "a::not_documented"}));
+    EXPECT_EQ(sink.c_names,
+              (std::vector<std::string>{"memcpy", "memcpy", "memcopy", "strlen", "strnlen", "memcpy", "memcpy"}));
+    EXPECT_EQ(sink.tokens, 0u) << "tokens are made only when asked for";
+    const struct {
+        ProblemKind kind;
+        Severity severity;
+        uint32_t line, column, end_column;
+        const char* suggestion;
+    } expected[] = {
+        {ProblemKind::DuplicateAttribute, Severity::Warning, 4, 1, 23, ""},  // the second, whole attribute
+        {ProblemKind::Symbol, Severity::Error, 6, 15, 22, "memcpy"},         // at the C name
+        {ProblemKind::MissingDocs, Severity::Warning, 6, 1, 24, ""},
+        {ProblemKind::MissingDocs, Severity::Warning, 5, 1, 23, ""},  // in a.rs
+    };
+    ASSERT_EQ(sink.problems.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Problem& problem = sink.problems[i];
+        EXPECT_EQ(problem.kind, expected[i].kind) << i;
+        EXPECT_EQ(problem.severity, expected[i].severity) << i;
+        EXPECT_EQ((std::array{problem.at.line, problem.at.column, problem.at.end_line, problem.at.end_column}),
+                  (std::array{expected[i].line, expected[i].column, expected[i].line, expected[i].end_column}))
+            << i << ": " << problem.message;
+        EXPECT_EQ(problem.suggestion, expected[i].suggestion) << i;
+        EXPECT_EQ(sink.problem_files[i], (root_ / (i < 3 ? "src/lib.rs" : "src/a.rs")).generic_string()) << i;
+    }
+    EXPECT_EQ(result.errors, 1u);  // warnings counted apart
+    EXPECT_EQ(result.warnings, 3u);
+    EXPECT_EQ(result.bindings, 7u);
+
+    // Without the warnings asked for, none; with tokens asked for, they come.
+    RecordingSink quiet(true);
+    options.warn_duplicates = options.warn_missing_docs = false;
+    const CrateCheckResult plain = check_crate(root_ / "src/lib.rs", options, quiet);
+    EXPECT_EQ(plain.warnings, 0u);
+    ASSERT_EQ(quiet.problems.size(), 1u);
+    EXPECT_EQ(quiet.problems[0].kind, ProblemKind::Symbol);
+    EXPECT_GT(quiet.tokens, 0u);
+}
+
+TEST(Suggestion, TheNearestNameAsRustcChoosesIt) {
+    const std::vector<std::string> names = {"memcpy", "memmove", "strlen", "Strlen2", "wcslen", "abs"};
+    const struct {
+        const char* name;
+        const char* suggested;  // "" for none
+    } cases[] = {
+        {"memcopy", "memcpy"},  // one edit
+        {"memove", "memmove"},
+        {"STRLEN", "strlen"},   // case alone, before any distance
+        {"wcsln", "wcslen"},
+        {"strlen2", "Strlen2"},
+        {"abz", "abs"},         // a short name: one edit still
+        {"xyzzy", ""},          // nothing near
+        {"mem", ""},            // more edits than a third of the name
+        {"memcpy", ""},         // the name itself is there
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(closest_name(c.name, names).value_or(""), c.suggested) << c.name;
+    }
+    EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
+    EXPECT_EQ(edit_distance("", "abc"), 3u);
+    EXPECT_EQ(edit_distance("flaw", "lawn"), 2u);
 }
 
 }  // namespace

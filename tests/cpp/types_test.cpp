@@ -210,6 +210,7 @@ TEST(TypeDepth, VeryDeepTypesFailWithTheNestingMessage) {
         std::string(100000, '(') + "u8" + std::string(100000, ')'),
         std::string(100000, '[') + "u8" + std::string(100000, ']'),
         [] { std::string s; for (int i = 0; i < 100000; ++i) s += "fn()->"; return s + "u8"; }(),
+        [] { std::string s; for (int i = 0; i < 100000; ++i) s += "fn("; return s + "u8" + std::string(100000, ')'); }(),
         [] { std::string s(100000, '<'); s += "u8"; for (int i = 0; i < 100000; ++i) s += ">::X"; return s; }(),
         [] { std::string s; for (int i = 0; i < 100000; ++i) s += "impl Fn()->"; return s + "u8"; }(),
     };

@@ -1,0 +1,106 @@
+#include "cli/expand_name.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/messages.hpp"
+#include "standalone/suggest.hpp"
+
+namespace corresponds::cli {
+
+namespace text = messages::cli;
+
+std::string listing_line(std::string_view file, const standalone::Binding& binding, std::string_view rust_path) {
+    std::string line(file);
+    line.append(":").append(std::to_string(binding.line)).append(": ").append(rust_path).append(" -> ");
+    line.append(binding.c_name);
+    if (!binding.cfg.empty()) line.append(" [cfg(").append(binding.cfg).append(")]");
+    return line;
+}
+
+NameSearch::Naming NameSearch::naming(std::string_view rust_path,
+                                      const std::vector<standalone::Binding>& bindings) const {
+    const std::string_view name = name_;
+    if (rust_path == name) return Naming::Exact;
+    if (rust_path.size() > name.size() + 2 && rust_path.ends_with(name) &&
+        rust_path.substr(rust_path.size() - name.size() - 2).starts_with("::")) {
+        return Naming::Other;
+    }
+    for (const standalone::Binding& binding : bindings) {
+        if (binding.c_name == name) return Naming::Other;
+    }
+    return Naming::None;
+}
+
+void NameSearch::note_names(const std::string& rust_path, const std::vector<standalone::Binding>& bindings) {
+    const size_t last = rust_path.rfind("::");
+    for (const std::string& name :
+         {rust_path, last == std::string::npos ? std::string() : rust_path.substr(last + 2)}) {
+        if (!name.empty() && known_names_.insert(name).second) names_in_order_.push_back(name);
+    }
+    for (const standalone::Binding& binding : bindings) {
+        if (known_names_.insert(binding.c_name).second) names_in_order_.push_back(binding.c_name);
+    }
+}
+
+standalone::TokenSink* NameSearch::begin(const TargetContext& context, const std::string& title,
+                                         const standalone::Place& place, const standalone::Expansion& expansion,
+                                         const std::string& rust_path) {
+    note_names(rust_path, expansion.bindings);
+    const Naming found = naming(rust_path, expansion.bindings);
+    if (found == Naming::None || (found == Naming::Other && exact_found_)) return nullptr;
+    if (found == Naming::Exact && !exact_found_) {
+        exact_found_ = true;
+        named_.clear();  // the other namings give way to the path itself
+    }
+    const std::string listing = listing_line(place.file, expansion.bindings.front(), rust_path);
+    named_.push_back(Named{title, context.target->edition, listing, rust_path, {}});
+    kept_.text().clear();
+    if (json_) {
+        kept_json_.emplace(kept_);
+        return &kept_json_->begin(context, place, expansion);
+    }
+    kept_layout_.emplace(kept_);
+    return &*kept_layout_;
+}
+
+void NameSearch::end() {
+    if (json_) {
+        kept_json_->end();
+    } else {
+        kept_layout_->restart();
+    }
+    named_.back().printed = std::move(kept_.text());
+    kept_.text().clear();
+}
+
+bool NameSearch::print(ExpandedText& text, standalone::Output& out) const {
+    if (named_.empty()) {
+        const std::optional<std::string> close = standalone::closest_name(name_, names_in_order_);
+        const std::string line =
+            "error: " + (close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_)) + "\n";
+        std::fputs(line.c_str(), stderr);
+        return false;
+    }
+    const bool one_path = std::all_of(named_.begin(), named_.end(),
+                                      [&](const Named& named) { return named.rust_path == named_[0].rust_path; });
+    if (!one_path) {
+        std::string message = "error: " + text::several_bindings(name_, std::to_string(named_.size())) + "\n";
+        for (const Named& named : named_) message += "  " + named.listing + "  (" + named.title + ")\n";
+        std::fputs(message.c_str(), stderr);
+        return false;
+    }
+    for (const Named& named : named_) {
+        if (json_) {
+            out.text().append(named.printed);
+            continue;
+        }
+        text.start_target(named.title, named.edition);
+        text.add_text(named.printed);
+    }
+    text.flush();
+    out.flush();
+    return true;
+}
+
+}  // namespace corresponds::cli
