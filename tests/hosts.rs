@@ -364,7 +364,9 @@ fn a_setting_that_is_not_unicode_is_refused_by_name() {
     use std::os::unix::ffi::OsStringExt;
     let bytes = |text: &[u8]| OsString::from_vec(text.to_vec());
     let triple = "aarch64-unknown-linux-gnu";
-    let cases: [(&[(&str, &[u8])], Option<&str>); 5] = [
+    // The settings, and the variable refused or none.
+    type Case<'a> = (&'a [(&'a str, &'a [u8])], Option<&'a str>);
+    let cases: [Case; 5] = [
         (&[("CXX", b"/usr/bin/c\xff++")], Some("CXX")),
         (&[("CXX", b"c++"), ("HOST_CXXFLAGS", b"-std=c++20 \xff")], Some("HOST_CXXFLAGS")),
         (&[("CXX_aarch64_unknown_linux_gnu", b"c\x80")], Some("CXX_aarch64_unknown_linux_gnu")),
@@ -398,7 +400,9 @@ fn a_setting_that_is_not_unicode_is_refused_by_name() {
 #[test]
 fn a_compiler_failure_under_flags_names_their_variable() {
     let hint = |variable: &str| format!("or remove from {} the flags it refuses", variable);
-    let cases: [(&[(&str, &str)], Option<&str>); 3] = [
+    // The settings, and the variable the hint must name or none.
+    type Case<'a> = (&'a [(&'a str, &'a str)], Option<&'a str>);
+    let cases: [Case; 3] = [
         (&[("CXX", "false"), ("CXXFLAGS", "-fbogus")], Some("CXXFLAGS")),
         (&[("CXX", "false"), ("HOST_CXXFLAGS", "-fbogus"), ("CXXFLAGS", "-O1")], Some("HOST_CXXFLAGS")),
         (&[("CXX", "false")], None),
