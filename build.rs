@@ -165,7 +165,7 @@ enum Family {
 
 // /EHsc: destructors run while an exception unwinds, which the entry
 // point's catch relies on; /utf-8: the sources are UTF-8 on every code page.
-const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-", "/O1"];
+const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-"];
 
 impl Family {
     /// By the name of the compiler's program where it tells; else by what
@@ -198,17 +198,34 @@ impl Family {
         }
     }
 
-    /// Always given, first. Measured on the core: GCC's -Og compiles in a
-    /// quarter less time than its -O1 and -Os; -O0 compiles a seventh
-    /// faster still, but an expansion then costs half as much again. Clang
-    /// reads -Og as -O1, and its -Os compiles a fifth faster than that, for
-    /// the same expansion cost. cl's /O1 is its -Os (clang-cl maps it to
-    /// clang's).
+    /// Always given, first.
     fn flags(self) -> &'static [&'static str] {
         match self {
-            Family::Gcc => &["-std=c++20", "-fno-rtti", "-Og"],
-            Family::Clang => &["-std=c++20", "-fno-rtti", "-Os"],
+            Family::Gcc | Family::Clang => &["-std=c++20", "-fno-rtti"],
             Family::Msvc | Family::ClangCl => MSVC_FLAGS,
+        }
+    }
+
+    /// The optimisation level of the core. Measured on the core: GCC's -Og
+    /// compiles in a quarter less time than its -O1 and -Os; -O0 compiles a
+    /// seventh faster still, but an expansion then costs half as much again.
+    /// Clang reads -Og as -O1, and its -Os compiles a fifth faster than
+    /// that, for the same expansion cost. cl's /O1 is its -Os (clang-cl
+    /// maps it to clang's).
+    fn optimise(self) -> &'static str {
+        match self {
+            Family::Gcc => "-Og",
+            Family::Clang => "-Os",
+            Family::Msvc | Family::ClangCl => "/O1",
+        }
+    }
+
+    /// The level of the sources an expansion seldom runs (`SELDOM_RUN`),
+    /// where it is measured to pay: GCC's -O0.
+    fn seldom_run_level(self) -> Option<&'static str> {
+        match self {
+            Family::Gcc => Some("-O0"),
+            Family::Clang | Family::Msvc | Family::ClangCl => None,
         }
     }
 
@@ -536,6 +553,12 @@ struct Compiler {
     include: OsString,
 }
 
+/// A unity unit and its optimisation level.
+struct Unit {
+    path: OsString,
+    optimise: &'static str,
+}
+
 impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
         let mut tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
@@ -567,9 +590,10 @@ impl Compiler {
         Compiler { tool, family, user_flags, flags, include }
     }
 
-    fn compile(&self, source: &Path, object: &Path) -> Running<'_> {
+    fn compile(&self, unit: &Unit, object: &Path) -> Running<'_> {
+        let source = Path::new(&unit.path);
         let mut command = self.tool.command();
-        command.args(&self.flags).arg(&self.include).args(&self.user_flags[..]);
+        command.args(&self.flags).arg(unit.optimise).arg(&self.include).args(&self.user_flags[..]);
         if self.family.msvc_style() {
             let mut output = OsString::from("/Fo");
             output.push(object);
@@ -743,13 +767,31 @@ fn jobs() -> usize {
     }
 }
 
+/// The sources an expansion seldom runs: items nested in a body, and the
+/// parts of a function read once (its attributes, visibility, signature and
+/// generics). With three units or more, where the family has a cheaper level
+/// for them, they make a unit of their own at that level: measured with GCC
+/// on four cores, the clean build then takes 6% less CPU in the same wall
+/// time, for 2% more instructions per expansion. A source missing here is
+/// only compiled as the others are.
+const SELDOM_RUN: [&str; 8] = [
+    "item/nested_item.cpp",
+    "item/nested_item_data.cpp",
+    "item/nested_item_use.cpp",
+    "item/item.cpp",
+    "item/attribute.cpp",
+    "item/visibility.cpp",
+    "item/signature.cpp",
+    "item/generics.cpp",
+];
+
 /// The core as a few unity translation units, compiled in parallel:
 /// parsing the standard headers once per unit is most of the cost. So a
 /// helper in an anonymous namespace needs a name no other source uses.
 /// Each unit names its sources relative to src/, which is on the include
 /// path, so that a quote or backslash in the checkout's path never stands
 /// in an `#include` line.
-fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
+fn core_units(compiler: &Compiler, src: &Path, out_dir: &Path, jobs: usize) -> Vec<Unit> {
     let mut core = Vec::new();
     sources(src, "", true, &mut core);
     let mut units = MAX_UNITS;
@@ -762,7 +804,26 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
     if units == 0 {
         units = 1;
     }
-    balanced_split(&mut core, units);
+    // The seldom-run sources, if they make a unit of their own, go last.
+    let mut seldom = Vec::new();
+    let seldom_level = compiler.family.seldom_run_level();
+    if seldom_level.is_some() && units >= 3 {
+        let mut i = 0;
+        while i < core.len() {
+            if SELDOM_RUN.contains(&core[i].name.as_str()) {
+                seldom.push(core.swap_remove(i));
+            } else {
+                i += 1;
+            }
+        }
+    }
+    let often_units = if seldom.is_empty() { units } else { units - 1 };
+    balanced_split(&mut core, often_units);
+    largest_first(&mut seldom);
+    for source in &mut seldom {
+        source.unit = often_units;
+    }
+    core.append(&mut seldom);
     let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
@@ -776,7 +837,11 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
         }
         let path = out_dir.join(format!("core-{}.cpp", unit));
         std::fs::write(&path, text).expect("cannot write a unity source");
-        paths.push(path.into_os_string());
+        let mut optimise = compiler.family.optimise();
+        if unit == often_units {
+            optimise = seldom_level.unwrap_or(optimise);
+        }
+        paths.push(Unit { path: path.into_os_string(), optimise });
     }
     paths
 }
@@ -785,7 +850,7 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
 /// each source a unit of its own (their helpers share names), and the
 /// crate's version for `--version`.
 #[cfg(feature = "cli")]
-fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
+fn cli_units(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<Unit> {
     let version = out_dir.join("cli-version.cpp");
     let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", var("CARGO_PKG_VERSION"));
     std::fs::write(&version, text).expect("cannot write the version's unit");
@@ -795,21 +860,22 @@ fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
     }
     // In a fixed order.
     largest_first(&mut cli);
-    let mut paths = vec![version.into_os_string()];
+    let optimise = compiler.family.optimise();
+    let mut units = vec![Unit { path: version.into_os_string(), optimise }];
     for source in cli {
-        paths.push(src.join(&*source.name).into_os_string());
+        units.push(Unit { path: src.join(&*source.name).into_os_string(), optimise });
     }
-    paths
+    units
 }
 
 /// Compiles each unit into an object named by `prefix`, `jobs` at a time.
-fn compile_all(compiler: &Compiler, units: &[OsString], out_dir: &Path, prefix: &str, jobs: usize) -> Vec<OsString> {
+fn compile_all(compiler: &Compiler, units: &[Unit], out_dir: &Path, prefix: &str, jobs: usize) -> Vec<OsString> {
     let object_extension = if compiler.family.msvc_style() { "obj" } else { "o" };
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in units {
         let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), object_extension));
-        children.push(compiler.compile(Path::new(unit), &object));
+        children.push(compiler.compile(unit, &object));
         objects.push(object.into_os_string());
         if children.len() == jobs {
             wait_all(&mut children);
@@ -831,13 +897,13 @@ fn main() {
     let archiver = Tool::from_setting("AR", if target.msvc { "lib.exe" } else { "ar" }, &target, &ARCHIVER);
     let jobs = jobs();
 
-    let core = compile_all(&compiler, &core_units(&src, out_dir, jobs), out_dir, "core", jobs);
+    let core = compile_all(&compiler, &core_units(&compiler, &src, out_dir, jobs), out_dir, "core", jobs);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     // The subcommand's code is compiled into this script only with the
     // feature, so that the macro's users compile none of it.
     #[cfg(feature = "cli")]
     {
-        let cli = compile_all(&compiler, &cli_units(&src, out_dir), out_dir, "cli", jobs);
+        let cli = compile_all(&compiler, &cli_units(&compiler, &src, out_dir), out_dir, "cli", jobs);
         archive(&archiver, &target, out_dir, "corresponds_cli", &cli);
     }
     archive(&archiver, &target, out_dir, "corresponds_core", &core);

@@ -316,7 +316,8 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
             failures.push(format!("{}: the build script failed\n{}", what, run.describe()));
             continue;
         }
-        for line in run.of(program).into_iter().filter(|line| line.contains(" -c ")) {
+        // The unit of seldom-run sources has a level of its own (below).
+        for line in run.of(program).into_iter().filter(|line| line.contains(" -c ") && !line.contains(" -O0 ")) {
             let mut words = GNU_ONLY.to_vec();
             words.extend_from_slice(flags);
             check_words(&mut failures, &what, line, &words, absent);
@@ -329,6 +330,88 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
         };
         if lines != wanted {
             failures.push(format!("{}: wanted the runtime lines {:?}\n{}", what, wanted, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// The core's sources: every .cpp under src/ but the stand-alone host's and
+/// the subcommand's, relative to src/ with `/`.
+fn core_sources(dir: &Path, prefix: &str, out: &mut Vec<String>) {
+    for entry in std::fs::read_dir(dir).unwrap() {
+        let entry = entry.unwrap();
+        let name = entry.file_name().into_string().unwrap();
+        if entry.file_type().unwrap().is_dir() {
+            if !(prefix.is_empty() && (name == "standalone" || name == "cli")) {
+                core_sources(&entry.path(), &format!("{}{}/", prefix, name), out);
+            }
+        } else if name.ends_with(".cpp") {
+            out.push(format!("{}{}", prefix, name));
+        }
+    }
+}
+
+/// GCC compiles the sources that an expansion seldom runs in a unit of
+/// their own at -O0 when there are three units or more, the others at -Og;
+/// with two units, or with Clang, every unit has the family's level. Every
+/// core source stands in exactly one unit either way.
+#[test]
+fn seldom_run_sources_get_a_unit_of_their_own_with_gcc() {
+    let mut all = Vec::new();
+    core_sources(&manifest_dir().join("src"), "", &mut all);
+    all.sort();
+    // Sources that every expansion runs for each token: never at -O0.
+    let per_token = ["tokens.cpp", "item/cursor.cpp", "item/rules.cpp", "item/expression.cpp", "item/statement.cpp"];
+    // Jobs, the compiler, its --version, whether one unit is at -O0, and
+    // the level of the others.
+    let cases = [
+        ("3", "g++", "", true, "-Og"),
+        ("4", "g++", "", true, "-Og"),
+        ("3", "c++", "g++ (Debian 12.2.0-14) 12.2.0", true, "-Og"),
+        ("2", "g++", "", false, "-Og"),
+        ("3", "clang++", "", false, "-Os"),
+    ];
+    let mut failures = Vec::new();
+    for (i, (jobs, compiler, version, seldom, level)) in cases.into_iter().enumerate() {
+        let settings = [("CXX", compiler), ("STANDIN_VERSION", version), ("NUM_JOBS", jobs)];
+        let run = run("seldom", "aarch64-unknown-linux-gnu", "", &[compiler, "ar"], &settings);
+        let mut included = Vec::new();
+        let mut at_o0 = Vec::new();
+        let mut levels_wrong = Vec::new();
+        for line in run.of(compiler).into_iter().filter(|line| line.contains(" -c ")) {
+            let words: Vec<&str> = line.split(' ').collect();
+            let unit = words.iter().position(|word| *word == "-c").map(|at| words[at + 1]).unwrap();
+            let text = std::fs::read_to_string(unit).unwrap();
+            let sources: Vec<String> =
+                text.lines().map(|line| line.trim_start_matches("#include \"").trim_end_matches('"').to_owned()).collect();
+            if words.contains(&"-O0") {
+                at_o0.extend(sources.iter().cloned());
+            } else if !words.contains(&level) {
+                levels_wrong.push(line.clone());
+            }
+            included.extend(sources);
+        }
+        included.sort();
+        let hot_at_o0: Vec<&&str> = per_token.iter().filter(|name| at_o0.iter().any(|source| source == *name)).collect();
+        let good = run.output.status.success()
+            && included == all
+            && levels_wrong.is_empty()
+            && at_o0.is_empty() != seldom
+            && (!seldom || at_o0.iter().any(|source| source == "item/nested_item.cpp"))
+            && hot_at_o0.is_empty();
+        if !good {
+            failures.push(format!(
+                "case {} ({} jobs, {}): units hold {:?} (wanted each of {:?} once); at -O0 {:?}; not at {}: {:?}\n{}",
+                i,
+                jobs,
+                compiler,
+                included,
+                all,
+                at_o0,
+                level,
+                levels_wrong,
+                run.describe()
+            ));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
