@@ -33,9 +33,23 @@ uint32_t digits(uint32_t value) {
 
 namespace {
 
-// ASCII without tabs: each byte a character one column wide.
+// Printable ASCII: each byte a character one column wide, shown as it is.
 bool is_plain(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\t'; });
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+constexpr char32_t kNotShown = 0xFFFFFFFF;
+
+// What rustc writes for a character: control characters as their Unicode
+// pictures, so that a source cannot send the terminal an escape sequence;
+// text flow controls as U+FFFD, since they would reorder what is shown; the
+// zero width joiner not at all (`kNotShown`).
+char32_t shown_as(char32_t c) {
+    if (c < 0x20) return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    if (c == 0x200D) return kNotShown;
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return 0xFFFD;
+    return c;
 }
 
 }  // namespace
@@ -66,7 +80,8 @@ ShownLine::ShownLine(std::string_view line) : plain_(is_plain(line)), worth_show
         } else {
             glyphs_.push_back(static_cast<uint32_t>(text_.size()));
             widths_.push_back(static_cast<uint8_t>(width));
-            standalone::append_utf8(text_, c.value);  // U+FFFD for an ill-formed sequence
+            const char32_t shown = shown_as(c.value);
+            if (shown != kNotShown) standalone::append_utf8(text_, shown);  // U+FFFD for an ill-formed sequence
         }
         column += width;
         at += c.length;
@@ -308,7 +323,7 @@ public:
 private:
     static size_t below(size_t value, size_t left) { return value > left ? value - left : 0; }
 
-    std::string label() const { return parts_.label.empty() ? "" : " " + std::string(parts_.label); }
+    std::string label() const { return parts_.label.empty() ? "" : " " + shown_text(parts_.label); }
 
     std::vector<uint32_t> middle_lines() const {
         std::vector<uint32_t> lines;
@@ -499,6 +514,19 @@ std::optional<SourceSpan> drawn_span(const std::optional<SourceSpan>& at, const 
 
 }  // namespace
 
+std::string shown_text(std::string_view text) {
+    if (is_plain(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const standalone::Utf8Char c = standalone::decode_utf8(text, at);
+        const char32_t shown = c.value == '\t' || c.value == '\n' ? c.value : shown_as(c.value);
+        if (shown != kNotShown) standalone::append_utf8(out, shown);
+        at += c.length;
+    }
+    return out;
+}
+
 std::string render_message(std::string_view level, std::string_view message, std::string_view path,
                            const std::optional<SourceSpan>& at, const SourceText* source, const MessageParts& parts,
                            const SpanNote* note) {
@@ -510,19 +538,19 @@ std::string render_message(std::string_view level, std::string_view message, std
     const uint32_t width = digits(largest);
 
     std::string out(level);
-    out.append(": ").append(message).push_back('\n');
+    out.append(": ").append(shown_text(message)).push_back('\n');
     // rustc's note without a span goes with a message that has none either.
     const bool bare_note = note && !note->at;
     if (!bare_note || span) append_place(out, width, path, span);
     if (span && source) append_snippet(out, width, *source, *span, parts);
     if (note_span) {
         out.append(std::string(width, ' ')).append(" |\n");
-        out.append("note: ").append(note->message).push_back('\n');
+        out.append("note: ").append(shown_text(note->message)).push_back('\n');
         append_place(out, width, note->path, note_span);
         if (note->source) append_snippet(out, width, *note->source, *note_span, {});
     } else if (bare_note) {
         out.append(std::string(width, ' ')).append(" |\n");
-        out.append(std::string(width + 1, ' ')).append("= note: ").append(note->message).push_back('\n');
+        out.append(std::string(width + 1, ' ')).append("= note: ").append(shown_text(note->message)).push_back('\n');
     }
     out.push_back('\n');
     return out;

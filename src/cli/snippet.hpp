@@ -136,6 +136,11 @@ std::string render_message(std::string_view level, std::string_view message, std
 // item `corresponds(...)` inside `cfg_attr`, as rustc labels its expansion.
 std::optional<SourceSpan> find_attribute(const SourceText& source, uint32_t line);
 
+// `text` as rustc writes a message: each control character but tab and line
+// feed as its Unicode picture (U+241B for escape), text flow controls as
+// U+FFFD, the zero width joiner left out.
+std::string shown_text(std::string_view text);
+
 // How many columns a character takes in a terminal, as rustc counts them:
 // a tab four, wide East Asian characters two, combining marks none.
 uint32_t display_width(char32_t c);

@@ -620,6 +620,35 @@ TEST(Snippet, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
               "error: m\n --> src/lib.rs:2:12\n  |\n2 | // caf\uFFFD ok \uFFFDA \uFFFD\uFFFD\n  |            ^\n\n");
 }
 
+TEST(Snippet, ControlCharactersShowAsRustcShowsThem) {
+    // rustc never writes a source's control characters to the terminal:
+    // each shows as its Unicode picture (an escape sequence cannot colour or
+    // move anything), a joiner not at all and a text flow control as U+FFFD,
+    // in the source line, the message and the label alike.
+    struct Case {
+        std::string_view line;
+        uint32_t column;  // of the caret, on `z`
+        const char* shown;
+        size_t caret_at;  // display column
+    };
+    const Case cases[] = {
+        {"a\x1B[31m z\n", 8, "a\u241B[31m z", 7},
+        {std::string_view("\x01\x7F\x00\r\x0B z\r\n", 9), 7, "\u2401\u2421\u2400\u240D\u240B z", 6},
+        {"x\u200Dy z\n", 5, "xy z", 3},
+        {"\u202Ex\u2066 z\n", 5, "\uFFFDx\uFFFD z", 4},
+    };
+    for (const Case& c : cases) {
+        const SourceText text{std::string(c.line)};
+        MessageParts parts;
+        parts.label = "label \x1B[2J";
+        EXPECT_EQ(render_message("error", "found `\"\x1B]0;x\x07\"`", "src/lib.rs", span(1, c.column, 1, c.column + 1),
+                                 &text, parts),
+                  "error: found `\"\u241B]0;x\u2407\"`\n --> src/lib.rs:1:" + std::to_string(c.column) + "\n  |\n1 | " +
+                      c.shown + "\n  | " + std::string(c.caret_at, ' ') + "^ label \u241B[2J\n\n")
+            << c.line;
+    }
+}
+
 TEST(Snippet, NotesWithASpanOfTheirOwnOrNone) {
     // A note in another file shares the gutter, as wide as the largest
     // line number of the message.
