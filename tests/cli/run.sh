@@ -332,6 +332,16 @@ check "why a directory cannot be read" "corresponds-expand: couldn't read \`$scr
 out=$("$tool" /dev/null 2>&1); status=$?
 check "/dev/null reads as an empty crate" "0:" "$status:$out"
 mkdir "$scratch/path" "$scratch/chain" "$scratch/choice" "$scratch/include"
+# A directory named as a module's file is found, as rustc finds it, and
+# cannot be read.
+mkdir -p "$scratch/directory/x.rs" "$scratch/both/y.rs" "$scratch/both/y"
+printf 'mod x;\n' > "$scratch/directory/lib.rs"
+printf 'mod y;\n' > "$scratch/both/lib.rs"
+: > "$scratch/both/y/mod.rs"
+check "a directory as a module's file" "error: couldn't read \`$scratch/directory/x.rs\`: Is a directory (os error 21)
+ --> $scratch/directory/lib.rs:1:1" "$("$tool" "$scratch/directory/lib.rs" 2>&1)"
+check "a directory and a mod.rs as a module's files" "error: file for module \`y\` found at both \"$scratch/both/y.rs\" and \"$scratch/both/y/mod.rs\"
+ --> $scratch/both/lib.rs:1:1" "$("$tool" "$scratch/both/lib.rs" 2>&1)"
 printf 'include!("gone.rs");\n' > "$scratch/include/lib.rs"
 printf 'mod m;\n' > "$scratch/include/again.rs"
 printf 'include!("m.rs");\n' > "$scratch/include/m.rs"
@@ -359,7 +369,7 @@ if command -v "$rustc" >/dev/null 2>&1; then
     rustc_says() {  # the first error and its place, as the tool prints them
         "$rustc" --crate-type lib --emit=metadata --out-dir "$scratch/out" "$@" 2>&1 | head -2
     }
-    for root in path/lib.rs chain/lib.rs choice/lib.rs include/lib.rs include/again.rs; do
+    for root in path/lib.rs chain/lib.rs choice/lib.rs include/lib.rs include/again.rs directory/lib.rs; do
         check "rustc agrees on $root" "$(rustc_says "$scratch/$root")" "$("$tool" "$scratch/$root" 2>&1 | head -2)"
     done
     check "rustc agrees on a directory" "$(rustc_says "$scratch" | head -1 | sed 's/^error: //')" \
