@@ -115,7 +115,8 @@ std::string_view SourceText::line(uint32_t number) const {
     const size_t start = line_starts_[number - 1];
     const size_t end = number < line_starts_.size() ? line_starts_[number] - 1 : text_.size();
     std::string_view text = std::string_view(text_).substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // CR LF ends a line as LF does; a CR at the file's end is text.
+    if (number < line_starts_.size() && text.ends_with('\r')) text.remove_suffix(1);
     if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     return text;
 }

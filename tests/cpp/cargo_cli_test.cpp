@@ -636,6 +636,9 @@ TEST(Snippet, ControlCharactersShowAsRustcShowsThem) {
         {std::string_view("\x01\x7F\x00\r\x0B z\r\n", 9), 7, "\u2401\u2421\u2400\u240D\u240B z", 6},
         {"x\u200Dy z\n", 5, "xy z", 3},
         {"\u202Ex\u2066 z\n", 5, "\uFFFDx\uFFFD z", 4},
+        // A CR that ends no line (the last one, here) is shown.
+        {"\r\r\n", 1, "\u240D", 0},
+        {"\r z\r", 3, "\u240D z\u240D", 2},
     };
     for (const Case& c : cases) {
         const SourceText text{std::string(c.line)};
