@@ -1362,6 +1362,32 @@ fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
     }
 }
 
+/// A target whose root is no regular file is refused, as a module file is,
+/// and never waited for: a FIFO that someone holds open would block the
+/// run for ever (one that nobody writes read as an empty crate), a device
+/// would be read as long as it gives bytes.
+#[cfg(unix)]
+#[test]
+fn a_target_root_that_is_no_regular_file_is_refused() {
+    let dir = package_with(&[("src/lib.rs", b"#[corresponds(x)]\npub fn f() {}\n")]);
+    let fifo = dir.join("pipe.rs");
+    let made = Command::new("mkfifo").arg(&fifo).status().expect("mkfifo runs");
+    assert!(made.success());
+    let manifest = "[package]\nname = \"probe\"\nversion = \"0.1.0\"\nedition = \"2021\"\nautobins = false\n\n\
+                    [[bin]]\nname = \"pipe\"\npath = \"pipe.rs\"\n\n[[bin]]\nname = \"zero\"\npath = \"/dev/zero\"\n\n[workspace]\n";
+    std::fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+    let check = subcommand(&dir, &["check"]);
+    assert_eq!(check.status, 1, "{:?}", check);
+    for (root, why) in [
+        ("pipe.rs", "it is a FIFO (named pipe), not a regular file"),
+        ("/dev/zero", "it is a character device, not a regular file"),
+    ] {
+        let message = format!("error: couldn't read `{}`: {}\n", root, why);
+        assert!(check.stderr.contains(&message), "{}\n{:?}", message, check);
+    }
+    assert_eq!(last_line(&check.stderr), "checked 1 binding in 1 file: 2 errors", "{:?}", check);
+}
+
 #[test]
 fn every_json_format_is_utf8_and_json_whatever_the_bytes() {
     // A literal with a control character, a line separator, a quote and a

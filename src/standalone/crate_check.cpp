@@ -266,7 +266,7 @@ private:
         LexedSource source;
         {
             std::string text;
-            if (std::optional<std::string> why = read_text_file(module.file, text, is_root)) {
+            if (std::optional<std::string> why = read_text_file(module.file, text, is_root && options_.root_of_any_kind)) {
                 if (is_root) {
                     result_.root_error = *why;
                     return {};

@@ -70,6 +70,9 @@ struct CrateCheckOptions {
     // and a binding on an item without a doc comment of its own.
     bool warn_duplicates = false;
     bool warn_missing_docs = false;
+    // Whether a root that is no regular file is read, as rustc reads it (a
+    // pipe to its end, `/dev/null`); else it is refused as a module file is.
+    bool root_of_any_kind = true;
 };
 
 struct CrateCheckResult {
