@@ -153,6 +153,9 @@ inline std::string cannot_start(std::string_view program, std::string_view why) 
 inline std::string program_failed(std::string_view command, std::string_view status) {
     return fill("`{}` failed with exit status {}", {command, status});
 }
+inline std::string program_printed_too_much(std::string_view command, std::string_view size) {
+    return fill("`{}` printed more than {}, the most that is read of a program's output", {command, size});
+}
 
 // What a library's names hold.
 inline std::string lists_no_functions(std::string_view source) { return fill("{} lists no functions", {source}); }

@@ -11,6 +11,7 @@
 #include "cli/windows_api.hpp"
 #include "standalone/paths.hpp"
 #else
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,11 +65,23 @@ void append_quoted(std::string& out, const std::string& word) {
 }
 #endif
 
+// Appends `got` bytes of the program's output, or marks it too long when
+// they would take it past `limit`.
+bool take(ProcessOutput& result, const char* chunk, size_t got, size_t limit) {
+    if (got > limit - result.out.size()) {
+        result.too_long = true;
+        result.limit = limit;
+        return false;
+    }
+    result.out.append(chunk, got);
+    return true;
+}
+
 #ifdef _WIN32
 // The program started directly, without cmd.exe, whose own reading of `%`,
 // `^` and quotes no escaping meets alike in every version: its standard
 // output a pipe that we read, its standard input and error ours.
-ProcessOutput run_command(const std::string& command) {
+ProcessOutput run_command(const std::string& command, size_t limit) {
     ProcessOutput result;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
@@ -99,7 +112,12 @@ ProcessOutput run_command(const std::string& command) {
     }
     char chunk[65536];
     DWORD got = 0;
-    while (ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) result.out.append(chunk, got);
+    while (ReadFile(read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        if (!take(result, chunk, got, limit)) {
+            TerminateProcess(process.hProcess, 1);
+            break;
+        }
+    }
     CloseHandle(read_end);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
@@ -141,7 +159,7 @@ std::optional<std::string> find_program(const std::string& program, int& reason)
 
 // The program started by posix_spawn: its standard output a pipe that we
 // read, its standard input and error ours.
-ProcessOutput run_words(const std::vector<std::string>& words) {
+ProcessOutput run_words(const std::vector<std::string>& words, size_t limit) {
     ProcessOutput result;
     int find_error = 0;
     const std::optional<std::string> file = find_program(words[0], find_error);
@@ -179,8 +197,12 @@ ProcessOutput run_words(const std::vector<std::string>& words) {
     char chunk[65536];
     for (;;) {
         const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
-        if (got > 0) result.out.append(chunk, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR) break;
+        if (got > 0) {
+            if (take(result, chunk, static_cast<size_t>(got), limit)) continue;
+            kill(child, SIGKILL);  // it may ignore the closed pipe
+            break;
+        }
+        if (got == 0 || errno != EINTR) break;
     }
     close(pipe_ends[0]);
     int raw = 0;
@@ -206,27 +228,35 @@ std::string shell_command(const std::vector<std::string>& words) {
     return command;
 }
 
-ProcessOutput run_process(const std::vector<std::string>& words) {
+ProcessOutput run_process(const std::vector<std::string>& words, size_t limit) {
     std::fflush(nullptr);  // what we printed comes before what the program prints
     if (words.empty()) return ProcessOutput{{}, 0, false, false, "no program given"};
 #ifdef _WIN32
-    return run_command(shell_command(words));
+    return run_command(shell_command(words), limit);
 #else
-    return run_words(words);
+    return run_words(words, limit);
 #endif
 }
+
+namespace {
+
+std::string size_text(size_t bytes) {
+    constexpr size_t kGiB = size_t{1} << 30;
+    return bytes % kGiB == 0 ? std::to_string(bytes / kGiB) + " GiB" : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
 
 std::optional<std::string> failure_of(const ProcessOutput& output, const std::vector<std::string>& words,
                                       const std::string& not_found) {
     if (!output.found) return not_found;
     if (!output.ran || output.status == -1) return messages::cli::cannot_start(words.at(0), output.why);
-    if (output.status != 0) {
-        // The command as the user would type it, the program by the name given.
-        std::string command = words.at(0);
-        for (size_t i = 1; i < words.size(); ++i) command.append(" ").append(words[i]);
-        return messages::cli::program_failed(command, std::to_string(output.status));
-    }
-    return std::nullopt;
+    if (!output.too_long && output.status == 0) return std::nullopt;
+    // The command as the user would type it, the program by the name given.
+    std::string command = words.at(0);
+    for (size_t i = 1; i < words.size(); ++i) command.append(" ").append(words[i]);
+    if (output.too_long) return messages::cli::program_printed_too_much(command, size_text(output.limit));
+    return messages::cli::program_failed(command, std::to_string(output.status));
 }
 
 std::string program_from_environment(const char* variable, const char* fallback) {

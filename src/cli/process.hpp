@@ -4,18 +4,25 @@
 // execvp looks for it), by CreateProcessW on Windows.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corresponds::cli {
 
+// The most of a program's output that is read, as of a file (1 GiB): a
+// program that prints more, such as one that never ends, is stopped there.
+inline constexpr size_t kMaxProgramOutput = size_t{1} << 30;
+
 struct ProcessOutput {
     std::string out;
-    int status = 0;     // the exit status, 128 + N for a signal N
-    bool found = true;  // false when there is no such program
-    bool ran = true;    // false when it could not be started (or was not found)
-    std::string why;    // the system's reason when it could not be started
+    int status = 0;         // the exit status, 128 + N for a signal N
+    bool found = true;      // false when there is no such program
+    bool ran = true;        // false when it could not be started (or was not found)
+    std::string why;        // the system's reason when it could not be started
+    bool too_long = false;  // it printed more than `limit`, and was stopped
+    size_t limit = kMaxProgramOutput;
 };
 
 // `words` as one command line, quoted so that no argument is split or read
@@ -23,12 +30,12 @@ struct ProcessOutput {
 // how the program is started; elsewhere for sh, as a user would type it.
 std::string shell_command(const std::vector<std::string>& words);
 
-ProcessOutput run_process(const std::vector<std::string>& words);
+ProcessOutput run_process(const std::vector<std::string>& words, size_t limit = kMaxProgramOutput);
 
 // Why `output` is not what the program `words` printed, or none when it
 // ran and exited with status 0: `not_found` when there is no such program,
-// the system's reason when it could not start, else the status it exited
-// with (127 among them: a program that ran).
+// the system's reason when it could not start, that it printed too much,
+// else the status it exited with (127 among them: a program that ran).
 std::optional<std::string> failure_of(const ProcessOutput& output, const std::vector<std::string>& words,
                                       const std::string& not_found);
 

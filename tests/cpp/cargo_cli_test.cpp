@@ -1184,6 +1184,31 @@ void set_environment(const char* name, const std::string& value) {
 #endif
 }
 
+TEST_F(ProcessTest, OutputPastTheLimitStopsTheProgram) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    // Past the limit the program is stopped and its output is a failure,
+    // however much more it would print: an NM or CARGO that never ends
+    // would otherwise take all memory.
+    const fs::path file = dir_ / "printed.txt";
+    std::ofstream(file, std::ios::binary) << std::string(3000, 'x');
+    std::vector<std::string> endless{standalone::utf8_of(file)};
+#ifndef _WIN32
+    endless.push_back("/dev/zero");
+#endif
+    for (const std::string& printed : endless) {
+        set_environment("PRINT_FILE", printed);
+        const ProcessOutput output = run_process({program(), "x"}, 1000);
+        EXPECT_TRUE(output.too_long) << printed;
+        EXPECT_LE(output.out.size(), 1000u);
+        EXPECT_EQ(failure_of(output, {"nm", "x"}, "gone"),
+                  "`nm x` printed more than 1000 bytes, the most that is read of a program's output");
+    }
+    set_environment("PRINT_FILE", "");
+    const ProcessOutput within = run_process({program(), "x"}, 2);
+    EXPECT_FALSE(within.too_long);
+    EXPECT_EQ(within.out, "x|");
+}
+
 TEST_F(ProcessTest, MissingCargoAndNmAreNamedWithAHint) {
     set_environment("CARGO", missing());
     std::string error;
