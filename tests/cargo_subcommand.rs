@@ -988,6 +988,45 @@ fn a_members_own_directory_checks_that_member() {
     assert_eq!((all.status, all.stderr.clone()), (1, root.stderr), "{:?}", all);
 }
 
+/// The lines rustc shows for each missing or circular module file: its place and the module item underlined whole, as rustc
+/// underlines it (`pub`, spaces and all, its attributes left out).
+#[test]
+fn a_module_that_cannot_be_read_is_underlined_whole_as_rustc_does() {
+    let dir = fresh_dir("cargo-module-items");
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"items\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
+        .unwrap();
+    std::fs::write(
+        dir.join("src/lib.rs"),
+        "pub mod back;\nmod gone;\npub(crate) mod  spaced ;\n#[cfg(all())]\npub mod\n    attributed;\n",
+    )
+    .unwrap();
+    std::fs::write(dir.join("src/back.rs"), "#[path = \"lib.rs\"]\npub mod  again ;\n").unwrap();
+    // The lines after the message, without its footer, in order of place.
+    let places = |text: &str| -> Vec<String> {
+        let mut places: Vec<String> = blocks(text)
+            .iter()
+            .filter(|block| block.starts_with("error") && block.contains(" --> "))
+            .map(|block| {
+                let mut lines: Vec<&str> =
+                    block.lines().skip(1).filter(|line| !line.trim_start().starts_with("= ")).collect();
+                while lines.last().is_some_and(|line| line.trim() == "|") {
+                    lines.pop();
+                }
+                lines.join("\n")
+            })
+            .collect();
+        places.sort();
+        places
+    };
+    let ours = subcommand(&dir, &["check"]);
+    assert_eq!(ours.status, 1, "{:?}", ours);
+    let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+    let theirs = places(&rustc.stderr);
+    assert_eq!(theirs.len(), 4, "rustc:\n{}", rustc.stderr);
+    assert_eq!(places(&ours.stderr), theirs, "ours:\n{}\nrustc's:\n{}", ours.stderr, rustc.stderr);
+}
+
 /// Text without its escape sequences.
 fn without_colours(text: &str) -> String {
     let mut out = String::new();

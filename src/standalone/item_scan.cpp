@@ -138,7 +138,7 @@ private:
                 if (scope.context == ScanContext::Items || kind) {
                     size_t end = body < trees_.size() ? item_end(body, kind.has_value()) : body;
                     if (marked) record(scope, at, end, *marked, under_cfg_attr);
-                    if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body);
+                    if (kind == ScannedKind::Module && punct_at(end - 1, ';')) record_module(scope, at, body, end);
                     queue_item_groups(scope, at, body, end, kind.value_or(ScannedKind::Other), pending);
                     at = std::max(end, at + 1);
                     continue;
@@ -605,9 +605,10 @@ private:
         return path_choices(buffer_, brackets);
     }
 
-    void record_module(const ScanScope& scope, size_t at, size_t body) {
+    void record_module(const ScanScope& scope, size_t at, size_t body, size_t end) {
         ModuleDeclaration module;
         module.item = trees_[body];
+        module.last = trees_[end - 1];
         module.name = scope_name(ScannedKind::Module, kind_keyword_, trees_.size());
         module.paths = path_choices_of(at, body);
         module.in_block = scope.in_block;

@@ -142,7 +142,7 @@ check "--list over a module tree" "$tree" "$out"
 check "status with missing modules" 1 "$status"
 check_prefix "a module's JSON names its file" '{"line": 1, "file": "src/a/b.rs", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F 'src/a/b.rs')"
-check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 4]}' \
+check "missing module in JSON" '{"line": 15, "ok": false, "module_error": "file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"", "at": [15, 1, 15, 13]}' \
     "$("$tool" --json src/lib.rs | grep -F module_error | head -1)"
 check "missing module in text" 'error: file not found for module `missing`; create file "src/missing.rs" or "src/missing/mod.rs"
  --> src/lib.rs:15:1' "$("$tool" src/lib.rs 2>&1 | grep -A1 -F 'module `missing`')"
@@ -273,7 +273,7 @@ out=$("$tool" --list src/lib.rs 2>/dev/null); status=$?
 check "every choice of a module's file" "$choices" "$out"
 check "notes fail nothing" 0 "$status"
 check "a missing module of a macro call's body is a note" "$notes" "$("$tool" --list src/lib.rs 2>&1 >/dev/null)"
-check "a note in JSON" '{"line": 45, "note": "file not found for module `unseen`; create file \"src/unseen.rs\" or \"src/unseen/mod.rs\" (declared in `hidden!`, which may not keep it)", "at": [45, 11, 45, 14]}' \
+check "a note in JSON" '{"line": 45, "note": "file not found for module `unseen`; create file \"src/unseen.rs\" or \"src/unseen/mod.rs\" (declared in `hidden!`, which may not keep it)", "at": [45, 11, 45, 22]}' \
     "$("$tool" --json src/lib.rs | grep -F '"note"' | head -1)"
 check_prefix "cfg_attr's predicate in JSON" '{"line": 47, "cfg": "feature = \"one\"", "ok": true, "tokens": [' \
     "$("$tool" --json src/lib.rs | grep -F '"line": 47')"
