@@ -489,7 +489,11 @@ fn expand_writes_one_binding_by_its_listed_path_or_all() {
     let none = subcommand(&dir, &["expand", "Buffer::length"]);
     assert_eq!(none.status, 1, "{:?}", none);
     assert_eq!(none.stdout, "");
-    assert_eq!(none.stderr, "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n");
+    assert_eq!(
+        none.stderr,
+        "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n\
+         checked 13 bindings in 13 files: 1 error\n"
+    );
 }
 
 /// The rustfmt first on PATH formats `expand`'s text, given the target's
@@ -574,7 +578,7 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
         let run = subcommand(&dir, &["expand", name]);
         assert_eq!(run.status, 1, "{}: {:?}", name, run);
         assert!(
-            run.stderr.ends_with(&format!("error: no binding is listed as `{}`{}\n", name, end)),
+            run.stderr.contains(&format!("\nerror: no binding is listed as `{}`{}\nchecked ", name, end)),
             "{}: {:?}",
             name,
             run
@@ -588,6 +592,42 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
     assert_eq!(expansions.len(), 1, "{:?}", json);
     assert_eq!(expansions[0]["line"].as_usize(), 21);
     assert!(!expansions[0]["tokens"].as_array().is_empty());
+}
+
+/// `expand NAME` ends as `expand` does: the binding named is printed though
+/// another fails (whose error fails the run), and the run's last line, in
+/// text and JSON, comes after a NAME that names nothing or several.
+#[test]
+fn expand_by_name_prints_its_binding_and_the_summary_whatever_else_fails() {
+    let dir = workspace("findings");
+    let lib = dir.join("src/lib.rs");
+    let text = std::fs::read_to_string(&lib).unwrap();
+    std::fs::write(&lib, text + "\n#[corresponds(type)]\npub fn broken() {}\n").unwrap();
+    let found = subcommand_without_rustfmt(&dir, &["expand", "wcslen"]);
+    assert_eq!(found.status, 1, "{:?}", found);
+    assert!(found.stdout.contains("\npub fn length(text: &[u32]) -> usize {"), "{:?}", found);
+    assert!(found.stderr.contains("error: expected identifier, found keyword `type`"), "{:?}", found);
+    assert!(last_line(&found.stderr).starts_with("checked 7 bindings in 1 file: 1 error"), "{:?}", found);
+    std::fs::write(&lib, std::fs::read_to_string(&lib).unwrap().replace("(type)", "(abs)")).unwrap();
+    let cases: [(&str, &str); 3] = [
+        ("nothing_like_it", "no binding is listed as `nothing_like_it`"),
+        ("length", "`length` names 2 bindings"),
+        ("broken", ""),
+    ];
+    for (name, error) in cases {
+        let run = subcommand_without_rustfmt(&dir, &["expand", name]);
+        let json = subcommand(&dir, &["expand", name, "--message-format", "json"]);
+        let finished = json_lines(&json.stdout).pop().expect("a JSON line");
+        assert_eq!(finished["reason"].as_str(), Some("corresponds-finished"), "{}: {:?}", name, json);
+        assert_eq!(finished["success"].as_bool(), Some(error.is_empty()), "{}: {:?}", name, json);
+        if error.is_empty() {
+            assert_eq!(run.status, 0, "{}: {:?}", name, run);
+            continue;
+        }
+        assert_eq!((run.status, json.status), (1, 1), "{}: {:?}", name, run);
+        assert!(run.stderr.contains(&format!("error: {}", error)), "{}: {:?}", name, run);
+        assert_eq!(last_line(&run.stderr), "checked 7 bindings in 1 file: 1 error, 1 warning", "{}: {:?}", name, run);
+    }
 }
 
 /// Warnings fail nothing unless denied: the same attribute twice (at the

@@ -84,9 +84,9 @@ public:
 
     int finish() {
         text_.flush();
-        if (search_ && totals_.errors == 0 && !search_->print(text_, out_)) {
-            return 1;
-        }
+        // A NAME that names nothing is an error of its own, but not where
+        // a binding failed to expand: that one may be what it names.
+        if (search_ && !search_->print(text_, out_, console_, totals_.errors == 0)) ++totals_.errors;
         if (options_.command == Command::Coverage) coverage();
         summary();
         return totals_.errors == 0 ? 0 : 1;

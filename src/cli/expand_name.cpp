@@ -75,20 +75,20 @@ void NameSearch::end() {
     kept_.text().clear();
 }
 
-bool NameSearch::print(ExpandedText& text, standalone::Output& out) const {
+bool NameSearch::print(ExpandedText& text, standalone::Output& out, const Console& console,
+                       bool report_none) const {
     if (named_.empty()) {
+        if (!report_none) return true;
         const std::optional<std::string> close = standalone::closest_name(name_, names_in_order_);
-        const std::string line =
-            "error: " + (close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_)) + "\n";
-        std::fputs(line.c_str(), stderr);
+        console.error(close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_));
         return false;
     }
     const bool one_path = std::all_of(named_.begin(), named_.end(),
                                       [&](const Named& named) { return named.rust_path == named_[0].rust_path; });
     if (!one_path) {
-        std::string message = "error: " + text::several_bindings(name_, std::to_string(named_.size())) + "\n";
-        for (const Named& named : named_) message += "  " + named.listing + "  (" + named.title + ")\n";
-        std::fputs(message.c_str(), stderr);
+        std::string message = text::several_bindings(name_, std::to_string(named_.size()));
+        for (const Named& named : named_) message += "\n  " + named.listing + "  (" + named.title + ")";
+        console.error(message);
         return false;
     }
     for (const Named& named : named_) {

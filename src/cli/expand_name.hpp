@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/console.hpp"
 #include "cli/expand_output.hpp"
 #include "cli/report.hpp"
 
@@ -29,9 +30,9 @@ public:
     // After the tokens of an expansion that begin took.
     void end();
     // Prints the expansions NAME names; false, with an error on standard
-    // error, when it names none (with the nearest name, if one is near) or
-    // bindings of several paths (listed).
-    bool print(ExpandedText& text, standalone::Output& out) const;
+    // error, when it names bindings of several paths (listed) or, if
+    // `report_none`, none (with the nearest name, if one is near).
+    bool print(ExpandedText& text, standalone::Output& out, const Console& console, bool report_none) const;
 
 private:
     enum class Naming { None, Other, Exact };
