@@ -1005,6 +1005,57 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     }
 }
 
+/// Package ID specifications in cargo's URL form (`[KIND+]URL[#NAME][@VERSION]`,
+/// the name the URL's last segment unless the fragment gives one), and the
+/// specifications cargo refuses before it looks for a package, compared
+/// with what cargo checks and says for the same arguments.
+#[test]
+fn package_id_specifications_are_read_as_cargo_reads_them() {
+    let dir = workspace("selection");
+    let target_dir = fresh_dir("cargo-specs-target");
+    let url = format!("file://{}", dir.display());
+    let specs = [
+        format!("{}/beta#beta@0.1.0", url),
+        format!("{}/beta#beta:0.1", url),
+        format!("{}/beta#0.1", url),
+        format!("path+{}/gamma", url),
+        format!("path+{}/delta#delta@0.1.0-rc.1", url),
+        format!("registry+{}/beta", url),
+        format!("{}/beta#0.3", url),
+        format!("{}/beta/#beta", url),
+        format!("{}/alpha#beta", url),
+        format!("{}/alpha#betta@0.1.0", url),
+        format!("{}/beta#1.x", url),
+        "https://example.invalid/beta#beta@0.1.0".to_owned(),
+        "file://".to_owned(),
+        "beta/src".to_owned(),
+        "./alpha".to_owned(),
+        "beta@0.1.0@".to_owned(),
+        "-beta".to_owned(),
+        "bet[".to_owned(),
+    ];
+    for spec in specs.iter().map(String::as_str).chain(["a**", "**a", "b*****", "x[!]]", "[!]"]) {
+        let package = format!("--package={}", spec);
+        let cargo = cargo_check(&dir, &target_dir, &[&package]);
+        // cargo's messages whole, its status lines left out by --quiet.
+        let quiet = output_of(
+            support::cargo()
+                .current_dir(&dir)
+                .args(["check", "--offline", "--quiet", "--color=never", "--target-dir"])
+                .arg(&target_dir)
+                .arg(&package),
+        );
+        let ours = subcommand(&dir, &["list", "--quiet", &package]);
+        assert_eq!(ours.stderr, quiet.stderr, "{}: {:?}", spec, ours);
+        if cargo.status != 0 {
+            assert_eq!((ours.status, ours.stdout.as_str()), (2, ""), "{}: {:?}", spec, ours);
+            continue;
+        }
+        assert_eq!(ours.status, 0, "{}: {:?}", spec, ours);
+        assert_eq!(listed_choice(&ours).1, cargo.packages, "{}: {:?}", spec, ours);
+    }
+}
+
 /// Run in a member's directory, or with its manifest, `check` reads that
 /// member alone: another member's error does not fail it.
 #[test]

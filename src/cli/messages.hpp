@@ -82,6 +82,23 @@ inline std::string invalid_name_character(std::string_view character, std::strin
 inline std::string name_starts_with_digit(std::string_view digit, std::string_view name) {
     return fill("invalid character `{}` in package name: `{}`, the name cannot start with a digit", {digit, name});
 }
+inline std::string invalid_first_character(std::string_view character, std::string_view name) {
+    return fill("invalid character `{}` in package name: `{}`, the first character must be a Unicode XID start "
+                "character (most letters or `_`)",
+                {character, name});
+}
+// URL: the path as a file:// URL.
+inline std::string spec_looks_like_path(std::string_view spec, std::string_view url) {
+    return fill("package ID specification `{}` looks like a file path, maybe try {}", {spec, url});
+}
+// POSITION: in characters from 0; WHY: one of the three below.
+inline std::string bad_glob(std::string_view pattern, std::string_view position, std::string_view why) {
+    return fill("cannot build glob pattern from `{}`\n\nCaused by:\n  Pattern syntax error near position {}: {}",
+                {pattern, position, why});
+}
+inline constexpr std::string_view glob_stars = "wildcards are either regular `*` or recursive `**`";
+inline constexpr std::string_view glob_recursive = "recursive wildcards must form a single path component";
+inline constexpr std::string_view glob_range = "invalid range pattern";
 inline constexpr std::string_view not_a_version = "expected a version like \"1.32\"";
 inline constexpr std::string_view version_requirement =
     "unexpected version requirement, expected a version like \"1.32\"";

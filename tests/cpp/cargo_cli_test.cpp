@@ -238,7 +238,9 @@ TEST(Selection, PackagesAndFiltersChooseTargets) {
          {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
           "mac/lib/mac"}},
         {{"-p", "path+file:///w/macros#mac@0.3.0"}, {"mac/lib/mac"}},
-        {{"-p", "file:///w/macros"}, {"mac/lib/mac"}},
+        {{"-p", "file:///w/macros#mac"}, {"mac/lib/mac"}},
+        {{"-p", "file:///w/old#1.2.3-rc.1"}, {"old/lib/old"}},
+        {{"-p", "path+file:///w/tools#tools@0.1"}, {"tools/bin/tools", "tools/bin/fmt"}},
         {{"--workspace", "-p", "old"}, kEveryTarget},  // cargo lets --workspace win
         {{"--workspace", "--lib"}, {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
         {{"-p", "app", "--bins"}, {"app/bin/app", "app/bin/tool"}},
@@ -300,6 +302,13 @@ TEST(Selection, WhatMatchesNothingIsAnErrorInCargosWords) {
                             "help: a package with a similar name exists: `old`"},
         {{"-p", "old@1.2.3-rc.2"}, "package ID specification `old@1.2.3-rc.2` did not match any packages\n"
                                    "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
+        // An id's name is its URL's last segment unless its fragment names it.
+        {{"-p", "file:///w/macros"}, "package ID specification `file:///w/macros` did not match any packages\n\n"
+                                     "help: a package with a similar name exists: `mac`"},
+        {{"-p", "registry+file:///w/app"}, "package ID specification `registry+file:///w/app` did not match any "
+                                           "packages\nhelp: there are similar package ID specifications:\n\n  app@0.1.0"},
+        {{"-p", "file:///w/app#app@0.2.0"}, "package ID specification `file:///w/app#0.2.0` did not match any "
+                                            "packages\nhelp: there are similar package ID specifications:\n\n  app@0.1.0"},
         {{"-p", "nosuch", "-p", "zz*", "-p", "y?"},
          "package pattern(s) `zz*, y?` not found in workspace `/w`"},
         {{"--exclude", "app"}, "--exclude can only be used together with --workspace"},
