@@ -1227,6 +1227,15 @@ fn bad_input_help_and_the_console_options() {
         let run = subcommand(&dir, args);
         assert_eq!((run.status, run.stdout.as_str(), run.stderr.as_str()), (2, "", stderr.as_str()), "{:?}", args);
     }
+    // A manifest that cargo cannot read: cargo's own words, and no line more.
+    let no_manifest = dir.join("nowhere/Cargo.toml").to_string_lossy().into_owned();
+    let directory = dir.to_string_lossy().into_owned();
+    for manifest in [&no_manifest, &directory] {
+        let cargo = output_of(support::cargo().current_dir(&dir).args(["check", "--manifest-path", manifest]));
+        assert_eq!(cargo.status, 101, "{:?}", cargo);
+        let run = subcommand(&dir, &["check", "--manifest-path", manifest]);
+        assert_eq!((run.status, run.stdout.as_str(), run.stderr.as_str()), (2, "", cargo.stderr.as_str()), "{}", manifest);
+    }
     // A malformed command line still gets the usage after its error.
     let unknown = subcommand(&dir, &["--bogus"]);
     assert!(unknown.stderr.starts_with("error: unexpected argument --bogus\n\nusage: "), "{:?}", unknown);
