@@ -926,8 +926,10 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     // `cargo check` checks only libraries and binaries unless told more, and
     // reads its `--tests` as every target with tests: those are compared by
     // package, the filters that mean the same to both by target.
-    let by_package: [(&str, &[&str]); 15] = [
+    let by_package: [(&str, &[&str]); 17] = [
         ("", &[]),
+        ("", &["-p=gamma"]),
+        ("", &["-pbeta"]),
         ("beta/src/bin", &[]),
         ("gamma", &["--manifest-path", "../delta/Cargo.toml"]),
         ("", &["--workspace"]),

@@ -108,7 +108,8 @@ struct Reader {
     std::string& error;
 
     // The value of `--name VALUE`, `--name=VALUE` or, for a short option,
-    // `-pVALUE`; none when `arg` is not this option.
+    // `-pVALUE` and `-p=VALUE` (as cargo's parser takes it); none when `arg`
+    // is not this option.
     std::optional<std::string> value(std::string_view arg, std::string_view name, bool& missing) {
         if (arg == name) {
             if (at + 1 >= args.size()) {
@@ -120,7 +121,7 @@ struct Reader {
         if (arg.starts_with(name)) {
             const std::string_view rest = arg.substr(name.size());
             if (name.starts_with("--") && rest.starts_with('=')) return std::string(rest.substr(1));
-            if (!name.starts_with("--") && !rest.empty()) return std::string(rest);
+            if (!name.starts_with("--") && !rest.empty()) return std::string(rest.substr(rest.starts_with('=')));
         }
         return std::nullopt;
     }

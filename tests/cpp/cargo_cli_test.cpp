@@ -809,12 +809,12 @@ std::optional<Options> options_of(std::vector<std::string> args, std::string& er
 TEST(Options, CargosFormsOfOptions) {
     std::string error;
     std::optional<Options> options =
-        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "--bin", "x", "--lib", "--manifest-path",
-                    "m/Cargo.toml", "--message-format=json", "--offline"},
+        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "-p=d", "--bin", "x", "--lib",
+                    "--manifest-path", "m/Cargo.toml", "--message-format=json", "--offline"},
                    error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, Command::List);
-    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(options->filter.bin_names, std::vector<std::string>{"x"});
     EXPECT_TRUE(options->filter.lib);
     EXPECT_EQ(options->manifest_path, "m/Cargo.toml");
