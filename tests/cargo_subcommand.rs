@@ -529,6 +529,8 @@ fn expand_goes_through_the_rustfmt_on_path() {
             laid_out.stdout.clone()
         };
         assert_eq!(run.stdout, expected, "{}: {:?}", name, run);
+        // rustfmt's own complaint (such as rustup's for a toolchain without it) is no error of the run.
+        assert_eq!(run.stderr, laid_out.stderr, "{}: {:?}", name, run);
     }
 }
 
