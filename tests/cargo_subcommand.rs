@@ -355,13 +355,14 @@ fn errors_are_rendered_as_rustc_renders_them() {
 
 #[test]
 fn a_missing_module_is_a_finding_with_its_source_line() {
+    // Underlined over the whole item, as rustc underlines it.
     let dir = workspace("broken");
     let check = subcommand(&dir, &["check", "--bins"]);
     assert_eq!(check.status, 1, "{:?}", check);
     assert!(
         check.stderr.starts_with(
             "error: file not found for module `missing`; create file \"src/missing.rs\" or \"src/missing/mod.rs\"\n \
-             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^"
+             --> src/main.rs:1:1\n  |\n1 | mod missing;\n  | ^^^^^^^^^^^^\n"
         ),
         "{:?}",
         check

@@ -342,7 +342,7 @@ private:
                                     const std::vector<ModuleDeclaration>& declarations, size_t link) {
         std::vector<Pending> found;
         for (const ModuleDeclaration& declaration : declarations) {
-            // The whole item, `pub mod NAME;`, as rustc underlines it.
+            // The whole item, from its visibility to its `;`, as rustc underlines it.
             const SourceSpan at = SourceSpan::between(source.spans[source.tokens[declaration.item].span].start(),
                                                       source.spans[source.tokens[declaration.last].span].stop());
             ModuleLookup lookup = find_module(module, declaration);

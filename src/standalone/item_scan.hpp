@@ -59,7 +59,7 @@ struct InlineModule {
 // `mod NAME;`: a module whose contents are in a file of their own.
 struct ModuleDeclaration {
     uint32_t item = 0;  // the item's first record after its attributes
-    uint32_t last = 0;  // its `;`, where rustc's span of the item ends
+    uint32_t last = 0;  // its last record, the `;`
     std::string name;   // as written, perhaps `r#async`
     PathChoices paths;
     // The inline modules that hold it, outermost first.
