@@ -642,9 +642,11 @@ fn warnings_fail_only_when_denied() {
                  --> src/lib.rs:6:1\n  |\n6 | #[corresponds(memcpy)]\n  | ^^^^^^^^^^^^^^^^^^^^^^\n\n";
     let undocumented = "warning: `move_bytes` has no doc comment of its own: the lines the attribute adds keep \
                         `missing_docs` from saying so\n  --> src/lib.rs:27:1\n";
-    let cases: [(&[&str], i32, bool, &str); 5] = [
+    let cases: [(&[&str], i32, bool, &str); 6] = [
         (&[], 0, false, "checked 6 bindings in 1 file: 0 errors, 1 warning"),
         (&["-W", "missing-docs"], 0, true, "checked 6 bindings in 1 file: 0 errors, 2 warnings"),
+        // rustc's name of the lint, as `-W missing_docs` gives it to rustc.
+        (&["-Wmissing_docs"], 0, true, "checked 6 bindings in 1 file: 0 errors, 2 warnings"),
         (&["--warn=missing-docs", "-D", "warnings"], 1, true, "checked 6 bindings in 1 file: 2 errors"),
         (&["--deny", "warnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),
         (&["-Dwarnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),

@@ -1,5 +1,6 @@
 #include "cli/options.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cli/messages.hpp"
@@ -208,6 +209,8 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         if (!value) continue;
         const bool deny = name == "-D" || name == "--deny";
         const std::string_view wanted = deny ? "warnings" : "missing-docs";
+        // The lint's name as rustc takes it too: `missing_docs`.
+        std::replace(value->begin(), value->end(), '_', '-');
         if (*value != wanted) {
             reader.error = text::option_takes(name, wanted);
             missing = true;
