@@ -931,8 +931,10 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     // `cargo check` checks only libraries and binaries unless told more, and
     // reads its `--tests` as every target with tests: those are compared by
     // package, the filters that mean the same to both by target.
-    let by_package: [(&str, &[&str]); 17] = [
+    let by_package: [(&str, &[&str]); 18] = [
         ("", &[]),
+        // A kind taken whole makes cargo pass over the names of that kind.
+        ("", &["-p", "gamma", "--tests", "--test", "nosuch"]),
         ("", &["-p=gamma"]),
         ("", &["-pbeta"]),
         ("beta/src/bin", &[]),
@@ -950,8 +952,10 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("alpha", &["-p", "delta", "--workspace"]),
         ("", &["-p", "alpha", "--bins"]),
     ];
-    let by_target: [(&str, &[&str]); 6] = [
+    let by_target: [(&str, &[&str]); 8] = [
         ("", &["--workspace", "--lib"]),
+        ("", &["-p", "beta", "--bins", "--bin", "nosuch"]),
+        ("", &["-p", "gamma", "--all-targets", "--example", "nosuch"]),
         ("", &["--workspace", "--bins"]),
         ("", &["-p", "gamma", "--all-targets"]),
         ("", &["--workspace", "--example", "demo", "--bin", "tool"]),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <system_error>
 
 #include "cli/messages.hpp"
@@ -405,14 +406,17 @@ std::string unmatched_target(TargetKind kind, const std::string& name, const Cho
     return error;
 }
 
+// The names of a kind that cargo looks for: none of a kind taken whole
+// (`--bins`, or `--all-targets`), whose names it passes over.
 std::optional<std::string> missing_target(const ChosenPackages& chosen, const TargetFilter& filter,
                                           const Workspace& workspace) {
-    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {
-        {TargetKind::Bin, &filter.bin_names},
-        {TargetKind::Example, &filter.example_names},
-        {TargetKind::Test, &filter.test_names},
-        {TargetKind::Bench, &filter.bench_names}};
-    for (const auto& [named_kind, names] : named) {
+    const std::tuple<TargetKind, const std::vector<std::string>*, bool> named[] = {
+        {TargetKind::Bin, &filter.bin_names, filter.bins},
+        {TargetKind::Example, &filter.example_names, filter.examples},
+        {TargetKind::Test, &filter.test_names, filter.tests},
+        {TargetKind::Bench, &filter.bench_names, filter.benches}};
+    for (const auto& [named_kind, names, whole] : named) {
+        if (whole || filter.all_targets) continue;
         const TargetKind kind = named_kind;  // a structured binding no lambda captures before C++20's clang 16
         for (const std::string& name : *names) {
             const bool found = std::any_of(chosen.packages.begin(), chosen.packages.end(), [&](const Package* p) {
