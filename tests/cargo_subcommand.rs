@@ -988,6 +988,20 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("", &["--workspace", "--exclude", "*"]),
         ("../modules", &["--workspace", "--exclude", "modules"]),
     ];
+    // cargo's --tests and --benches take a library's and binaries' own
+    // tests and benchmarks, which are read as the library and binaries: no
+    // filter is idle where there are some, though no target is listed.
+    let messages_only: [(&str, &[&str]); 3] = [
+        ("", &["-p", "alpha", "--tests"]),
+        ("", &["-p", "beta", "--benches"]),
+        ("", &["-p", "alpha", "--bins", "--examples", "--tests"]),
+    ];
+    for (at, args) in messages_only {
+        let cargo = cargo_check(&dir.join(at), &target_dir, args);
+        let ours = subcommand(&dir.join(at), &[&["list"], args].concat());
+        assert_eq!((ours.status, cargo.status), (0, 0), "{:?}: {:?}", args, ours);
+        assert_eq!(ours.stderr, format!("{}checked 0 bindings in 0 files: 0 errors\n", cargo.messages), "{:?}", args);
+    }
     let cases = by_package
         .iter()
         .map(|(at, args)| (*at, *args, false))

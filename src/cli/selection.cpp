@@ -429,6 +429,19 @@ std::optional<std::string> missing_target(const ChosenPackages& chosen, const Ta
     return std::nullopt;
 }
 
+// Whether cargo's --tests or --benches keeps a library's or a binary's own
+// tests or benchmarks, which the library or binary itself holds (a target's
+// `bench` is not in the metadata: cargo's default, true, is taken).
+bool keeps_unit_tests(const ChosenPackages& chosen, const TargetFilter& filter) {
+    for (const Package* package : chosen.packages) {
+        for (const Target& target : package->targets) {
+            if (target.kind != TargetKind::Lib && target.kind != TargetKind::Bin) continue;
+            if ((filter.tests && target.tested) || filter.benches) return true;
+        }
+    }
+    return false;
+}
+
 // cargo's warning for kind filters that kept no target.
 std::optional<std::string> idle_filters(const TargetFilter& filter) {
     std::vector<std::string> given;
@@ -574,7 +587,7 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
             if (kept(target, filter)) selection.targets.push_back({package, &target});
         }
     }
-    if (selection.targets.empty()) {
+    if (selection.targets.empty() && !keeps_unit_tests(*chosen, filter)) {
         if (std::optional<std::string> warning = idle_filters(filter)) selection.warnings.push_back(*warning);
     }
     return selection;

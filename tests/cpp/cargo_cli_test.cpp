@@ -112,7 +112,7 @@ constexpr const char* kMetadata = R"({
       {"kind": ["custom-build"], "name": "build-script-build", "src_path": "/w/app/build.rs", "edition": "2021"}
     ]},
     {"name": "old", "version": "1.2.3-rc.1", "id": "path+file:///w/old#1.2.3-rc.1", "manifest_path": "/w/old/Cargo.toml", "targets": [
-      {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015"}
+      {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015", "test": false}
     ]},
     {"name": "mac", "version": "0.3.0", "id": "path+file:///w/macros#mac@0.3.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
       {"kind": ["proc-macro"], "name": "mac", "src_path": "/w/mac/src/lib.rs"}
@@ -360,9 +360,12 @@ TEST(Selection, FiltersThatKeepNothingAndUnknownExclusionsAreWarnings) {
         size_t targets;
     } cases[] = {
         {{"-p", "old", "--bins"}, {"target filter `bins` specified, but no targets matched; this is a no-op"}, 0},
-        {{"-p", "old", "--examples", "--benches"},
-         {"target filters `examples`, `benches` specified, but no targets matched; this is a no-op"},
+        {{"-p", "old", "--examples", "--tests"},
+         {"target filters `examples`, `tests` specified, but no targets matched; this is a no-op"},
          0},
+        // What --tests and --benches take of a library: its own tests (`test = true`) and benchmarks.
+        {{"-p", "old", "--benches"}, {}, 0},
+        {{"-p", "app", "--tests", "--test", "it"}, {}, 1},
         {{"-p", "old", "--bins", "--lib"}, {}, 1},  // the library matched
         {{"--workspace", "--exclude", "nosuch", "--exclude", "q*", "--exclude", "old"},
          {"excluded package(s) `nosuch` not found in workspace `/w`",
