@@ -611,6 +611,13 @@ fn expand_by_name_prints_its_binding_and_the_summary_whatever_else_fails() {
     assert!(found.stdout.contains("\npub fn length(text: &[u32]) -> usize {"), "{:?}", found);
     assert!(found.stderr.contains("error: expected identifier, found keyword `type`"), "{:?}", found);
     assert!(last_line(&found.stderr).starts_with("checked 7 bindings in 1 file: 1 error"), "{:?}", found);
+    // A name of nothing is told beside the failure; the failed binding's own is not, its error says it all.
+    let nothing = subcommand(&dir, &["expand", "nothing_like_it"]);
+    assert!(nothing.stderr.contains("error: no binding is listed as `nothing_like_it`"), "{:?}", nothing);
+    assert!(last_line(&nothing.stderr).starts_with("checked 7 bindings in 1 file: 2 errors"), "{:?}", nothing);
+    let failed = subcommand(&dir, &["expand", "broken"]);
+    assert_eq!((failed.status, failed.stdout.as_str()), (1, ""), "{:?}", failed);
+    assert!(!failed.stderr.contains("no binding is listed"), "{:?}", failed);
     std::fs::write(&lib, std::fs::read_to_string(&lib).unwrap().replace("(type)", "(abs)")).unwrap();
     let cases: [(&str, &str); 3] = [
         ("nothing_like_it", "no binding is listed as `nothing_like_it`"),

@@ -75,10 +75,13 @@ void NameSearch::end() {
     kept_.text().clear();
 }
 
-bool NameSearch::print(ExpandedText& text, standalone::Output& out, const Console& console,
-                       bool report_none) const {
+void NameSearch::failed(const std::string& rust_path, const std::vector<standalone::Binding>& bindings) {
+    if (naming(rust_path, bindings) != Naming::None) names_a_failure_ = true;
+}
+
+bool NameSearch::print(ExpandedText& text, standalone::Output& out, const Console& console) const {
     if (named_.empty()) {
-        if (!report_none) return true;
+        if (names_a_failure_) return true;
         const std::optional<std::string> close = standalone::closest_name(name_, names_in_order_);
         console.error(close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_));
         return false;

@@ -29,10 +29,13 @@ public:
                                  const std::string& rust_path);
     // After the tokens of an expansion that begin took.
     void end();
+    // An expansion that failed, whose error is reported: when NAME names
+    // it, a NAME that names nothing else is no error of its own.
+    void failed(const std::string& rust_path, const std::vector<standalone::Binding>& bindings);
     // Prints the expansions NAME names; false, with an error on standard
-    // error, when it names bindings of several paths (listed) or, if
-    // `report_none`, none (with the nearest name, if one is near).
-    bool print(ExpandedText& text, standalone::Output& out, const Console& console, bool report_none) const;
+    // error, when it names bindings of several paths (listed) or none (with
+    // the nearest name, if one is near) but a failed one.
+    bool print(ExpandedText& text, standalone::Output& out, const Console& console) const;
 
 private:
     enum class Naming { None, Other, Exact };
@@ -46,6 +49,7 @@ private:
     const bool json_;
     std::vector<Named> named_;
     bool exact_found_ = false;
+    bool names_a_failure_ = false;
     standalone::Output kept_;  // the expansion being printed
     std::optional<LayoutTokens> kept_layout_;
     std::optional<ExpandedJson> kept_json_;
