@@ -902,7 +902,8 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     };
-    const std::string names = write("names.txt", "strlen\nmemcpy\n");
+    // Written by an editor that starts UTF-8 with a byte order mark, and ends lines with CR LF.
+    const std::string names = write("names.txt", "\xEF\xBB\xBFstrlen\r\nmemcpy\r\n");
     const std::string nm = write("lib.nm", "0000000000001000 T sqrt@@GLIBC_2.2.5\n                 U printf\n");
     const std::string empty = write("empty.txt", "# only a comment\n\n");
     const std::string bad = write("bad.txt", "strlen\na b c d\n");
@@ -910,6 +911,7 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     std::optional<standalone::SymbolList> list = read_symbols({{names, nm}, {}}, error);
     ASSERT_TRUE(list) << error;
     EXPECT_EQ(list->size(), 3u);
+    EXPECT_TRUE(list->contains("strlen"));
     EXPECT_TRUE(list->contains("sqrt"));
     EXPECT_FALSE(list->contains("printf"));  // not defined there
     // A list without a name checks nothing: an error, whatever else is given.
