@@ -938,8 +938,10 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     // `cargo check` checks only libraries and binaries unless told more, and
     // reads its `--tests` as every target with tests: those are compared by
     // package, the filters that mean the same to both by target.
-    let by_package: [(&str, &[&str]); 18] = [
+    let by_package: [(&str, &[&str]); 20] = [
         ("", &[]),
+        ("", &["--workspace", "--exclude", "zz", "--exclude", "aa", "--exclude", "q*", "--exclude", "b*"]),
+        ("", &["--workspace", "--exclude", "beta", "-p", "nosuch"]),
         // A kind taken whole makes cargo pass over the names of that kind.
         ("", &["-p", "gamma", "--tests", "--test", "nosuch"]),
         ("", &["-p=gamma"]),
@@ -969,8 +971,12 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("beta", &["--bin", "tool"]),
         ("", &["-p", "alpha", "--bins", "--examples"]),
     ];
-    let refused: [(&str, &[&str]); 24] = [
+    let refused: [(&str, &[&str]); 27] = [
         ("", &["-p", "nosuch"]),
+        // With --workspace, cargo still looks for what -p names.
+        ("", &["--workspace", "-p", "nosuch", "-p", "alph", "-p", "zz*"]),
+        ("", &["--workspace", "-p", "alpha", "-p", "zz*"]),
+        ("", &["--workspace", "-p", "1x"]),
         ("", &["-p", "alph"]),
         ("", &["-p", "gamma@0.3.0"]),
         ("", &["-p", "gamma@9"]),

@@ -60,6 +60,10 @@ inline constexpr std::string_view similar_specs = "there are similar package ID 
 inline std::string patterns_match_nothing(std::string_view patterns, std::string_view root) {
     return fill("package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
 }
+// NAMES: the specifications that --workspace with -p names, joined by ", ".
+inline std::string packages_not_found(std::string_view names, std::string_view root) {
+    return fill("package(s) `{}` not found in workspace `{}`", {names, root});
+}
 inline std::string excluded_not_found(std::string_view names, std::string_view root) {
     return fill("excluded package(s) `{}` not found in workspace `{}`", {names, root});
 }

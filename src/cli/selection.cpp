@@ -256,15 +256,16 @@ bool any_member_matches(const Workspace& workspace, const PackageSpec& spec) {
 }
 
 // The specifications that match no member: the glob patterns among them,
-// or the others.
+// in the order given, or the others as cargo writes them, in its order.
 std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSpec>& specs,
                                    bool patterns) {
     std::vector<std::string> texts;
     for (const PackageSpec& spec : specs) {
         if ((spec.form == PackageSpec::Form::Pattern) == patterns && !any_member_matches(workspace, spec)) {
-            texts.push_back(spec.text);
+            texts.push_back(spec.written());
         }
     }
+    if (!patterns) std::sort(texts.begin(), texts.end());
     return texts;
 }
 
@@ -276,8 +277,26 @@ struct ChosenPackages {
     std::string first_named;
 };
 
+// `--workspace -p SPEC`: every member, but cargo looks for what the
+// specifications name, the names first.
+bool specs_found_in_workspace(const Workspace& workspace, const std::vector<std::string>& texts, std::string& error) {
+    std::optional<std::vector<PackageSpec>> specs = parse_specs(texts, error);
+    if (!specs) return false;
+    if (std::vector<std::string> names = unmatched(workspace, *specs, false); !names.empty()) {
+        error = text::packages_not_found(joined(names, ", "), workspace.root);
+        return false;
+    }
+    if (std::vector<std::string> patterns = unmatched(workspace, *specs, true); !patterns.empty()) {
+        error = text::patterns_match_nothing(joined(patterns, ", "), workspace.root);
+        return false;
+    }
+    return true;
+}
+
 std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspace, const PackageChoice& choice,
                                                         std::vector<std::string>& warnings, std::string& error) {
+    // The -p given with --workspace, which --exclude sets aside.
+    if (choice.excluded.empty() && !specs_found_in_workspace(workspace, choice.specs, error)) return std::nullopt;
     std::optional<std::vector<PackageSpec>> excluded = parse_specs(choice.excluded, error);
     if (!excluded) return std::nullopt;
     if (std::vector<std::string> names = unmatched(workspace, *excluded, false); !names.empty())
