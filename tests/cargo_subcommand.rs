@@ -971,8 +971,12 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("beta", &["--bin", "tool"]),
         ("", &["-p", "alpha", "--bins", "--examples"]),
     ];
-    let refused: [(&str, &[&str]); 27] = [
+    let refused: [(&str, &[&str]); 30] = [
         ("", &["-p", "nosuch"]),
+        // A missing target is told of in the package as -p writes it.
+        ("", &["-p", "g*", "--bin", "beta"]),
+        ("", &["-p", "beta@0.1.0", "--bin", "nosuch"]),
+        ("", &["-p", "alpha", "-p", "alpha", "--bin", "nosuch"]),
         // With --workspace, cargo still looks for what -p names.
         ("", &["--workspace", "-p", "nosuch", "-p", "alph", "-p", "zz*"]),
         ("", &["--workspace", "-p", "alpha", "-p", "zz*"]),

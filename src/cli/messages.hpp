@@ -123,7 +123,7 @@ inline std::string no_libraries(std::string_view packages) {
 inline std::string no_target_in_package(std::string_view kind, std::string_view name, std::string_view package) {
     return fill("no {} target named `{}` in `{}` package", {kind, name, package});
 }
-// FIRST: the package the first `-p` names.
+// PACKAGE: the one `-p` as written; FIRST: the first of several.
 inline std::string no_target_in_packages(std::string_view kind, std::string_view name, std::string_view first) {
     return fill("no {} target named `{}` in `{}`, ... packages", {kind, name, first});
 }

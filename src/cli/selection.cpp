@@ -271,10 +271,9 @@ std::vector<std::string> unmatched(const Workspace& workspace, const std::vector
 
 struct ChosenPackages {
     std::vector<const Package*> packages;  // in the workspace's order
-    // For cargo's wording of a missing target: the packages came from `-p`,
-    // and the one the first specification names.
-    bool named = false;
-    std::string first_named;
+    // For cargo's wording of a missing target: the `-p` specifications
+    // that chose the packages, as written (none for the default members).
+    std::vector<std::string> specs;
 };
 
 // `--workspace -p SPEC`: every member, but cargo looks for what the
@@ -327,9 +326,8 @@ std::optional<ChosenPackages> named_packages(const Workspace& workspace, const P
             return std::nullopt;
         }
     }
-    ChosenPackages chosen{{}, true, {}};
+    ChosenPackages chosen{{}, choice.specs};
     for (const Package& package : workspace.members) {
-        if (specs->front().matches(package) && chosen.first_named.empty()) chosen.first_named = package.name;
         const bool in = std::any_of(specs->begin(), specs->end(),
                                     [&](const PackageSpec& spec) { return spec.matches(package); });
         if (in) chosen.packages.push_back(&package);
@@ -396,9 +394,9 @@ std::string unmatched_target(TargetKind kind, const std::string& name, const Cho
                              const Workspace& workspace) {
     const std::string_view kind_text = kind_name(kind);
     std::string error;
-    if (!chosen.named) error = text::no_target_by_default(kind_text, name);
-    else if (chosen.packages.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.packages[0]->name);
-    else error = text::no_target_in_packages(kind_text, name, chosen.first_named);
+    if (chosen.specs.empty()) error = text::no_target_by_default(kind_text, name);
+    else if (chosen.specs.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.specs[0]);
+    else error = text::no_target_in_packages(kind_text, name, chosen.specs[0]);
     std::vector<std::string> names;
     for (const Package* package : chosen.packages) {
         for (const Target& target : package->targets) {
