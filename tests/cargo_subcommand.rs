@@ -640,6 +640,35 @@ fn expand_by_name_prints_its_binding_and_the_summary_whatever_else_fails() {
     }
 }
 
+/// `expand NAME` takes a raw identifier with or without its `r#`, as Rust
+/// names the same item either way.
+#[test]
+fn expand_by_name_takes_raw_identifiers_either_way() {
+    let dir = fresh_dir("cargo-raw-names");
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"raw\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
+        .unwrap();
+    std::fs::write(
+        dir.join("src/lib.rs"),
+        "pub mod r#async {\n    /// A.\n    #[corresponds::corresponds(abs)]\n    pub fn r#match() {}\n}\n\
+         /// T.\n#[corresponds::corresponds(r#type)]\npub fn kind() {}\n",
+    )
+    .unwrap();
+    let cases = [
+        ("r#async::r#match", "pub fn r#match() {}"),
+        ("async::match", "pub fn r#match() {}"),
+        ("match", "pub fn r#match() {}"),
+        ("r#match", "pub fn r#match() {}"),
+        ("type", "pub fn kind() {}"),
+        ("r#type", "pub fn kind() {}"),
+    ];
+    for (name, item) in cases {
+        let run = subcommand_without_rustfmt(&dir, &["expand", name]);
+        assert_eq!(run.status, 0, "{}: {:?}", name, run);
+        assert_eq!(run.stdout.lines().last(), Some(item), "{}: {:?}", name, run);
+    }
+}
+
 /// Warnings fail nothing unless denied: the same attribute twice (at the
 /// second), and, when asked for, a binding without a doc comment.
 #[test]

@@ -19,9 +19,30 @@ std::string listing_line(std::string_view file, const standalone::Binding& bindi
     return line;
 }
 
-NameSearch::Naming NameSearch::naming(std::string_view rust_path,
+namespace {
+
+// A path without the `r#` of its raw identifiers: Rust names the same item
+// either way (`r#match`, `match`).
+std::string without_raw(std::string_view path) {
+    std::string plain;
+    for (size_t at = 0; at < path.size();) {
+        const bool segment_starts = at == 0 || (at >= 2 && path.substr(at - 2, 2) == "::");
+        if (segment_starts && path.substr(at).starts_with("r#")) at += 2;
+        else plain.push_back(path[at++]);
+    }
+    return plain;
+}
+
+}  // namespace
+
+NameSearch::NameSearch(std::string name, bool json)
+    : name_(std::move(name)), plain_name_(without_raw(name_)), json_(json) {}
+
+NameSearch::Naming NameSearch::naming(std::string_view listed_path,
                                       const std::vector<standalone::Binding>& bindings) const {
-    const std::string_view name = name_;
+    const std::string_view name = plain_name_;
+    const std::string plain_path = without_raw(listed_path);
+    const std::string_view rust_path = plain_path;
     if (rust_path == name) return Naming::Exact;
     if (rust_path.size() > name.size() + 2 && rust_path.ends_with(name) &&
         rust_path.substr(rust_path.size() - name.size() - 2).starts_with("::")) {

@@ -21,7 +21,7 @@ std::string listing_line(std::string_view file, const standalone::Binding& bindi
 
 class NameSearch {
 public:
-    NameSearch(std::string name, bool json) : name_(std::move(name)), json_(json) {}
+    NameSearch(std::string name, bool json);
 
     // Where the expansion's tokens go when NAME names it; none when it does not.
     standalone::TokenSink* begin(const TargetContext& context, const std::string& title,
@@ -46,6 +46,7 @@ private:
     void note_names(const std::string& rust_path, const std::vector<standalone::Binding>& bindings);
 
     const std::string name_;
+    const std::string plain_name_;  // without the `r#` of raw identifiers
     const bool json_;
     std::vector<Named> named_;
     bool exact_found_ = false;
