@@ -40,6 +40,17 @@ fn copy_tree(from: &Path, to: &Path) {
     }
 }
 
+/// A package `items` of one library whose `src/lib.rs` holds `source`, in
+/// a fresh directory.
+fn library_package(label: &str, source: &str) -> PathBuf {
+    let dir = fresh_dir(label);
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"items\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
+        .unwrap();
+    std::fs::write(dir.join("src/lib.rs"), source).unwrap();
+    dir
+}
+
 struct Run {
     status: i32,
     stdout: String,
@@ -644,16 +655,11 @@ fn expand_by_name_prints_its_binding_and_the_summary_whatever_else_fails() {
 /// names the same item either way.
 #[test]
 fn expand_by_name_takes_raw_identifiers_either_way() {
-    let dir = fresh_dir("cargo-raw-names");
-    std::fs::create_dir_all(dir.join("src")).unwrap();
-    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"raw\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
-        .unwrap();
-    std::fs::write(
-        dir.join("src/lib.rs"),
+    let dir = library_package(
+        "cargo-raw-names",
         "pub mod r#async {\n    /// A.\n    #[corresponds::corresponds(abs)]\n    pub fn r#match() {}\n}\n\
          /// T.\n#[corresponds::corresponds(r#type)]\npub fn kind() {}\n",
-    )
-    .unwrap();
+    );
     let cases = [
         ("r#async::r#match", "pub fn r#match() {}"),
         ("async::match", "pub fn r#match() {}"),
@@ -1150,19 +1156,15 @@ fn a_members_own_directory_checks_that_member() {
     assert_eq!((all.status, all.stderr.clone()), (1, root.stderr), "{:?}", all);
 }
 
-/// The lines rustc shows for each missing or circular module file: its place and the module item underlined whole, as rustc
-/// underlines it (`pub`, spaces and all, its attributes left out).
+/// The lines rustc shows for each missing or circular module file: its
+/// place and the module item underlined whole, as rustc underlines it
+/// (`pub`, spaces and all, its attributes left out).
 #[test]
 fn a_module_that_cannot_be_read_is_underlined_whole_as_rustc_does() {
-    let dir = fresh_dir("cargo-module-items");
-    std::fs::create_dir_all(dir.join("src")).unwrap();
-    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"items\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
-        .unwrap();
-    std::fs::write(
-        dir.join("src/lib.rs"),
+    let dir = library_package(
+        "cargo-module-items",
         "pub mod back;\nmod gone;\npub(crate) mod  spaced ;\n#[cfg(all())]\npub mod\n    attributed;\n",
-    )
-    .unwrap();
+    );
     std::fs::write(dir.join("src/back.rs"), "#[path = \"lib.rs\"]\npub mod  again ;\n").unwrap();
     // The lines after the message, without its footer, in order of place.
     let places = |text: &str| -> Vec<String> {
@@ -1305,7 +1307,12 @@ fn bad_input_help_and_the_console_options() {
         let cargo = output_of(support::cargo().current_dir(&dir).args(["check", "--manifest-path", manifest]));
         assert_eq!(cargo.status, 101, "{:?}", cargo);
         let run = subcommand(&dir, &["check", "--manifest-path", manifest]);
-        assert_eq!((run.status, run.stdout.as_str(), run.stderr.as_str()), (2, "", cargo.stderr.as_str()), "{}", manifest);
+        assert_eq!(
+            (run.status, run.stdout.as_str(), run.stderr.as_str()),
+            (2, "", cargo.stderr.as_str()),
+            "{}",
+            manifest
+        );
     }
     // A malformed command line still gets the usage after its error.
     let unknown = subcommand(&dir, &["--bogus"]);
