@@ -1266,6 +1266,65 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     assert_eq!(terminal.stdout.replace("\r\n", "\n"), format!("{}\n\n{}", messages, summary), "{:?}", terminal);
 }
 
+/// Under `--color auto` the conventions cargo keeps: NO_COLOR takes the
+/// colours off a terminal, CLICOLOR_FORCE puts them on a pipe, TERM=dumb
+/// has none; `--color` itself wins. Compared with cargo's own error.
+#[test]
+fn colour_variables_are_read_as_cargo_reads_them() {
+    let dir = workspace("selection");
+    let cases: [(&[(&str, &str)], &[&str], bool); 12] = [
+        (&[("TERM", "dumb"), ("CLICOLOR", "")], &[], true),
+        (&[("TERM", "dumb"), ("CI", "")], &[], true),
+        (&[("NO_COLOR", "1")], &[], true),
+        (&[("NO_COLOR", "")], &[], true),
+        (&[("CLICOLOR_FORCE", "1")], &[], false),
+        (&[("CLICOLOR_FORCE", "")], &[], false),
+        (&[("CLICOLOR_FORCE", "0")], &[], false),
+        (&[("TERM", "")], &[], true),
+        (&[("CLICOLOR_FORCE", "1"), ("NO_COLOR", "1")], &[], false),
+        (&[("CLICOLOR", "0")], &[], true),
+        (&[("TERM", "dumb")], &[], true),
+        (&[("NO_COLOR", "1")], &["--color", "always"], false),
+    ];
+    let cargo = which_cargo();
+    for (variables, args, terminal) in cases {
+        let mut runs = Vec::new();
+        for program in [
+            vec![cargo.to_string_lossy().into_owned(), "check".to_owned()],
+            vec![SUBCOMMAND.to_owned(), "corresponds".to_owned()],
+        ] {
+            let words: Vec<String> = program
+                .into_iter()
+                .chain(args.iter().map(|a| a.to_string()))
+                .chain(["-p".to_owned(), "nosuch".to_owned()])
+                .collect();
+            let mut command = if terminal {
+                let mut script = Command::new("script");
+                script.args(["-qec"]).arg(format!("{} 2>&1", words.join(" "))).arg("/dev/null");
+                script
+            } else {
+                let mut direct = Command::new(&words[0]);
+                direct.args(&words[1..]);
+                direct
+            };
+            command.current_dir(&dir).env_remove("NO_COLOR").env_remove("CLICOLOR_FORCE").env_remove("CLICOLOR");
+            command.env_remove("CARGO_TERM_COLOR").env("TERM", "xterm").envs(variables.iter().copied());
+            let run = output_of(&mut command);
+            runs.push(run.stdout + &run.stderr);
+        }
+        assert!(runs[0].contains("did not match any packages"), "{:?}: {}", variables, runs[0]);
+        assert_eq!(
+            runs[1].contains('\x1b'),
+            runs[0].contains('\x1b'),
+            "{:?} {:?}:\n{}\ncargo's:\n{}",
+            variables,
+            args,
+            runs[1],
+            runs[0]
+        );
+    }
+}
+
 /// cargo's treatment of bad input: a file that cannot be read or names no
 /// function is one line and exit status 2, without the usage; `help` is a
 /// command; -q leaves out the summary, -v shows what runs; `--offline`,
