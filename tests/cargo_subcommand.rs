@@ -1255,10 +1255,14 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     );
     assert!(!never.stderr.contains('\x1b'), "{:?}", never);
 
-    // On a terminal (util-linux's `script` gives it one), `auto` colours.
+    // On a terminal (util-linux's `script` gives it one), `auto` colours:
+    // one that says it can, whatever the test's own environment says.
     let terminal = output_of(
         Command::new("script")
             .current_dir(&dir)
+            .env("TERM", "xterm")
+            .env_remove("NO_COLOR")
+            .env_remove("CLICOLOR")
             .args(["-qec"])
             .arg(format!("{} corresponds check 2>&1", SUBCOMMAND))
             .arg("/dev/null"),
