@@ -8,14 +8,12 @@
 //!
 //! Every clean build of a dependent compiles this script first, unoptimised,
 //! before the core can start, and rustc's cost grows with each statement and
-//! each function of the standard library that the script uses or drops: it
-//! keeps to few of both, with plain loops over slices, tables in place of
-//! branches, and one type where one will do (text as `String`, links as
-//! cargo's own lines).
+//! each function of the standard library that the script uses: it keeps to
+//! few of both, and to one type where one will do (text as `String`, links
+//! as cargo's own lines).
 
 use std::env;
 use std::ffi::OsString;
-use std::mem::ManuallyDrop;
 use std::path::Path;
 use std::process::{Child, Command};
 
@@ -29,9 +27,23 @@ const MAX_UNITS: usize = 3;
 /// stand-alone host and the cargo subcommand, built only with `cli`.
 const NOT_CORE: [&str; 2] = ["standalone", "cli"];
 
-/// A variable's value; empty when it is unset or not Unicode.
+/// A variable's value; empty when it is unset. One that is set but is not
+/// Unicode stops the build, naming it, as the ecosystem's C build helper
+/// does: a compiler or flags taken in part, or not at all, would build
+/// something other than what was asked.
 fn var(name: &str) -> String {
-    env::var(name).unwrap_or_default()
+    match env::var(name) {
+        Ok(value) => value,
+        Err(env::VarError::NotPresent) => String::new(),
+        Err(env::VarError::NotUnicode(value)) => {
+            eprintln!(
+                "error: the variable {0} is set, but not to Unicode text: {1:?}\n  \
+                 to build the core, set {0} to Unicode text, or unset it",
+                name, value
+            );
+            std::process::exit(1)
+        }
+    }
 }
 
 /// Whether `part` stands in `text`: a plain loop, which costs this script's
@@ -142,7 +154,7 @@ impl Target {
     }
 }
 
-/// The compiler families, each with one row of `FAMILIES`.
+/// The compiler families.
 #[derive(Clone, Copy)]
 enum Family {
     Gcc,
@@ -151,60 +163,27 @@ enum Family {
     ClangCl,
 }
 
-/// How a family is told to compile the core.
-struct FamilyFlags {
-    /// Always given, first.
-    flags: &'static [&'static str],
-    optimise: &'static str,
-    /// Before a directory of headers.
-    include: &'static str,
-    object: &'static str,
-    msvc_style: bool,
-    clang: bool,
-}
-
-const GNU_FLAGS: &[&str] = &["-std=c++20", "-fno-rtti"];
 // /EHsc: destructors run while an exception unwinds, which the entry
 // point's catch relies on; /utf-8: the sources are UTF-8 on every code page.
 const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/GR-"];
 
-/// By family: GCC, Clang, cl, clang-cl. Measured on the core: GCC's -Og
-/// compiles in a quarter less time than its -O1 and -Os; -O0 compiles a
-/// quarter faster still, but doubles the cost of an expansion. Clang reads
-/// -Og as -O1, and its -Os compiles a fifth faster than that, for the same
-/// expansion cost. cl's /O1 is its -Os (clang-cl maps it to clang's).
-const FAMILIES: [FamilyFlags; 4] = [
-    FamilyFlags { flags: GNU_FLAGS, optimise: "-Og", include: "-I", object: "o", msvc_style: false, clang: false },
-    FamilyFlags { flags: GNU_FLAGS, optimise: "-Os", include: "-I", object: "o", msvc_style: false, clang: true },
-    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", include: "/I", object: "obj", msvc_style: true, clang: false },
-    FamilyFlags { flags: MSVC_FLAGS, optimise: "/O1", include: "/I", object: "obj", msvc_style: true, clang: true },
-];
-
-/// Program names that tell the family, by part, looked for in this order;
-/// cl's is the whole name.
-const FAMILY_NAMES: [(&str, Family); 4] =
-    [("clang-cl", Family::ClangCl), ("clang", Family::Clang), ("g++", Family::Gcc), ("gcc", Family::Gcc)];
-
 impl Family {
-    /// By the program's name where it tells, the last one first (a wrapper
-    /// such as ccache comes before it); else by what `--version` prints.
-    /// A compiler that cannot run is taken as GCC: compiling then reports it.
+    /// By the name of the compiler's program where it tells; else by what
+    /// `--version` prints. A compiler that cannot run is taken as GCC:
+    /// compiling then reports it.
     fn of(compiler: &Tool) -> Family {
-        let mut i = compiler.words.len();
-        while i > 0 {
-            i -= 1;
-            if compiler.words[i].starts_with('-') {
-                continue;
-            }
-            let stem = program_stem(&compiler.words[i]);
-            if stem == "cl" {
-                return Family::Msvc;
-            }
-            for &(part, family) in &FAMILY_NAMES {
-                if has(stem.as_bytes(), part) {
-                    return family;
-                }
-            }
+        let program = program_stem(&compiler.words);
+        if program == "cl" {
+            return Family::Msvc;
+        }
+        if has(program.as_bytes(), "clang-cl") {
+            return Family::ClangCl;
+        }
+        if has(program.as_bytes(), "clang") {
+            return Family::Clang;
+        }
+        if has(program.as_bytes(), "g++") || has(program.as_bytes(), "gcc") {
+            return Family::Gcc;
         }
         let output = match compiler.command().arg("--version").output() {
             Ok(output) => output,
@@ -218,11 +197,65 @@ impl Family {
             Family::Gcc
         }
     }
+
+    /// Always given, first.
+    fn flags(self) -> &'static [&'static str] {
+        match self {
+            Family::Gcc | Family::Clang => &["-std=c++20", "-fno-rtti"],
+            Family::Msvc | Family::ClangCl => MSVC_FLAGS,
+        }
+    }
+
+    /// The optimisation level of the core. Measured on the core: GCC's -Og
+    /// compiles in a quarter less time than its -O1 and -Os; -O0 compiles a
+    /// seventh faster still, but an expansion then costs half as much again.
+    /// Clang reads -Og as -O1, and its -Os compiles a fifth faster than
+    /// that, for the same expansion cost. cl's /O1 is its -Os (clang-cl
+    /// maps it to clang's).
+    fn optimise(self) -> &'static str {
+        match self {
+            Family::Gcc => "-Og",
+            Family::Clang => "-Os",
+            Family::Msvc | Family::ClangCl => "/O1",
+        }
+    }
+
+    /// The level of the sources an expansion seldom runs (`SELDOM_RUN`),
+    /// where it is measured to pay: GCC's -O0.
+    fn seldom_run_level(self) -> Option<&'static str> {
+        match self {
+            Family::Gcc => Some("-O0"),
+            Family::Clang | Family::Msvc | Family::ClangCl => None,
+        }
+    }
+
+    /// Whether it takes cl's options (`/c`, `/Fo`) rather than GCC's.
+    fn msvc_style(self) -> bool {
+        match self {
+            Family::Msvc | Family::ClangCl => true,
+            Family::Gcc | Family::Clang => false,
+        }
+    }
+
+    fn clang(self) -> bool {
+        match self {
+            Family::Clang | Family::ClangCl => true,
+            Family::Gcc | Family::Msvc => false,
+        }
+    }
 }
 
-/// A program's name as it tells its kind: `clang++-14`, `cl`.
-fn program_stem(word: &str) -> String {
-    Path::new(word).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
+/// The name of a setting's program, as it tells its kind (`clang++-14`,
+/// `cl`): the last word that is not an option, as a wrapper such as ccache
+/// comes before it.
+fn program_stem(words: &[String]) -> String {
+    let mut program = &words[0];
+    for word in words {
+        if !word.starts_with('-') {
+            program = word;
+        }
+    }
+    Path::new(program).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
 }
 
 /// A tool setting as the ecosystem's C build helper reads it for a build
@@ -246,6 +279,9 @@ fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
     let mut found = None;
     for variable in &candidates {
         println!("cargo:rerun-if-env-changed={}", variable);
+        if found.is_some() {
+            continue;
+        }
         let value = var(variable);
         let mut words = Vec::new();
         let mut start = 0;
@@ -257,7 +293,7 @@ fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
                 start = end + 1;
             }
         }
-        if found.is_none() && !words.is_empty() {
+        if !words.is_empty() {
             found = Some((variable.clone(), words));
         }
     }
@@ -291,6 +327,9 @@ struct Tool {
     origin: String,
     /// The variable it came from, or the plain name (`CXX`) when none is set.
     variable: String,
+    /// For the compiler, the variable its flags came from, if any: a
+    /// compiler may fail on those as well as on the core.
+    flags_variable: String,
 }
 
 /// What a tool is and, by host, how to get one.
@@ -346,6 +385,7 @@ impl Tool {
             install,
             origin,
             variable,
+            flags_variable: String::new(),
         };
         #[cfg(windows)]
         if in_visual_studio {
@@ -354,13 +394,9 @@ impl Tool {
         tool
     }
 
-    /// The program with its setting's arguments. Commands and processes are
-    /// never dropped, only left when the script ends: dropping a `Command`
-    /// makes rustc compile the standard library's teardown of its map of
-    /// variables, which cost this script's build a fourteenth (and a
-    /// `Child`'s another fiftieth).
-    fn command(&self) -> ManuallyDrop<Command> {
-        let mut command = ManuallyDrop::new(Command::new(&self.words[0]));
+    /// The program with its setting's arguments.
+    fn command(&self) -> Command {
+        let mut command = Command::new(&self.words[0]);
         command.args(&self.words[1..]);
         #[cfg(windows)]
         for (name, value) in &self.env {
@@ -376,7 +412,7 @@ impl Tool {
             command_line.push_str(&arg.to_string_lossy());
         }
         match command.spawn() {
-            Ok(child) => Running { tool: self, child: ManuallyDrop::new(child), command_line },
+            Ok(child) => Running { tool: self, child, command_line },
             Err(e) => self.fail(&format!("cannot run `{}`, the {}: {}", self.words[0], self.help.what, e), &command_line),
         }
     }
@@ -384,8 +420,12 @@ impl Tool {
     /// Stops the build with `problem`, the command tried, where the tool
     /// came from and what to do: an error the user can act on, not a panic.
     fn fail(&self, problem: &str, command_line: &str) -> ! {
+        let mut flags_hint = String::new();
+        if !self.flags_variable.is_empty() {
+            flags_hint = format!(", or remove from {} the flags it refuses", self.flags_variable);
+        }
         eprintln!(
-            "error: {}\n  command: {}\n  the {} `{}` is {}\n  to build the core, {}, or set {} to {}",
+            "error: {}\n  command: {}\n  the {} `{}` is {}\n  to build the core, {}, or set {} to {}{}",
             problem,
             command_line,
             self.help.what,
@@ -393,7 +433,8 @@ impl Tool {
             self.origin,
             self.install,
             self.variable,
-            self.help.instead
+            self.help.instead,
+            flags_hint
         );
         std::process::exit(1)
     }
@@ -413,7 +454,7 @@ fn find_in_visual_studio(tool: &mut Tool, triple: &str, name: &str) {
 /// A tool's process, with the command line it was started with.
 struct Running<'a> {
     tool: &'a Tool,
-    child: ManuallyDrop<Child>,
+    child: Child,
     command_line: String,
 }
 
@@ -421,7 +462,7 @@ struct Running<'a> {
 /// have ended, so that none outlives the build script.
 fn wait_all(running: &mut [Running]) {
     let mut failure: Option<(&Running, String)> = None;
-    for process in running {
+    for process in running.iter_mut() {
         let what = process.tool.help.what;
         let problem = match process.child.wait() {
             Ok(status) if status.success() => continue,
@@ -437,30 +478,39 @@ fn wait_all(running: &mut [Running]) {
     }
 }
 
-/// Sets the unit of every source: `units` units of about equal size, so
-/// that they, which compile in parallel, end at about the same time. The
-/// largest source goes first, each into the smallest unit so far; the
-/// sources end in that order, by name where sizes are equal, so that the
-/// units are the same on every machine.
-fn balanced_split(sources: &mut [Source], units: usize) {
-    let mut totals = [0u64; MAX_UNITS];
-    for next in 0..sources.len() {
-        let mut largest = next;
-        for i in next + 1..sources.len() {
-            let (size, most) = (sources[i].size, sources[largest].size);
-            if size > most || size == most && sources[i].name < sources[largest].name {
-                largest = i;
-            }
+/// Sorts the sources largest first, by name where sizes are equal, so that
+/// the units are the same on every machine. An insertion sort: there are a
+/// few dozen, and the standard library's sort costs this script's build a
+/// tenth more to compile.
+fn largest_first(sources: &mut [Source]) {
+    for next in 1..sources.len() {
+        let mut at = next;
+        while at > 0 && goes_before(&sources[at], &sources[at - 1]) {
+            sources.swap(at, at - 1);
+            at -= 1;
         }
-        sources.swap(next, largest);
+    }
+}
+
+fn goes_before(a: &Source, b: &Source) -> bool {
+    a.size > b.size || a.size == b.size && a.name < b.name
+}
+
+/// Sets the unit of every source: `units` units of about equal size, so
+/// that they, which compile in parallel, end at about the same time. Each
+/// source, largest first, goes into the smallest unit so far.
+fn balanced_split(sources: &mut [Source], units: usize) {
+    largest_first(sources);
+    let mut totals = [0u64; MAX_UNITS];
+    for source in sources.iter_mut() {
         let mut smallest = 0;
         for unit in 1..units {
             if totals[unit] < totals[smallest] {
                 smallest = unit;
             }
         }
-        sources[next].unit = smallest;
-        totals[smallest] += sources[next].size;
+        source.unit = smallest;
+        totals[smallest] += source.size;
     }
 }
 
@@ -496,24 +546,29 @@ fn refuse_old_standard(words: &[String], variable: &str) {
 /// The C++ compiler with what it needs to know to compile for the target.
 struct Compiler {
     tool: Tool,
-    /// The family's row of `FAMILIES`.
-    row: &'static FamilyFlags,
+    family: Family,
     user_flags: Vec<String>,
     /// The flags the family and the target need, before the user's.
     flags: Vec<&'static str>,
     include: OsString,
 }
 
+/// A unity unit and its optimisation level.
+struct Unit {
+    path: OsString,
+    optimise: &'static str,
+}
+
 impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
-        let tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
+        let mut tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
         let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
         refuse_old_standard(&tool.words[1..], &tool.variable);
         refuse_old_standard(&user_flags, &flags_variable);
-        let row = &FAMILIES[Family::of(&tool) as usize];
-        let mut flags = row.flags.to_vec();
-        flags.push(row.optimise);
-        if row.msvc_style {
+        tool.flags_variable = flags_variable;
+        let family = Family::of(&tool);
+        let mut flags = family.flags().to_vec();
+        if family.msvc_style() {
             // The C runtime that Rust links.
             flags.push(if target.crt_static { "/MT" } else { "/MD" });
         } else {
@@ -523,22 +578,23 @@ impl Compiler {
             }
             // The compiler's default may be another architecture: an x86_64
             // rustc under Rosetta, a multilib gcc.
-            if target.apple && row.clang && !target.apple_arch.is_empty() {
+            if target.apple && family.clang() && !target.apple_arch.is_empty() {
                 flags.push("-arch");
                 flags.push(target.apple_arch);
             } else if !target.width.is_empty() {
                 flags.push(target.width);
             }
         }
-        let mut include = OsString::from(row.include);
+        let mut include = OsString::from(if family.msvc_style() { "/I" } else { "-I" });
         include.push(src);
-        Compiler { tool, row, user_flags, flags, include }
+        Compiler { tool, family, user_flags, flags, include }
     }
 
-    fn compile(&self, source: &Path, object: &Path) -> Running<'_> {
+    fn compile(&self, unit: &Unit, object: &Path) -> Running<'_> {
+        let source = Path::new(&unit.path);
         let mut command = self.tool.command();
-        command.args(&self.flags).arg(&self.include).args(&self.user_flags[..]);
-        if self.row.msvc_style {
+        command.args(&self.flags).arg(unit.optimise).arg(&self.include).args(&self.user_flags[..]);
+        if self.family.msvc_style() {
             let mut output = OsString::from("/Fo");
             output.push(object);
             command.arg("/c").arg(source).arg(output);
@@ -558,7 +614,7 @@ impl Compiler {
             asked = asked || word == "-stdlib=libc++";
         }
         // Clang itself, not clang-cl, whose runtime is MSVC's.
-        asked || (target.system_libcxx && self.row.clang && !self.row.msvc_style)
+        asked || (target.system_libcxx && self.family.clang() && !self.family.msvc_style())
     }
 
     /// The directory of a static library where the compiler has one, links
@@ -584,7 +640,7 @@ impl Compiler {
     /// has none, and is linked dynamically; so is any other without one.
     /// MSVC's runtime comes with the C runtime that rustc links.
     fn link_runtime(&self, target: &Target, links: &mut Links) {
-        if self.row.msvc_style {
+        if self.family.msvc_style() {
             return;
         }
         if self.uses_libcxx(target) {
@@ -673,20 +729,13 @@ fn archive_file(target: &Target, name: &str) -> String {
 }
 
 /// Archives `objects` as `name`, named as rustc looks for it on the target.
-fn archive(target: &Target, out_dir: &Path, name: &str, objects: &[OsString]) {
-    let archiver = Tool::from_setting("AR", if target.msvc { "lib.exe" } else { "ar" }, target, &ARCHIVER);
+fn archive(archiver: &Tool, target: &Target, out_dir: &Path, name: &str, objects: &[OsString]) {
     let path = out_dir.join(archive_file(target, name));
     let _ = std::fs::remove_file(&path);
     let mut command = archiver.command();
-    // lib.exe and llvm-lib, by the name of the last program in the setting.
-    let mut msvc_style = false;
-    for word in &archiver.words {
-        if !word.starts_with('-') {
-            let stem = program_stem(word);
-            msvc_style = stem == "lib" || stem == "llvm-lib";
-        }
-    }
-    if msvc_style {
+    // lib.exe and llvm-lib, by the name of the setting's program.
+    let program = program_stem(&archiver.words);
+    if program == "lib" || program == "llvm-lib" {
         let mut output = OsString::from("/OUT:");
         output.push(&path);
         command.arg("/NOLOGO").arg(output);
@@ -718,13 +767,31 @@ fn jobs() -> usize {
     }
 }
 
+/// The sources an expansion seldom runs: items nested in a body, and the
+/// parts of a function read once (its attributes, visibility, signature and
+/// generics). With three units or more, where the family has a cheaper level
+/// for them, they make a unit of their own at that level: measured with GCC
+/// on four cores, the clean build then takes 6% less CPU in the same wall
+/// time, for 2% more instructions per expansion. A source missing here is
+/// only compiled as the others are.
+const SELDOM_RUN: [&str; 8] = [
+    "item/nested_item.cpp",
+    "item/nested_item_data.cpp",
+    "item/nested_item_use.cpp",
+    "item/item.cpp",
+    "item/attribute.cpp",
+    "item/visibility.cpp",
+    "item/signature.cpp",
+    "item/generics.cpp",
+];
+
 /// The core as a few unity translation units, compiled in parallel:
 /// parsing the standard headers once per unit is most of the cost. So a
 /// helper in an anonymous namespace needs a name no other source uses.
 /// Each unit names its sources relative to src/, which is on the include
 /// path, so that a quote or backslash in the checkout's path never stands
 /// in an `#include` line.
-fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
+fn core_units(compiler: &Compiler, src: &Path, out_dir: &Path, jobs: usize) -> Vec<Unit> {
     let mut core = Vec::new();
     sources(src, "", true, &mut core);
     let mut units = MAX_UNITS;
@@ -737,7 +804,26 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
     if units == 0 {
         units = 1;
     }
-    balanced_split(&mut core, units);
+    // The seldom-run sources, if they make a unit of their own, go last.
+    let mut seldom = Vec::new();
+    let seldom_level = compiler.family.seldom_run_level();
+    if seldom_level.is_some() && units >= 3 {
+        let mut i = 0;
+        while i < core.len() {
+            if SELDOM_RUN.contains(&core[i].name.as_str()) {
+                seldom.push(core.swap_remove(i));
+            } else {
+                i += 1;
+            }
+        }
+    }
+    let often_units = if seldom.is_empty() { units } else { units - 1 };
+    balanced_split(&mut core, often_units);
+    largest_first(&mut seldom);
+    for source in &mut seldom {
+        source.unit = often_units;
+    }
+    core.append(&mut seldom);
     let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
@@ -751,7 +837,11 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
         }
         let path = out_dir.join(format!("core-{}.cpp", unit));
         std::fs::write(&path, text).expect("cannot write a unity source");
-        paths.push(path.into_os_string());
+        let mut optimise = compiler.family.optimise();
+        if unit == often_units {
+            optimise = seldom_level.unwrap_or(optimise);
+        }
+        paths.push(Unit { path: path.into_os_string(), optimise });
     }
     paths
 }
@@ -760,7 +850,7 @@ fn core_units(src: &Path, out_dir: &Path, jobs: usize) -> Vec<OsString> {
 /// each source a unit of its own (their helpers share names), and the
 /// crate's version for `--version`.
 #[cfg(feature = "cli")]
-fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
+fn cli_units(compiler: &Compiler, src: &Path, out_dir: &Path) -> Vec<Unit> {
     let version = out_dir.join("cli-version.cpp");
     let text = format!("namespace corresponds::cli {{ extern const char kVersion[] = \"{}\"; }}\n", var("CARGO_PKG_VERSION"));
     std::fs::write(&version, text).expect("cannot write the version's unit");
@@ -769,21 +859,23 @@ fn cli_units(src: &Path, out_dir: &Path) -> Vec<OsString> {
         sources(src, &format!("{}/", dir), false, &mut cli);
     }
     // In a fixed order.
-    balanced_split(&mut cli, 1);
-    let mut paths = vec![version.into_os_string()];
+    largest_first(&mut cli);
+    let optimise = compiler.family.optimise();
+    let mut units = vec![Unit { path: version.into_os_string(), optimise }];
     for source in cli {
-        paths.push(src.join(&*source.name).into_os_string());
+        units.push(Unit { path: src.join(&*source.name).into_os_string(), optimise });
     }
-    paths
+    units
 }
 
 /// Compiles each unit into an object named by `prefix`, `jobs` at a time.
-fn compile_all(compiler: &Compiler, units: &[OsString], out_dir: &Path, prefix: &str, jobs: usize) -> Vec<OsString> {
+fn compile_all(compiler: &Compiler, units: &[Unit], out_dir: &Path, prefix: &str, jobs: usize) -> Vec<OsString> {
+    let object_extension = if compiler.family.msvc_style() { "obj" } else { "o" };
     let mut objects = Vec::new();
     let mut children = Vec::new();
     for unit in units {
-        let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), compiler.row.object));
-        children.push(compiler.compile(Path::new(unit), &object));
+        let object = out_dir.join(format!("{}-{}.{}", prefix, objects.len(), object_extension));
+        children.push(compiler.compile(unit, &object));
         objects.push(object.into_os_string());
         if children.len() == jobs {
             wait_all(&mut children);
@@ -801,18 +893,20 @@ fn main() {
     let out_dir = Path::new(&out_dir);
     let target = Target::from_cargo();
     let compiler = Compiler::new(&target, &src);
+    // Read before anything runs, so that a bad setting stops the build first.
+    let archiver = Tool::from_setting("AR", if target.msvc { "lib.exe" } else { "ar" }, &target, &ARCHIVER);
     let jobs = jobs();
 
-    let core = compile_all(&compiler, &core_units(&src, out_dir, jobs), out_dir, "core", jobs);
+    let core = compile_all(&compiler, &core_units(&compiler, &src, out_dir, jobs), out_dir, "core", jobs);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     // The subcommand's code is compiled into this script only with the
     // feature, so that the macro's users compile none of it.
     #[cfg(feature = "cli")]
     {
-        let cli = compile_all(&compiler, &cli_units(&src, out_dir), out_dir, "cli", jobs);
-        archive(&target, out_dir, "corresponds_cli", &cli);
+        let cli = compile_all(&compiler, &cli_units(&compiler, &src, out_dir), out_dir, "cli", jobs);
+        archive(&archiver, &target, out_dir, "corresponds_cli", &cli);
     }
-    archive(&target, out_dir, "corresponds_core", &core);
+    archive(&archiver, &target, out_dir, "corresponds_core", &core);
     println!("cargo:rustc-link-lib=static=corresponds_core");
     let mut links = Links {
         #[cfg(feature = "cli")]

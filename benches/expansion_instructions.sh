@@ -5,6 +5,7 @@
 # does not move the figures. The same two generated crates, the same
 # variants and the same ratios, one build each.
 # Usage: benches/expansion_instructions.sh [N]   (functions per crate, 1000)
+# With BASELINE_ROOT, an earlier checkout is counted beside ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 functions=${1:-1000}
@@ -32,6 +33,9 @@ instructions() {
 }
 
 variants="hand identity walk rebuild rebuild_documented bridge_floor ours"
+# BASELINE_ROOT, when set, names another checkout of this crate (an earlier
+# commit, say), counted beside ours.
+[ -n "${BASELINE_ROOT:-}" ] && variants="$variants baseline"
 declare -A count
 for shape in plain real; do
     for variant in $variants; do
@@ -47,5 +51,11 @@ for shape in plain real; do
             (o - h) / (i - h), (o - h) / (w - h), (o - h) / (b - h), (o - h) / (d - h), (o - h) / (f - h)
         printf "  floors / do-nothing: rebuild = %.2f, documented rebuild = %.2f, bridge floor = %.2f\n",
             (b - h) / (i - h), (d - h) / (i - h), (f - h) / (i - h)
+    }'
+    [ -n "${BASELINE_ROOT:-}" ] || continue
+    awk -v n="$functions" -v h="${count[$shape-hand]}" -v d="${count[$shape-rebuild_documented]}" \
+        -v o="${count[$shape-ours]}" -v b="${count[$shape-baseline]}" 'BEGIN {
+        printf "  per function, baseline %.1fk, ours %.1fk: ours / baseline = %.3f; against the documented rebuild, baseline %.3f, ours %.3f\n",
+            (b - h) / n / 1e3, (o - h) / n / 1e3, (o - h) / (b - h), (b - h) / (d - h), (o - h) / (d - h)
     }'
 done

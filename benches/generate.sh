@@ -24,6 +24,7 @@ manifest() {
     echo '[workspace]'
     case $variant in
         ours) echo '[dependencies]'; echo "corresponds = { path = \"$root\" }" ;;
+        baseline) echo '[dependencies]'; echo "corresponds = { path = \"$BASELINE_ROOT\" }" ;;
         identity | walk | rebuild | rebuild_documented | bridge_floor)
             echo '[dependencies]'; echo "corresponds = { package = \"$variant\", path = \"$root/benches/$variant\" }" ;;
     esac
@@ -213,13 +214,34 @@ generate() {
     "generate_$shape" "$variant" > "$dir/src/lib.rs"
 }
 
-# Without the crates registry, the crates take theirs (the build script's
-# Windows-only dependency) from Debian's registry directory: from a copy
-# that holds only that crate, since cargo reads every crate of a registry
-# directory on each build, which a user of the crates registry does not pay.
+# Without the crates registry, the crates take theirs from Debian's
+# registry directory: from a copy that holds only the crates they need,
+# since cargo reads every crate of a registry directory on each build,
+# which a user of the crates registry does not pay.
+# local_registry DIR CRATE...: cargo below DIR takes the crates named (by
+# name, each of one release there) from such a copy, DIR/registry.
 registry_config=$("$root/scripts/cargo-config")
-if [ -n "$registry_config" ]; then
-    mkdir -p "$work/.cargo" "$work/registry"
-    for crate in /usr/share/cargo/registry/cc-1.*; do ln -s "$crate" "$work/registry/"; done
-    sed "s|^directory = .*|directory = \"$work/registry\"|" "$registry_config" > "$work/.cargo/config.toml"
-fi
+local_registry() {
+    local dir=$1 crate
+    shift
+    [ -n "$registry_config" ] || return 0
+    mkdir -p "$dir/.cargo" "$dir/registry"
+    for crate in "$@"; do ln -sf /usr/share/cargo/registry/"$crate"-[0-9]* "$dir/registry/"; done
+    sed "s|^directory = .*|directory = \"$dir/registry\"|" "$registry_config" > "$dir/.cargo/config.toml"
+}
+# The build script's Windows-only dependency.
+local_registry "$work" cc
+
+# unpacked SOURCE NAME: the macro crate in SOURCE as its users get it,
+# packaged and unpacked below the work directory; prints where. cargo walks
+# a path dependency's directory on every build, and a checkout's own build
+# products (a CMake tree of thousands of files) would cost it more than the
+# build script's whole compile.
+unpacked() {
+    local source=$1 variant=$2 config=()
+    [ -z "$registry_config" ] || config=(--config "$work/.cargo/config.toml")
+    (cd "$source" && cargo package --quiet --no-verify --allow-dirty "${config[@]}" --target-dir "$work/package-$variant") >&2
+    mkdir -p "$work/unpacked-$variant"
+    tar -xzf "$work/package-$variant"/package/*.crate -C "$work/unpacked-$variant" --strip-components=1
+    echo "$work/unpacked-$variant"
+}

@@ -12,9 +12,15 @@
 #     time less the hand-written one's. The same builds give rustc's peak
 #     memory, ours and the documented floor's against the hand-written
 #     crate's;
-#  2. a clean release build of each macro crate as a dependency, CPU and wall.
+#  2. a clean release build of a dependent of each macro crate, CPU and
+#     wall, side by side: the do-nothing crate, the floor of a C++ core,
+#     ours, a syn-based macro and, with BASELINE_ROOT, an earlier checkout;
+#  3. with BASELINE_ROOT and valgrind, the expansion's instructions per
+#     function, ours and the baseline's (benches/expansion_instructions.sh).
 # Prints the ratios of ours to each yardstick.
-# Usage: benches/whole_build.sh [N] [ROUNDS], pinned with taskset as wanted.
+# Usage: benches/whole_build.sh [N] [ROUNDS], pinned with taskset as wanted;
+# CLEAN_ONLY=1 leaves out the expansion pass of part 1, NO_INSTRUCTIONS=1
+# part 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 functions=${1:-5000}
@@ -43,9 +49,10 @@ expansion_run() {
 # The lesser of two numbers.
 least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
 
-# CPU (user + sys) and wall seconds of a clean release build of the crate.
+# CPU (user + sys) and wall seconds of a clean release build of the crate
+# in the directory.
 clean_build() {
-    local dir="$work/$1" start end cpu
+    local dir=$1 start end cpu
     rm -rf "$dir/target"
     start=$(date +%s.%N)
     cpu=$( { /usr/bin/env time -f '%U %S' bash -c "cd '$dir' && cargo build --release --quiet" ; } 2>&1 | tail -1 | awk '{ print $1 + $2 }')
@@ -97,51 +104,78 @@ for shape in $shapes; do
 done
 
 # The clean builds: only the dependency differs, so a library with one
-# function. BASELINE_ROOT, when set, names another checkout of this crate
-# (an earlier commit, say) whose clean build is measured beside ours. The
-# rounds alternate the crates; each one's median round counts.
-# Each macro crate comes as its users get it, packaged and unpacked: cargo
-# walks a path dependency's directory on every build, and a checkout's own
-# build products (a CMake tree of thousands of files) would cost it more
-# than the build script's whole compile.
-unpacked() {
-    local source=$1 variant=$2 config=()
-    [ -z "$registry_config" ] || config=(--config "$work/.cargo/config.toml")
-    (cd "$source" && cargo package --quiet --no-verify --allow-dirty "${config[@]}" --target-dir "$work/package-$variant") >&2
-    mkdir -p "$work/unpacked-$variant"
-    tar -xzf "$work/package-$variant"/package/*.crate -C "$work/unpacked-$variant" --strip-components=1
-    echo "$work/unpacked-$variant"
-}
-clean_variants="identity ours"
+# function. Side by side: the do-nothing crate, the floor of a C++ core
+# (benches/cxx_floor: our bridge, a minimal build script and one stub C++
+# unit), ours, the usual syn-based macro making the same rewrite
+# (benches/syn_documented), and, with BASELINE_ROOT, another checkout of
+# this crate (an earlier commit, say). Each round builds every crate once,
+# in an order that turns round from one round to the next; each crate's
+# median counts.
+# Each of our crates comes as its users get it, packaged and unpacked
+# (unpacked(), in benches/generate.sh). The yardsticks that take the bridge
+# from this repository's src/ cannot be packaged; their directories hold
+# nothing else.
+clean_variants="identity cxx_floor ours syn"
 [ -n "${BASELINE_ROOT:-}" ] && clean_variants="$clean_variants baseline"
+# syn and its crates come from a registry copy of their own, so that the
+# others' cargo reads no more crates than before.
+local_registry "$work/syn" cc syn quote proc-macro2 unicode-ident
+declare -A dirs
 for variant in $clean_variants; do
+    dir="$work/build-$variant"
     case $variant in
-        identity) source="$root/benches/identity" package=identity ;;
-        ours) source="$root" package=corresponds ;;
-        baseline) source="$BASELINE_ROOT" package=corresponds ;;
+        identity) crate=$(unpacked "$root/benches/identity" identity) package=identity ;;
+        cxx_floor) crate="$root/benches/cxx_floor" package=cxx_floor ;;
+        ours) crate=$(unpacked "$root" ours) package=corresponds ;;
+        syn) crate="$root/benches/syn_documented" package=syn_documented dir="$work/syn/build-syn" ;;
+        baseline) crate=$(unpacked "$BASELINE_ROOT" baseline) package=corresponds ;;
     esac
-    crate=$(unpacked "$source" "$variant")
-    mkdir -p "$work/build-$variant/src"
+    dirs[$variant]=$dir
+    mkdir -p "$dir/src"
     printf '[package]\nname = "build_%s"\nversion = "0.1.0"\nedition = "2021"\n[workspace]\n[dependencies]\n' "$variant" \
-        > "$work/build-$variant/Cargo.toml"
-    echo "corresponds = { package = \"$package\", path = \"$crate\" }" >> "$work/build-$variant/Cargo.toml"
-    echo '#[corresponds::corresponds(strlen)] pub fn length() {}' > "$work/build-$variant/src/lib.rs"
+        > "$dir/Cargo.toml"
+    echo "corresponds = { package = \"$package\", path = \"$crate\" }" >> "$dir/Cargo.toml"
+    echo '#[corresponds::corresponds(strlen)] pub fn length() {}' > "$dir/src/lib.rs"
+    # Resolved once, outside the rounds, as a user's lock file is.
+    (cd "$dir" && cargo generate-lockfile --quiet) || { echo "cannot resolve the $variant crate" >&2; exit 1; }
 done
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A cpus walls
+order=$clean_variants
 for ((r = 0; r < rounds; r++)); do
-    for variant in $clean_variants; do
-        read -r cpu wall < <(clean_build "build-$variant")
+    for variant in $order; do
+        read -r cpu wall < <(clean_build "${dirs[$variant]}")
         cpus[$variant]="${cpus[$variant]:-} $cpu"
         walls[$variant]="${walls[$variant]:-} $wall"
     done
+    order=$(echo "$order" | awk '{ for (i = NF; i > 1; i--) printf "%s ", $i; print $1 }')
 done
-identity_cpu=$(echo ${cpus[identity]} | median) identity_wall=$(echo ${walls[identity]} | median)
+declare -A cpu wall
+for variant in $clean_variants; do
+    cpu[$variant]=$(echo ${cpus[$variant]} | median) wall[$variant]=$(echo ${walls[$variant]} | median)
+done
+name() { case $1 in identity) echo do-nothing ;; cxx_floor) echo "C++ floor" ;; *) echo "$1" ;; esac; }
+echo "clean release build, medians of $rounds paired rounds, CPU / wall seconds:"
+for variant in $clean_variants; do
+    awk -v v="$(name "$variant")" -v c="${cpu[$variant]}" -v w="${wall[$variant]}" 'BEGIN { printf "  %-11s %.2f / %.2f\n", v, c, w }'
+done
+echo "  against do-nothing, CPU / wall:"
 for variant in $clean_variants; do
     [ "$variant" = identity ] && continue
-    cpu=$(echo ${cpus[$variant]} | median) wall=$(echo ${walls[$variant]} | median)
-    awk -v v="$variant" -v r="$rounds" -v ic="$identity_cpu" -v iw="$identity_wall" -v oc="$cpu" -v ow="$wall" 'BEGIN {
-        printf "clean release build, median of %d: do-nothing %.2f s CPU %.2f s wall, %s %.2f s CPU %.2f s wall\n", r, ic, iw, v, oc, ow
-        printf "%s / do-nothing: CPU %.2f, wall %.2f\n", v, oc / ic, ow / iw
+    awk -v v="$(name "$variant")" -v c="${cpu[$variant]}" -v w="${wall[$variant]}" -v ic="${cpu[identity]}" -v iw="${wall[identity]}" \
+        'BEGIN { printf "  %-11s %.2f / %.2f\n", v, c / ic, w / iw }'
+done
+for variant in ours baseline; do
+    [ -n "${cpu[$variant]:-}" ] || continue
+    awk -v v="$variant" -v c="${cpu[$variant]}" -v w="${wall[$variant]}" -v fc="${cpu[cxx_floor]}" -v fw="${wall[cxx_floor]}" \
+        -v sc="${cpu[syn]}" -v sw="${wall[syn]}" 'BEGIN {
+        printf "  %s / C++ floor: CPU %.2f, wall %.2f; %s / syn: CPU %.2f, wall %.2f\n", v, c / fc, w / fw, v, c / sc, w / sw
     }'
 done
+
+# The expansion's cost in instructions per function, ours and the
+# baseline's, where valgrind is at hand (benches/expansion_instructions.sh);
+# NO_INSTRUCTIONS=1 leaves them out.
+if [ -n "${BASELINE_ROOT:-}" ] && [ -z "${NO_INSTRUCTIONS:-}" ] && command -v valgrind > /dev/null; then
+    "$root/benches/expansion_instructions.sh" "${EXPANSION_FUNCTIONS:-300}"
+fi

@@ -7,12 +7,44 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
-#include <type_traits>
-#include <utility>
 
 #include "compiler.hpp"
 
+// Only the fallbacks below need it, on compilers without the builtins.
+#if !CORRESPONDS_HAS_BUILTIN(__builtin_strlen) || !CORRESPONDS_HAS_BUILTIN(__builtin_memcmp)
+#include <type_traits>
+#endif
+
 namespace corresponds {
+
+// What the core uses of <utility>, whose header with <type_traits> costs
+// every unit a fifteenth of its compile. Templates that may hold a type of
+// the standard library call these qualified, so that its own are not found
+// beside them.
+template <class T> struct Unreferenced { using type = T; };
+template <class T> struct Unreferenced<T&> { using type = T; };
+template <class T> struct Unreferenced<T&&> { using type = T; };
+
+template <class T>
+constexpr typename Unreferenced<T>::type&& move(T&& value) noexcept {
+    return static_cast<typename Unreferenced<T>::type&&>(value);
+}
+template <class T>
+constexpr T&& forward(typename Unreferenced<T>::type& value) noexcept {
+    return static_cast<T&&>(value);
+}
+template <class T>
+constexpr T exchange(T& target, typename Unreferenced<T>::type replacement) noexcept {
+    T old = corresponds::move(target);
+    target = corresponds::move(replacement);
+    return old;
+}
+template <class T>
+constexpr void swap(T& a, T& b) noexcept {
+    T held = corresponds::move(a);
+    a = corresponds::move(b);
+    b = corresponds::move(held);
+}
 
 // The byte functions the containers use: the compiler's builtins where it
 // has them, which fold in constant expressions and inline at -Og; else the
@@ -154,11 +186,11 @@ struct OptStorage<T, false> {
         if (has_) new (&value_) T(other.value_);
     }
     OptStorage(OptStorage&& other) noexcept : has_(other.has_) {
-        if (has_) new (&value_) T(std::move(other.value_));
+        if (has_) new (&value_) T(corresponds::move(other.value_));
     }
     OptStorage& operator=(OptStorage other) noexcept {
         destroy();
-        if (other.has_) new (&value_) T(std::move(other.value_));
+        if (other.has_) new (&value_) T(corresponds::move(other.value_));
         has_ = other.has_;
         return *this;
     }
@@ -183,7 +215,7 @@ class Opt : private OptStorage<T> {
 public:
     Opt() = default;
     Opt(None) {}
-    Opt(T value) { emplace(std::move(value)); }
+    Opt(T value) { emplace(corresponds::move(value)); }
 
     explicit operator bool() const { return has_; }
     bool has_value() const { return has_; }
@@ -197,7 +229,7 @@ public:
     template <class... Args>
     T& emplace(Args&&... args) {
         reset();
-        new (&value_) T(std::forward<Args>(args)...);
+        new (&value_) T(corresponds::forward<Args>(args)...);
         has_ = true;
         return value_;
     }
@@ -211,13 +243,13 @@ public:
     Vec() = default;
     Vec(const Vec& other) { append(other.begin(), other.end()); }
     Vec(Vec&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+        : data_(corresponds::exchange(other.data_, nullptr)),
+          size_(corresponds::exchange(other.size_, 0)),
+          capacity_(corresponds::exchange(other.capacity_, 0)) {}
     Vec& operator=(Vec other) noexcept {
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
+        corresponds::swap(data_, other.data_);
+        corresponds::swap(size_, other.size_);
+        corresponds::swap(capacity_, other.capacity_);
         return *this;
     }
     ~Vec() {
@@ -246,12 +278,12 @@ public:
     // Where the block must grow, the value is made first: it may come from here.
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        if (size_ < capacity_) return *new (data_ + size_++) T(std::forward<Args>(args)...);
-        T value(std::forward<Args>(args)...);
+        if (size_ < capacity_) return *new (data_ + size_++) T(corresponds::forward<Args>(args)...);
+        T value(corresponds::forward<Args>(args)...);
         make_room(1);
-        return *new (data_ + size_++) T(std::move(value));
+        return *new (data_ + size_++) T(corresponds::move(value));
     }
-    void push_back(T value) { emplace_back(std::move(value)); }
+    void push_back(T value) { emplace_back(corresponds::move(value)); }
     // The range may lie in this vector itself: growing would free it first,
     // so it is then copied out before the block grows.
     void append(const T* first, const T* last) {
@@ -285,7 +317,7 @@ public:
     }
     void clear() { resize(0); }
     void erase(T* position) {
-        for (T* next = position + 1; next != end(); ++next) next[-1] = std::move(*next);
+        for (T* next = position + 1; next != end(); ++next) next[-1] = corresponds::move(*next);
         data_[--size_].~T();
     }
 
@@ -302,7 +334,7 @@ private:
             if (size_ > 0) bytes_copy(fresh, data_, size_ * sizeof(T));
         } else {
             for (size_t i = 0; i < size_; ++i) {
-                new (fresh + i) T(std::move(data_[i]));
+                new (fresh + i) T(corresponds::move(data_[i]));
                 data_[i].~T();
             }
         }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <new>
-#include <utility>
 
 #include "tokens.hpp"
 
@@ -45,9 +44,9 @@ public:
                                   Str text);
 
     Diagnostic(const Diagnostic& other);
-    Diagnostic(Diagnostic&& other) noexcept : message_(std::exchange(other.message_, nullptr)) {}
+    Diagnostic(Diagnostic&& other) noexcept : message_(corresponds::exchange(other.message_, nullptr)) {}
     Diagnostic& operator=(Diagnostic other) noexcept {
-        std::swap(message_, other.message_);
+        corresponds::swap(message_, other.message_);
         return *this;
     }
     ~Diagnostic() {
@@ -74,8 +73,8 @@ private:
 template <class T>
 class Result {
 public:
-    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
-    Result(Diagnostic diagnostic) : ok_(false) { new (&error_) Diagnostic(std::move(diagnostic)); }
+    Result(T value) : ok_(true) { new (&value_) T(corresponds::move(value)); }
+    Result(Diagnostic diagnostic) : ok_(false) { new (&error_) Diagnostic(corresponds::move(diagnostic)); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     ~Result() {

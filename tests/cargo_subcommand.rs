@@ -1569,3 +1569,107 @@ fn packaged_crate_installs_the_subcommand() {
     assert_eq!(check.status, 0, "{:?}", check);
     assert_eq!(check.stderr, "checked 7 bindings in 6 files: 0 errors\n");
 }
+
+/// A package `probe` in a fresh directory with the files given (path, bytes).
+fn package_with(files: &[(&str, &[u8])]) -> PathBuf {
+    let dir = fresh_dir("cargo-bytes");
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    let manifest = "[package]\nname = \"probe\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n[workspace]\n";
+    std::fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+    for (path, bytes) in files {
+        std::fs::write(dir.join(path), bytes).unwrap();
+    }
+    dir
+}
+
+/// The subcommand's standard output, which must be UTF-8 as it is.
+fn strict_stdout(dir: &Path, args: &[&str]) -> String {
+    let output = Command::new(SUBCOMMAND)
+        .current_dir(dir)
+        .arg("corresponds")
+        .args(args)
+        .stdin(Stdio::null())
+        .output()
+        .expect("the subcommand runs");
+    String::from_utf8(output.stdout).unwrap_or_else(|e| panic!("standard output is not UTF-8: {}", e))
+}
+
+#[test]
+fn files_that_are_not_utf8_get_rustcs_error_in_text_and_json() {
+    // The root's first byte (rustc gives it no span, but a note), a byte
+    // further on (labelled), a sequence the file's end cuts short; a module
+    // file behind a tab and an included file, at the item or call that names
+    // them with a note at the byte.
+    let cases: &[&[(&str, &[u8])]] = &[
+        &[("src/lib.rs", b"\xff\n")],
+        &[("src/lib.rs", b"fn f() {}\r\n// caf\xe9 \xe2\x82A \xf0\x9f\x98\n")],
+        &[("src/lib.rs", b"fn f() {}\n// ok \xe2\x82")],
+        &[("src/lib.rs", b"mod a;\n"), ("src/a.rs", b"fn f() {}\n\t// \"\xff\xfe\" end\n")],
+        &[("src/lib.rs", b"fn f() {}\n  include!(\"b.rs\");\n"), ("src/b.rs", b"\xc3(")],
+    ];
+    for files in cases {
+        let dir = package_with(files);
+        let check = subcommand(&dir, &["check"]);
+        assert_eq!(check.status, 1, "{:?}", check);
+        // Only the files before the one that is not UTF-8 are read.
+        let read = if files.len() == 1 { "0 files" } else { "1 file" };
+        assert_eq!(last_line(&check.stderr), format!("checked 0 bindings in {}: 1 error", read), "{:?}", check);
+        let ours = blocks(&check.stderr);
+        let compiled = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+        let theirs = blocks(&compiled.stderr);
+        assert_eq!(ours[0], theirs[0], "ours:\n{}\nrustc's:\n{}", check.stderr, compiled.stderr);
+        // And in rustc's colours: a label painted apart from its caret, a
+        // note's underline in the note's colour.
+        let painted = subcommand(&dir, &["check", "--color", "always"]);
+        let theirs_painted = output_of(
+            Command::new(tool("RUSTC", "rustc"))
+                .current_dir(&dir)
+                .args(["--edition", "2021", "--crate-type", "lib", "--color", "always", "--emit", "metadata"])
+                .arg("--out-dir")
+                .arg(fresh_dir("cargo-rustc"))
+                .arg("src/lib.rs"),
+        );
+        assert_eq!(blocks(&painted.stderr)[0], blocks(&theirs_painted.stderr)[0], "{:?}", theirs_painted);
+
+        // The same in cargo's JSON, every line UTF-8 and JSON, the message's
+        // rendering the text's.
+        let json = strict_stdout(&dir, &["check", "--message-format", "json"]);
+        let lines = json_lines(&json);
+        let message = lines.iter().find(|line| line["reason"].as_str() == Some("corresponds-message")).unwrap();
+        assert_eq!(message["rendered"].as_str(), Some(format!("{}\n\n", ours[0]).as_str()), "{}", json);
+        assert!(message["lex_error"].as_str().or(message["module_error"].as_str()).unwrap().contains("valid UTF-8"));
+    }
+}
+
+#[test]
+fn every_json_format_is_utf8_and_json_whatever_the_bytes() {
+    // A literal with a control character, a line separator, a quote and a
+    // backslash; a module that is not UTF-8; a symbol list whose names hold
+    // a quote, a backslash, a control character and a byte that is not UTF-8.
+    let dir = package_with(&[
+        (
+            "src/lib.rs",
+            b"mod bad;\n#[corresponds(x)]\npub fn f() -> &'static str {\n    \"\x01 \\\" \\\\ \xe2\x80\xa8\"\n}\n",
+        ),
+        ("src/bad.rs", b"// \xc3\x28\n"),
+        ("names.txt", b"x\na\"b\\\x01\xff\n"),
+    ]);
+    let symbols = dir.join("names.txt").to_string_lossy().into_owned();
+    let with_symbols = ["--symbols", symbols.as_str()];
+    for command in ["check", "list", "expand", "coverage"] {
+        let symbols: &[&str] = if matches!(command, "check" | "coverage") { &with_symbols } else { &[] };
+        let json = strict_stdout(&dir, &[&[command, "--message-format", "json"], symbols].concat());
+        let lines = json_lines(&json);
+        assert_eq!(lines.last().unwrap()["reason"].as_str(), Some("corresponds-finished"), "{}", json);
+        let module = lines.iter().find(|line| line["module_error"].as_str().is_some()).expect("the module's error");
+        assert_eq!(module["notes"].as_array()[0]["note"].as_str(), Some("byte `195` is not valid utf-8"));
+        if command == "coverage" {
+            let unbound = lines.iter().find(|line| line["reason"].as_str() == Some("corresponds-unbound")).unwrap();
+            assert_eq!(unbound["uncovered"].as_str(), Some("a\"b\\\u{1}\u{fffd}"));
+        }
+        if command == "expand" {
+            let literal = json.find("\\u0001 \\\\\\\" \\\\\\\\ \u{2028}").is_some();
+            assert!(literal, "the literal, escaped: {}", json);
+        }
+    }
+}

@@ -6,6 +6,7 @@
 
 mod support;
 
+use std::ffi::{OsStr, OsString};
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output, Stdio};
 use std::sync::OnceLock;
@@ -118,16 +119,16 @@ impl Run {
 /// Runs the build script for `triple` with nothing of the environment but
 /// `settings` and a PATH of the stand-ins named `stand_ins`, which real
 /// tools need to find their own parts.
-fn run(label: &str, triple: &str, features: &str, stand_ins: &[&str], settings: &[(&str, &str)]) -> Run {
+fn run<S: AsRef<OsStr>>(label: &str, triple: &str, features: &str, stand_ins: &[&str], settings: &[(&str, S)]) -> Run {
     run_with_path(label, triple, features, stand_ins, settings, false)
 }
 
-fn run_with_path(
+fn run_with_path<S: AsRef<OsStr>>(
     label: &str,
     triple: &str,
     features: &str,
     stand_ins: &[&str],
-    settings: &[(&str, &str)],
+    settings: &[(&str, S)],
     real_path: bool,
 ) -> Run {
     let dir = fresh_dir(label);
@@ -155,7 +156,7 @@ fn run_with_path(
     command.envs(target_variables(triple, features));
     for (name, value) in settings {
         if *name == "STANDIN_RUNTIME_FILES" {
-            for file in value.split_whitespace() {
+            for file in value.as_ref().to_str().unwrap().split_whitespace() {
                 std::fs::write(runtime.join(file), "").unwrap();
             }
         } else {
@@ -315,7 +316,8 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
             failures.push(format!("{}: the build script failed\n{}", what, run.describe()));
             continue;
         }
-        for line in run.of(program).into_iter().filter(|line| line.contains(" -c ")) {
+        // The unit of seldom-run sources has a level of its own (below).
+        for line in run.of(program).into_iter().filter(|line| line.contains(" -c ") && !line.contains(" -O0 ")) {
             let mut words = GNU_ONLY.to_vec();
             words.extend_from_slice(flags);
             check_words(&mut failures, &what, line, &words, absent);
@@ -333,6 +335,88 @@ fn gnu_targets_take_their_width_flag_and_the_static_runtime() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// The core's sources: every .cpp under src/ but the stand-alone host's and
+/// the subcommand's, relative to src/ with `/`.
+fn core_sources(dir: &Path, prefix: &str, out: &mut Vec<String>) {
+    for entry in std::fs::read_dir(dir).unwrap() {
+        let entry = entry.unwrap();
+        let name = entry.file_name().into_string().unwrap();
+        if entry.file_type().unwrap().is_dir() {
+            if !(prefix.is_empty() && (name == "standalone" || name == "cli")) {
+                core_sources(&entry.path(), &format!("{}{}/", prefix, name), out);
+            }
+        } else if name.ends_with(".cpp") {
+            out.push(format!("{}{}", prefix, name));
+        }
+    }
+}
+
+/// GCC compiles the sources that an expansion seldom runs in a unit of
+/// their own at -O0 when there are three units or more, the others at -Og;
+/// with two units, or with Clang, every unit has the family's level. Every
+/// core source stands in exactly one unit either way.
+#[test]
+fn seldom_run_sources_get_a_unit_of_their_own_with_gcc() {
+    let mut all = Vec::new();
+    core_sources(&manifest_dir().join("src"), "", &mut all);
+    all.sort();
+    // Sources that every expansion runs for each token: never at -O0.
+    let per_token = ["tokens.cpp", "item/cursor.cpp", "item/rules.cpp", "item/expression.cpp", "item/statement.cpp"];
+    // Jobs, the compiler, its --version, whether one unit is at -O0, and
+    // the level of the others.
+    let cases = [
+        ("3", "g++", "", true, "-Og"),
+        ("4", "g++", "", true, "-Og"),
+        ("3", "c++", "g++ (Debian 12.2.0-14) 12.2.0", true, "-Og"),
+        ("2", "g++", "", false, "-Og"),
+        ("3", "clang++", "", false, "-Os"),
+    ];
+    let mut failures = Vec::new();
+    for (i, (jobs, compiler, version, seldom, level)) in cases.into_iter().enumerate() {
+        let settings = [("CXX", compiler), ("STANDIN_VERSION", version), ("NUM_JOBS", jobs)];
+        let run = run("seldom", "aarch64-unknown-linux-gnu", "", &[compiler, "ar"], &settings);
+        let mut included = Vec::new();
+        let mut at_o0 = Vec::new();
+        let mut levels_wrong = Vec::new();
+        for line in run.of(compiler).into_iter().filter(|line| line.contains(" -c ")) {
+            let words: Vec<&str> = line.split(' ').collect();
+            let unit = words.iter().position(|word| *word == "-c").map(|at| words[at + 1]).unwrap();
+            let text = std::fs::read_to_string(unit).unwrap();
+            let sources: Vec<String> =
+                text.lines().map(|line| line.trim_start_matches("#include \"").trim_end_matches('"').to_owned()).collect();
+            if words.contains(&"-O0") {
+                at_o0.extend(sources.iter().cloned());
+            } else if !words.contains(&level) {
+                levels_wrong.push(line.clone());
+            }
+            included.extend(sources);
+        }
+        included.sort();
+        let hot_at_o0: Vec<&&str> = per_token.iter().filter(|name| at_o0.iter().any(|source| source == *name)).collect();
+        let good = run.output.status.success()
+            && included == all
+            && levels_wrong.is_empty()
+            && at_o0.is_empty() != seldom
+            && (!seldom || at_o0.iter().any(|source| source == "item/nested_item.cpp"))
+            && hot_at_o0.is_empty();
+        if !good {
+            failures.push(format!(
+                "case {} ({} jobs, {}): units hold {:?} (wanted each of {:?} once); at -O0 {:?}; not at {}: {:?}\n{}",
+                i,
+                jobs,
+                compiler,
+                included,
+                all,
+                at_o0,
+                level,
+                levels_wrong,
+                run.describe()
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
 /// A missing default tool names what to install on that host.
 #[test]
 fn a_missing_tool_says_what_to_install_on_the_host() {
@@ -343,11 +427,81 @@ fn a_missing_tool_says_what_to_install_on_the_host() {
     let mut failures = Vec::new();
     for (triple, problem, remedy) in cases {
         // No stand-ins: no default tool is found.
-        let mut run = run("missing", triple, "", &[], &[]);
+        let mut run = run::<&str>("missing", triple, "", &[], &[]);
         let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
         if run.output.status.success() || !stderr.contains(problem) || !stderr.contains(remedy) || stderr.contains("panicked") {
             run.commands.push(format!("(wanted `{}` and `{}`)", problem, remedy));
             failures.push(format!("{}:\n{}", triple, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// A tool setting that is set but not Unicode stops the build before
+/// anything is compiled, naming the variable; one that a setting before it
+/// overrides is not read. Each case: the settings (bytes), the variable the
+/// error must name, or none for a build that must succeed.
+#[cfg(unix)]
+#[test]
+fn a_setting_that_is_not_unicode_is_refused_by_name() {
+    use std::os::unix::ffi::OsStringExt;
+    let bytes = |text: &[u8]| OsString::from_vec(text.to_vec());
+    let triple = "aarch64-unknown-linux-gnu";
+    // The settings, and the variable refused or none.
+    type Case<'a> = (&'a [(&'a str, &'a [u8])], Option<&'a str>);
+    let cases: [Case; 5] = [
+        (&[("CXX", b"/usr/bin/c\xff++")], Some("CXX")),
+        (&[("CXX", b"c++"), ("HOST_CXXFLAGS", b"-std=c++20 \xff")], Some("HOST_CXXFLAGS")),
+        (&[("CXX_aarch64_unknown_linux_gnu", b"c\x80")], Some("CXX_aarch64_unknown_linux_gnu")),
+        (&[("CXX", b"c++"), ("AR_aarch64-unknown-linux-gnu", b"\xfear")], Some("AR_aarch64-unknown-linux-gnu")),
+        // HOST_CXX wins, so CXX is not read.
+        (&[("HOST_CXX", b"c++"), ("CXX", b"\xff")], None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (settings, refused)) in cases.into_iter().enumerate() {
+        let mut values: Vec<(&str, OsString)> = settings.iter().map(|(name, value)| (*name, bytes(value))).collect();
+        values.push(("STANDIN_VERSION", OsString::from("g++ (Debian 12.2.0-14) 12.2.0")));
+        let run = run("not-unicode", triple, "", &["c++", "ar"], &values);
+        let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
+        let good = match refused {
+            Some(variable) => {
+                let message = format!("error: the variable {} is set, but not to Unicode text: ", variable);
+                let compiled = run.commands.iter().any(|line| line.contains(" -c "));
+                !run.output.status.success() && stderr.contains(&message) && !compiled && !stderr.contains("panicked")
+            }
+            None => run.output.status.success(),
+        };
+        if !good {
+            failures.push(format!("case {} (wanted {:?} refused):\n{}", i, refused, run.describe()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// A compiler that fails under flags from a variable is told to check them
+/// there, by the variable's name; without flags, no such hint.
+#[test]
+fn a_compiler_failure_under_flags_names_their_variable() {
+    let hint = |variable: &str| format!("or remove from {} the flags it refuses", variable);
+    // The settings, and the variable the hint must name or none.
+    type Case<'a> = (&'a [(&'a str, &'a str)], Option<&'a str>);
+    let cases: [Case; 3] = [
+        (&[("CXX", "false"), ("CXXFLAGS", "-fbogus")], Some("CXXFLAGS")),
+        (&[("CXX", "false"), ("HOST_CXXFLAGS", "-fbogus"), ("CXXFLAGS", "-O1")], Some("HOST_CXXFLAGS")),
+        (&[("CXX", "false")], None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (settings, named)) in cases.into_iter().enumerate() {
+        // `false` from the system's PATH: a compiler that fails on every unit.
+        let run = run_with_path("flags-hint", "aarch64-unknown-linux-gnu", "", &[], settings, true);
+        let stderr = String::from_utf8_lossy(&run.output.stderr).into_owned();
+        let failed = !run.output.status.success() && stderr.contains("error: the C++ compiler failed on the core");
+        let good = match named {
+            Some(variable) => failed && stderr.contains(&hint(variable)),
+            None => failed && !stderr.contains("CXXFLAGS"),
+        };
+        if !good {
+            failures.push(format!("case {} (wanted the hint for {:?}):\n{}", i, named, run.describe()));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));

@@ -56,6 +56,10 @@ class BlockPainter {
 public:
     BlockPainter(std::string_view level, bool multi_line) : style_(level_style(level)), multi_line_(multi_line) {}
 
+    // A note of the message's own, `note: ...` with its span: its
+    // underlines in the note's colour.
+    void child(std::string_view level) { style_ = level_style(level); }
+
     void line(std::string& out, std::string_view line) const {
         const size_t indent = line.find_first_not_of(' ');
         if (indent == std::string_view::npos) {
@@ -99,6 +103,12 @@ private:
             const size_t start = mark.find_first_not_of(' ');
             out.append(mark.substr(0, start));
             mark = start == std::string_view::npos ? std::string_view() : mark.substr(start);
+            // A label after the carets, painted apart from them.
+            if (const size_t space = mark.find(' '); space != std::string_view::npos) {
+                styled(out, style_, mark.substr(0, space));
+                out.push_back(' ');
+                mark = mark.substr(space + 1);
+            }
         }
         styled(out, style_, mark);
     }
@@ -195,6 +205,11 @@ std::string paint_diagnostics(std::string_view plain) {
             painter.emplace(*level, draws_bar(plain.substr(start, block_end - start)));
             styled(out, level_style(*level), *level);
             styled(out, kBold, line.substr(level->size()));
+        } else if (level && painter) {
+            // A note of the message's own: its level painted, its text plain.
+            painter->child(*level);
+            styled(out, level_style(*level), *level);
+            out.append(line.substr(level->size()));
         } else if (painter) {
             painter->line(out, line);
         } else {

@@ -1,5 +1,7 @@
 #include "cli/report.hpp"
 
+#include <algorithm>
+
 #include "cli/snippet.hpp"
 #include "standalone/messages.hpp"
 #include "standalone/paths.hpp"
@@ -13,10 +15,6 @@ using standalone::append_json_span;
 using standalone::append_json_string;
 using standalone::Severity;
 using standalone::SourceSpan;
-
-SourceRegion region_of(const SourceSpan& span) {
-    return SourceRegion{span.line, span.column, span.end_line, span.end_column};
-}
 
 std::string_view level_name(Severity severity) {
     switch (severity) {
@@ -99,15 +97,26 @@ void append_binding_line(std::string& out, std::string_view reason, const Target
     out.append("}\n");
 }
 
-std::optional<std::string_view> ProblemReport::source_of(const std::string& file) {
-    if (file != cached_file_) {
-        cached_file_ = file;
-        std::string text;
-        cached_text_.reset();
-        if (!standalone::read_text_file(standalone::path_from_utf8(file), text)) cached_text_ = std::move(text);
+namespace {
+
+// `file` read again for its source lines; none when it cannot be read.
+std::unique_ptr<SourceText> read_source(const std::string& file) {
+    std::string text;
+    if (standalone::read_text_file(standalone::path_from_utf8(file), text)) return nullptr;
+    return std::make_unique<SourceText>(std::move(text));
+}
+
+}  // namespace
+
+const SourceText* ProblemReport::source_of(const std::string& file) {
+    auto found = std::find_if(sources_.begin(), sources_.end(), [&](const auto& kept) { return kept.first == file; });
+    if (found == sources_.end()) {
+        if (sources_.size() == kKeptSources) sources_.pop_back();
+        sources_.emplace_back(file, read_source(file));
+        found = sources_.end() - 1;
     }
-    if (!cached_text_) return std::nullopt;
-    return std::string_view(*cached_text_);
+    std::rotate(sources_.begin(), found, found + 1);  // the most recent first
+    return sources_.front().second.get();
 }
 
 Severity ProblemReport::severity_of(const standalone::Problem& problem) const {
@@ -118,13 +127,25 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
                         const TargetContext& context, std::string& out) {
     const std::string file(place.file);
     const Severity severity = severity_of(problem);
-    const SourceRegion at = region_of(problem.at);
-    const std::optional<std::string_view> source = source_of(file);
-    std::string rendered = render_message(level_name(severity), problem.message, file, at, source);
+    const SourceSpan& at = problem.at;
+    const SourceText* source = source_of(file);
+    // rustc's label after the carets, or its note: at a span of its own
+    // (perhaps in another file), or with none, and then no place shown.
+    const standalone::ProblemDetail& detail = problem.detail;
+    MessageParts parts;
+    parts.label = detail.label;
+    std::optional<SpanNote> note;
+    if (!detail.note.empty()) {
+        note = SpanNote{detail.note, detail.note_file, detail.note_at, nullptr};
+        if (detail.note_at) note->source = source_of(detail.note_file);
+    }
+    const std::optional<SourceSpan> shown_at = note && !note->at ? std::nullopt : std::optional(at);
+    std::string rendered = render_message(level_name(severity), problem.message, file, shown_at, source,
+                                          parts, note ? &*note : nullptr);
     std::string help;
     if (!problem.suggestion.empty()) {
         help = messages::standalone::did_you_mean(problem.suggestion);
-        append_help(rendered, help, at.end_line, source.has_value());
+        append_help(rendered, help, at.end_line, source != nullptr);
     }
     if (!json_) {
         out.append(rendered);
@@ -140,6 +161,7 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
     if (problem.severity == Severity::Warning) out.append(", \"kind\": \"").append(key).push_back('"');
     out.append(", \"at\": ");
     append_json_span(out, problem.at);
+    standalone::append_json_detail(out, detail);
     if (!help.empty()) {
         out.append(", \"help\": ");
         append_json_string(out, help);
@@ -150,15 +172,17 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
 void ProblemReport::add_failed(const standalone::Place& place, const standalone::Expansion& expansion,
                                const TargetContext& context, std::string& out) {
     const std::string file(place.file);
-    const std::optional<std::string_view> source = source_of(file);
+    const SourceText* source = source_of(file);
     std::string rendered;
     for (const standalone::ErrorMessage& error : expansion.errors) {
-        const SourceRegion start = region_of(error.start), end = region_of(error.end);
         // An error over several tokens gets rustc's label at the attribute.
-        std::optional<SourceRegion> label;
-        if (source && !(start == end)) label = find_attribute(*source, expansion.line);
-        const SourceRegion joined{start.line, start.column, end.end_line, end.end_column};
-        rendered += render_message("error", error.text, file, joined, source, label);
+        MessageParts parts;
+        if (source && !(error.start == error.end)) parts.attribute = find_attribute(*source, expansion.line);
+        // From the start of the first token to the end of the last, as rustc joins them.
+        SourceSpan joined = error.start;
+        joined.end_line = error.end.end_line;
+        joined.end_column = error.end.end_column;
+        rendered += render_message("error", error.text, file, joined, source, parts);
     }
     if (!json_) {
         out.append(rendered);

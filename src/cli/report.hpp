@@ -3,11 +3,15 @@
 // which name the package and target they come from.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/metadata.hpp"
+#include "cli/snippet.hpp"
 #include "standalone/crate_check.hpp"
 
 namespace corresponds::cli {
@@ -20,7 +24,7 @@ struct TargetContext {
 };
 
 // Renders problems and failed expansions, the source lines read again from
-// their file (the last file kept).
+// their file.
 class ProblemReport {
 public:
     // `deny_warnings`: warnings are errors, as under rustc's `-D warnings`.
@@ -42,11 +46,15 @@ public:
                      std::string& out);
 
 private:
-    std::optional<std::string_view> source_of(const std::string& file);
+    // The text of `file` as read again for its source lines; none when it
+    // cannot be read. The files last used are kept, so that a message at a
+    // file read before (a module's parent) reads it no more.
+    const SourceText* source_of(const std::string& file);
 
     bool json_, deny_warnings_;
-    std::string cached_file_;
-    std::optional<std::string> cached_text_;
+    // At least two: a message and its note may stand in two files.
+    static constexpr size_t kKeptSources = 4;
+    std::vector<std::pair<std::string, std::unique_ptr<SourceText>>> sources_;
 };
 
 // Appends `{"reason": REASON, "package_id": ..., "target": {...}` (without

@@ -10,57 +10,156 @@ namespace corresponds::cli {
 
 namespace {
 
-// A line's text, the line end and a leading byte order mark left out.
-std::string_view line_text(std::string_view source, uint32_t line) {
-    size_t start = 0;
-    for (uint32_t at = 1; at < line; ++at) {
-        const size_t end = source.find('\n', start);
-        if (end == std::string_view::npos) return {};
-        start = end + 1;
+// Whether rustc shows a line inside a long span: more than blanks, a plain
+// comment or a lone delimiter.
+bool worth_showing(std::string_view line) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return false;
+    line = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+    if (line.starts_with("//") && !line.starts_with("///") && !line.starts_with("//!")) return false;
+    return !(line.size() == 1 && std::string_view("{}()[]").find(line[0]) != std::string_view::npos);
+}
+
+uint32_t digits(uint32_t value) {
+    uint32_t count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
     }
-    std::string_view text = source.substr(start, source.find('\n', start) - start);
+    return count;
+}
+
+}  // namespace
+
+namespace {
+
+// ASCII without tabs: each byte a character one column wide.
+bool is_plain(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\t'; });
+}
+
+}  // namespace
+
+ShownLine::ShownLine(std::string_view line) : plain_(is_plain(line)), worth_showing_(cli::worth_showing(line)) {
+    while (first_non_blank_ < line.size() && (line[first_non_blank_] == ' ' || line[first_non_blank_] == '\t')) {
+        ++first_non_blank_;
+    }
+    if (plain_) {
+        text_ = line;
+        return;
+    }
+    text_.reserve(line.size());
+    columns_.reserve(line.size() + 1);
+    glyphs_.reserve(line.size() + 1);
+    widths_.reserve(line.size());
+    uint32_t column = 0;
+    for (size_t at = 0; at < line.size();) {
+        const standalone::Utf8Char c = standalone::decode_utf8(line, at);
+        const uint32_t width = display_width(c.value);
+        columns_.push_back(column);
+        if (c.value == '\t') {
+            for (int space = 0; space < 4; ++space) {
+                glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+                widths_.push_back(1);
+                text_.push_back(' ');
+            }
+        } else {
+            glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+            widths_.push_back(static_cast<uint8_t>(width));
+            standalone::append_utf8(text_, c.value);  // U+FFFD for an ill-formed sequence
+        }
+        column += width;
+        at += c.length;
+    }
+    glyphs_.push_back(static_cast<uint32_t>(text_.size()));
+    columns_.push_back(column);
+}
+
+uint32_t ShownLine::at(uint32_t column) const {
+    const size_t index = column == 0 ? 0 : column - 1;
+    if (plain_) return static_cast<uint32_t>(index);
+    if (index < columns_.size()) return columns_[index];
+    return columns_.back() + static_cast<uint32_t>(index - (columns_.size() - 1));
+}
+
+std::optional<size_t> ShownLine::indent() const {
+    const size_t first = text_.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    return first;
+}
+
+SourceText::SourceText(std::string text) : text_(std::move(text)), line_starts_{0} {
+    for (size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1)) {
+        line_starts_.push_back(at + 1);
+    }
+    kept_.reserve(kKeptLines);
+}
+
+std::string_view SourceText::line(uint32_t number) const {
+    if (number == 0 || number > line_starts_.size()) return {};
+    const size_t start = line_starts_[number - 1];
+    const size_t end = number < line_starts_.size() ? line_starts_[number] - 1 : text_.size();
+    std::string_view text = std::string_view(text_).substr(start, end - start);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (line == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     return text;
 }
 
-// The line as rustc shows it (tabs as four spaces) and the display column
-// before each of the line's characters, with one more for the end.
-struct ShownLine {
-    std::string text;
-    std::vector<uint32_t> columns;
-
-    explicit ShownLine(std::string_view line) {
-        uint32_t column = 0;
-        for (size_t at = 0; at < line.size();) {
-            const standalone::Utf8Char c = standalone::decode_utf8(line, at);
-            columns.push_back(column);
-            if (c.value == '\t') {
-                text.append("    ");
-            } else {
-                text.append(line.substr(at, c.length));
-            }
-            column += display_width(c.value);
-            at += c.length;
+std::shared_ptr<const ShownLine> SourceText::shown(uint32_t number) const {
+    ++clock_;
+    for (Kept& kept : kept_) {
+        if (kept.number == number) {
+            kept.used = clock_;
+            return kept.line;
         }
-        columns.push_back(column);
     }
+    auto line = std::make_shared<const ShownLine>(this->line(number));
+    if (kept_.size() < kKeptLines) {
+        kept_.push_back(Kept{number, clock_, line});
+    } else {
+        Kept& oldest = *std::min_element(kept_.begin(), kept_.end(),
+                                         [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        oldest = Kept{number, clock_, line};
+    }
+    return line;
+}
 
-    // The display column of character column `column` (from 1); columns past
-    // the end continue one a character.
-    uint32_t at(uint32_t column) const {
-        const size_t index = column == 0 ? 0 : column - 1;
-        if (index < columns.size()) return columns[index];
-        return columns.back() + static_cast<uint32_t>(index - (columns.size() - 1));
-    }
+namespace {
 
-    // Leading white space in characters; none when the line is blank.
-    std::optional<size_t> indent() const {
-        const size_t first = text.find_first_not_of(' ');
-        if (first == std::string::npos) return std::nullopt;
-        return first;
+// A place within `source`: a line past the last is the file's end, a
+// column at most `past_end` after the line's last character.
+void clamp_place(const SourceText& source, uint32_t& line, uint32_t& column, uint32_t past_end) {
+    if (line == 0) line = 1;
+    if (column == 0) column = 1;
+    uint32_t characters = static_cast<uint32_t>(source.shown(std::min(line, source.line_count()))->characters());
+    if (line > source.line_count()) {
+        line = source.line_count();
+        column = characters + 1;
     }
-};
+    column = std::min(column, characters + past_end);
+}
+
+}  // namespace
+
+SourceSpan ordered(const SourceSpan& at) {
+    SourceSpan span = at;
+    if (std::pair(span.end_line, span.end_column) < std::pair(span.line, span.column)) {
+        std::swap(span.line, span.end_line);
+        std::swap(span.column, span.end_column);
+        std::swap(span.begin, span.end);
+    }
+    return span;
+}
+
+SourceSpan clamped(const SourceSpan& at, const SourceText& source) {
+    SourceSpan span = ordered(at);
+    clamp_place(source, span.line, span.column, 1);
+    clamp_place(source, span.end_line, span.end_column, 2);
+    if (span.end_line == span.line) span.end_column = std::max(span.end_column, span.column);
+    return span;
+}
+
+namespace {
 
 // The part of long lines that rustc shows when its output is no terminal,
 // rows of 140 columns, gutter included: around the spans, with `...` where
@@ -96,27 +195,49 @@ public:
 
     size_t left(size_t line_length) const { return std::min(computed_left_, line_length); }
 
-    // `line` cut to the margin, as rustc cuts it by characters.
-    std::string cut(const std::string& line) const {
-        const size_t length = line.size();  // rustc measures the line in bytes
+    // `line` cut to the margin, as rustc cuts it by characters; only the
+    // characters shown are looked at.
+    std::string cut(const ShownLine& line) const {
+        const size_t length = line.text().size();  // rustc measures the line in bytes
         const size_t from = left(length);
         const size_t to =
             length - std::min(length, computed_left_) <= columns_ ? length : std::min(length, computed_right_);
-        std::vector<std::string> characters;
-        size_t taken = 0, skipped = 0;
-        for (size_t at = 0; at < line.size();) {
-            const standalone::Utf8Char c = standalone::decode_utf8(line, at);
-            if (skipped++ >= from) {
-                if (taken + display_width(c.value) > (to > from ? to - from : 0)) break;
-                taken += display_width(c.value);
-                characters.emplace_back(line.substr(at, c.length));
-            }
-            at += c.length;
+        const size_t room = to > from ? to - from : 0;
+        // The characters that fit, by the widths decoded with the line.
+        const size_t first = std::min(from, line.glyphs());
+        size_t end = first, taken = 0;
+        for (; end < line.glyphs() && taken + line.width(end) <= room; ++end) taken += line.width(end);
+        const std::string_view kept =
+            std::string_view(line.text()).substr(line.glyph(first), line.glyph(end) - line.glyph(first));
+        if (computed_left_ == 0 && !cut_right(length)) return std::string(kept);
+        // `...` over characters 0 to 2 when the start is cut, and from the
+        // width taken less three when the end is, as rustc puts them (past
+        // the characters kept, after blanks).
+        std::vector<size_t> dots;
+        if (computed_left_ > 0) dots.insert(dots.end(), {0, 1, 2});
+        if (cut_right(length)) {
+            const size_t at = taken >= 3 ? taken - 3 : 0;
+            dots.insert(dots.end(), {at, at + 1, at + 2});
         }
-        if (computed_left_ > 0) put_dots(characters, 0);
-        if (cut_right(length)) put_dots(characters, taken >= 3 ? taken - 3 : 0);
+        std::sort(dots.begin(), dots.end());
+        dots.erase(std::unique(dots.begin(), dots.end()), dots.end());
+        const size_t count = end - first;
+        const auto byte_of = [&](size_t index) {
+            return line.glyph(first + std::min(index, count)) - line.glyph(first);
+        };
+        // Characters [from_index, to_index) of those kept, blanks past them.
         std::string out;
-        for (const std::string& c : characters) out += c;
+        const auto append = [&](size_t from_index, size_t to_index) {
+            out.append(kept.substr(byte_of(from_index), byte_of(to_index) - byte_of(from_index)));
+            if (to_index > std::max(from_index, count)) out.append(to_index - std::max(from_index, count), ' ');
+        };
+        size_t next = 0;
+        for (size_t dot : dots) {
+            append(next, dot);
+            out.push_back('.');
+            next = dot + 1;
+        }
+        append(next, std::max(next, count));
         return out;
     }
 
@@ -130,51 +251,30 @@ private:
         return computed_right_ < length && computed_left_ + columns_ < length;
     }
 
-    static void put_dots(std::vector<std::string>& characters, size_t at) {
-        if (characters.size() < at + 3) characters.resize(at + 3, " ");
-        for (size_t i = 0; i < 3; ++i) characters[at + i] = ".";
-    }
-
     size_t columns_, whitespace_left_, span_left_, span_right_, label_right_;
     size_t computed_left_ = 0, computed_right_ = 0;
 };
-
-// Whether only white space stands before character column `column`.
-bool blank_before(std::string_view line, uint32_t column) {
-    size_t at = 0;
-    for (uint32_t seen = 1; seen < column && at < line.size(); ++seen) {
-        const standalone::Utf8Char c = standalone::decode_utf8(line, at);
-        if (c.value != ' ' && c.value != '\t') return false;
-        at += c.length;
-    }
-    return true;
-}
-
-uint32_t digits(uint32_t value) {
-    uint32_t count = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++count;
-    }
-    return count;
-}
 
 void trim_end(std::string& row) {
     while (!row.empty() && row.back() == ' ') row.pop_back();
 }
 
+using LinePtr = std::shared_ptr<const ShownLine>;
+
+// One span's source lines, `at` already clamped to `source`; `width`: the
+// digits of the largest line number in the whole message.
 class Renderer {
 public:
-    Renderer(std::string_view source, const SourceRegion& at, const std::optional<SourceRegion>& label)
-        : source_(source), at_(at), label_(label), width_(digits(at.end_line)), margin_(margin()) {}
+    Renderer(const SourceText& source, const SourceSpan& at, const MessageParts& parts, uint32_t width)
+        : source_(source), at_(at), parts_(parts), width_(width), margin_(margin()) {}
 
     std::string single_line() {
-        const ShownLine line(line_text(source_, at_.line));
-        code_row(at_.line, line, "");
-        const size_t left = margin_.left(line.text.size());
-        const uint32_t start = line.at(at_.column);
-        const uint32_t end = std::max(line.at(at_.end_column), start + 1);
-        row(gutter() + std::string(below(start, left), ' ') + std::string(end - start, '^'));
+        const LinePtr line = source_.shown(at_.line);
+        code_row(at_.line, *line, "");
+        const size_t left = margin_.left(line->text().size());
+        const uint32_t start = line->at(at_.column);
+        const uint32_t end = std::max(line->at(at_.end_column), start + 1);
+        row(gutter() + std::string(below(start, left), ' ') + std::string(end - start, '^') + label());
         return std::move(out_);
     }
 
@@ -182,58 +282,53 @@ public:
     // end that hold more than white space, a comment or a lone delimiter,
     // and the end line; a gap of one line is shown, a longer one elided.
     std::string multi_line() {
-        const std::string_view first_text = line_text(source_, at_.line);
-        const ShownLine first(first_text);
-        const bool slash = blank_before(first_text, at_.column);
-        code_row(at_.line, first, slash ? "/ " : "  ");
+        const LinePtr first = source_.shown(at_.line);
+        // Only blanks before the start: a slash, no underline.
+        const bool slash = first->first_non_blank() >= std::min<size_t>(at_.column - 1, first->characters());
+        code_row(at_.line, *first, slash ? "/ " : "  ");
         if (!slash) {
-            const size_t start = below(first.at(at_.column), margin_.left(first.text.size()));
+            const size_t start = below(first->at(at_.column), margin_.left(first->text().size()));
             row(gutter() + " " + std::string(start + 1, '_') + "^");
         }
         uint32_t previous = at_.line;
         for (uint32_t line : middle_lines()) {
             gap(previous, line);
-            code_row(line, ShownLine(line_text(source_, line)), "| ");
+            code_row(line, *source_.shown(line), "| ");
             previous = line;
         }
         gap(previous, at_.end_line);
-        const ShownLine last(line_text(source_, at_.end_line));
-        code_row(at_.end_line, last, "| ");
-        const size_t caret = below(last.at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last.text.size()));
-        row(gutter() + "|" + std::string(caret + 1, '_') + "^");
+        const LinePtr last = source_.shown(at_.end_line);
+        code_row(at_.end_line, *last, "| ");
+        const size_t caret =
+            below(last->at(std::max<uint32_t>(at_.end_column, 2) - 1), margin_.left(last->text().size()));
+        row(gutter() + "|" + std::string(caret + 1, '_') + "^" + label());
         return std::move(out_);
     }
 
 private:
     static size_t below(size_t value, size_t left) { return value > left ? value - left : 0; }
 
-    static bool worth_showing(std::string_view line) {
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos) return false;
-        line = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
-        if (line.starts_with("//") && !line.starts_with("///") && !line.starts_with("//!")) return false;
-        return !(line.size() == 1 && std::string_view("{}()[]").find(line[0]) != std::string_view::npos);
-    }
+    std::string label() const { return parts_.label.empty() ? "" : " " + std::string(parts_.label); }
 
     std::vector<uint32_t> middle_lines() const {
         std::vector<uint32_t> lines;
         const uint32_t middle = std::min(at_.line + 4, at_.end_line);
         uint32_t until = at_.line;
         for (uint32_t line = middle; line-- > at_.line;) {
-            if (worth_showing(line_text(source_, line))) {
+            if (source_.shown(line)->worth_showing()) {
                 until = line + 1;
                 break;
             }
         }
         for (uint32_t line = at_.line + 1; line < until; ++line) lines.push_back(line);
         const uint32_t before_end = at_.end_line - 1;
-        if (middle < before_end && worth_showing(line_text(source_, before_end))) lines.push_back(before_end);
+        if (middle < before_end && source_.shown(before_end)->worth_showing()) lines.push_back(before_end);
         return lines;
     }
 
     // The margin of the lines that carry the span: their least indentation,
     // the columns where the span starts and ends (a bar at column 0), and
-    // their longest length.
+    // their longest length. rustc draws an empty span one column wide.
     Margin margin() const {
         std::vector<uint32_t> lines{at_.line};
         size_t span_left = 0, span_right = 0;
@@ -241,29 +336,30 @@ private:
             const std::vector<uint32_t> middle = middle_lines();
             lines.insert(lines.end(), middle.begin(), middle.end());
             lines.push_back(at_.end_line);
-            const size_t start = ShownLine(line_text(source_, at_.line)).at(at_.column);
-            const size_t end = ShownLine(line_text(source_, at_.end_line)).at(at_.end_column);
+            const size_t start = source_.shown(at_.line)->at(at_.column);
+            const size_t end = source_.shown(at_.end_line)->at(at_.end_column);
             span_left = middle.empty() ? std::min(start, end > 0 ? end - 1 : 0) : 0;
             span_right = std::max(start + 1, end);
         } else {
-            const ShownLine line(line_text(source_, at_.line));
-            span_left = line.at(at_.column);
-            span_right = std::max<size_t>(line.at(at_.end_column), span_left);
+            const LinePtr line = source_.shown(at_.line);
+            span_left = line->at(at_.column);
+            span_right = std::max<size_t>(line->at(at_.end_column), span_left + 1);
         }
-        size_t label_right = span_right;
-        if (label_) {
+        size_t label_right = span_right + (parts_.label.empty() ? 0 : parts_.label.size() + 1);
+        if (const std::optional<SourceSpan>& attribute = parts_.attribute) {
             // rustc's label at the attribute, which it shows and this rendering leaves out.
-            const ShownLine line(line_text(source_, label_->line));
-            span_left = std::min<size_t>(span_left, line.at(label_->column));
-            span_right = std::max<size_t>(span_right, line.at(label_->end_column));
-            label_right = std::max(label_right, line.at(label_->end_column) + kExpansionLabel.size() + 1);
-            lines.push_back(label_->line);
+            const SourceSpan place = clamped(*attribute, source_);
+            const LinePtr line = source_.shown(place.line);
+            span_left = std::min<size_t>(span_left, line->at(place.column));
+            span_right = std::max<size_t>(span_right, line->at(place.end_column));
+            label_right = std::max(label_right, line->at(place.end_column) + kExpansionLabel.size() + 1);
+            lines.push_back(place.line);
         }
         size_t indent = SIZE_MAX, longest = 0;
         for (uint32_t number : lines) {
-            const ShownLine line(line_text(source_, number));
-            if (std::optional<size_t> spaces = line.indent()) indent = std::min(indent, *spaces);
-            longest = std::max(longest, line.text.size());
+            const LinePtr line = source_.shown(number);
+            if (std::optional<size_t> spaces = line->indent()) indent = std::min(indent, *spaces);
+            longest = std::max(longest, line->text().size());
         }
         const size_t code_offset = width_ + 3 + (at_.end_line > at_.line ? 2 : 0);
         return Margin(code_offset, indent == SIZE_MAX ? 0 : indent, span_left, span_right, label_right, longest);
@@ -272,7 +368,7 @@ private:
     // The lines between two shown ones: one is shown with the bar, more elided.
     void gap(uint32_t from, uint32_t to) {
         if (to == from + 2) {
-            code_row(from + 1, ShownLine(line_text(source_, from + 1)), "| ");
+            code_row(from + 1, *source_.shown(from + 1), "| ");
         } else if (to > from + 2) {
             row("..." + std::string(width_, ' ') + "|");
         }
@@ -284,7 +380,7 @@ private:
     void code_row(uint32_t number, const ShownLine& line, std::string_view margin) {
         const std::string number_text = std::to_string(number);
         std::string prefix = std::string(width_ - number_text.size(), ' ') + number_text + " | " + std::string(margin);
-        const std::string code = margin_.cut(line.text);
+        const std::string code = margin_.cut(line);
         if (code.empty()) trim_end(prefix);
         out_.append(prefix).append(code).push_back('\n');
     }
@@ -296,9 +392,9 @@ private:
 
     static constexpr std::string_view kExpansionLabel = "in this attribute macro expansion";
 
-    std::string_view source_;
-    SourceRegion at_;
-    std::optional<SourceRegion> label_;
+    const SourceText& source_;
+    SourceSpan at_;
+    const MessageParts& parts_;
     uint32_t width_;
     Margin margin_;
     std::string out_;
@@ -308,6 +404,7 @@ private:
 
 uint32_t display_width(char32_t c) {
     if (c == '\t') return 4;
+    if (c < 0x300) return 1;  // the common case, before every range below
     if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F) ||
         (c >= 0x20D0 && c <= 0x20FF)) {
         return 0;
@@ -346,8 +443,8 @@ bool is_path_character(char c) {
 
 }  // namespace
 
-std::optional<SourceRegion> find_attribute(std::string_view source, uint32_t line) {
-    const std::string_view text = line_text(source, line);
+std::optional<SourceSpan> find_attribute(const SourceText& source, uint32_t line) {
+    const std::string_view text = source.line(line);
     const size_t name = text.find("corresponds");
     if (name == std::string_view::npos) return std::nullopt;
     size_t path = name;
@@ -369,22 +466,63 @@ std::optional<SourceRegion> find_attribute(std::string_view source, uint32_t lin
             end = group_end(text, open);
         }
     }
-    return SourceRegion{line, column_of(text, begin), line, column_of(text, end)};
+    SourceSpan span;
+    span.line = span.end_line = line;
+    span.column = column_of(text, begin);
+    span.end_column = column_of(text, end);
+    return span;
 }
 
-std::string render_message(std::string_view level, std::string_view message, std::string_view path,
-                           const std::optional<SourceRegion>& at, std::optional<std::string_view> source,
-                           const std::optional<SourceRegion>& label) {
-    std::string out(level);
-    out.append(": ").append(message).push_back('\n');
-    const uint32_t width = at && source ? digits(at->end_line) : 1;
+namespace {
+
+// ` --> PATH:LINE:COLUMN`, the arrow after the gutter's width.
+void append_place(std::string& out, uint32_t width, std::string_view path, const std::optional<SourceSpan>& at) {
     out.append(std::string(width, ' ')).append("--> ").append(path);
     if (at) out.append(":" + std::to_string(at->line) + ":" + std::to_string(at->column));
     out.push_back('\n');
-    if (at && source) {
+}
+
+// The gutter's empty row, then the span's lines.
+void append_snippet(std::string& out, uint32_t width, const SourceText& source, const SourceSpan& at,
+                    const MessageParts& parts) {
+    out.append(std::string(width, ' ')).append(" |\n");
+    Renderer renderer(source, at, parts, width);
+    out.append(at.end_line > at.line ? renderer.multi_line() : renderer.single_line());
+}
+
+// `at` with its ends in order, and clamped to `source` when it is there.
+std::optional<SourceSpan> drawn_span(const std::optional<SourceSpan>& at, const SourceText* source) {
+    if (!at) return std::nullopt;
+    if (source) return clamped(*at, *source);
+    return ordered(*at);
+}
+
+}  // namespace
+
+std::string render_message(std::string_view level, std::string_view message, std::string_view path,
+                           const std::optional<SourceSpan>& at, const SourceText* source, const MessageParts& parts,
+                           const SpanNote* note) {
+    const std::optional<SourceSpan> span = drawn_span(at, source);
+    const std::optional<SourceSpan> note_span = note ? drawn_span(note->at, note->source) : std::nullopt;
+    // One gutter for the whole message, as wide as its largest line number shown.
+    uint32_t largest = span && source ? span->end_line : 0;
+    if (note_span && note->source) largest = std::max(largest, note_span->end_line);
+    const uint32_t width = digits(largest);
+
+    std::string out(level);
+    out.append(": ").append(message).push_back('\n');
+    // rustc's note without a span goes with a message that has none either.
+    const bool bare_note = note && !note->at;
+    if (!bare_note || span) append_place(out, width, path, span);
+    if (span && source) append_snippet(out, width, *source, *span, parts);
+    if (note_span) {
         out.append(std::string(width, ' ')).append(" |\n");
-        Renderer renderer(*source, *at, label);
-        out.append(at->end_line > at->line ? renderer.multi_line() : renderer.single_line());
+        out.append("note: ").append(note->message).push_back('\n');
+        append_place(out, width, note->path, note_span);
+        if (note->source) append_snippet(out, width, *note->source, *note_span, {});
+    } else if (bare_note) {
+        out.append(std::string(width, ' ')).append(" |\n");
+        out.append(std::string(width + 1, ' ')).append("= note: ").append(note->message).push_back('\n');
     }
     out.push_back('\n');
     return out;

@@ -13,8 +13,8 @@ namespace {
 Failure read_attribute_list(Reader& reader, Cursor& cursor, Vec<Attribute>& out) {
     while (cursor.peek_punct('#')) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
-        if (!attribute) return std::move(attribute.error());
-        out.push_back(std::move(*attribute));
+        if (!attribute) return move(attribute.error());
+        out.push_back(move(*attribute));
     }
     return none;
 }
@@ -25,7 +25,7 @@ Result<Body> read_body(Reader& reader, Cursor& cursor) {
     uint32_t begin = reader.position();
     reader.begin(*braces);
     Cursor contents = cursor.inside(*braces);
-    if (Failure failure = read_block_contents(reader, contents)) return std::move(*failure);
+    if (Failure failure = read_block_contents(reader, contents)) return move(*failure);
     leave_group(reader, contents);
     return Body{*braces, reader.since(begin)};
 }
@@ -49,19 +49,19 @@ Result<FunctionItem> read_function_item(const TokenStream& item, const ReadOptio
     Cursor cursor = Cursor::over(item, options.edition_2015_words);
     FunctionItem function(item.buffer().span_count());
     if (Failure failure = read_attribute_list(reader, cursor, function.attributes)) {
-        return std::move(*failure);
+        return move(*failure);
     }
     Result<Visibility> visibility = read_visibility(reader, cursor);
     if (!visibility) return visibility.error();
-    function.visibility = std::move(*visibility);
+    function.visibility = move(*visibility);
     Result<Signature> signature = read_signature(reader, cursor);
     if (!signature) return signature.error();
-    function.signature = std::move(*signature);
+    function.signature = move(*signature);
     Result<Body> body = read_body(reader, cursor);
     if (!body) return body.error();
     function.body = *body;
-    if (Failure failure = check_rest(reader, cursor)) return std::move(*failure);
-    function.tape = std::move(reader.tape);
+    if (Failure failure = check_rest(reader, cursor)) return move(*failure);
+    function.tape = move(reader.tape);
     return function;
 }
 

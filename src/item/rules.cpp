@@ -108,8 +108,8 @@ Result<Punctuation> expect_punctuation(Cursor& cursor, Str chars) {
         return punctuation;
     }
     Text text = messages::expected(messages::quoted(chars));
-    if (found) return Diagnostic::at_span(found->span(), std::move(text));
-    if (cursor.at_end()) return Diagnostic::at_span(cursor.scope(), std::move(text));
+    if (found) return Diagnostic::at_span(found->span(), move(text));
+    if (cursor.at_end()) return Diagnostic::at_span(cursor.scope(), move(text));
     return Diagnostic::at_position(cursor.scope(), cursor.next_tree(), text);
 }
 
@@ -147,21 +147,21 @@ bool peek_lifetime(const Cursor& cursor) {
 
 Failure take_keyword(Reader& reader, Cursor& cursor, Str word) {
     Result<Ident> keyword = expect_keyword(cursor, word);
-    if (!keyword) return std::move(keyword.error());
+    if (!keyword) return move(keyword.error());
     reader.keyword(*keyword);
     return none;
 }
 
 Failure take_identifier(Reader& reader, Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
-    if (!name) return std::move(name.error());
+    if (!name) return move(name.error());
     reader.copy(*name);
     return none;
 }
 
 Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
-    if (!punctuation) return std::move(punctuation.error());
+    if (!punctuation) return move(punctuation.error());
     reader.punctuation(*punctuation);
     return none;
 }
@@ -198,7 +198,7 @@ namespace {
 CORRESPONDS_ALWAYS_INLINE Result<Cursor> enter_checked_group(Reader& reader, Cursor& cursor, Delimiter delimiter,
                                                             Group& entered) {
     Result<Group> group = expect_group(cursor, delimiter);
-    if (!group) return std::move(group.error());
+    if (!group) return move(group.error());
     entered = *group;
     reader.begin(entered);
     return cursor.inside(entered);

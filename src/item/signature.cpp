@@ -103,22 +103,22 @@ Result<Parameter> read_typed_or_variadic(Reader& reader, Cursor& cursor) {
         reader.inserted_punct(':', span);
     } else {
         if (Failure failure = read_pattern(reader, cursor, PatternAlternatives::NotAllowed)) {
-            return std::move(*failure);
+            return move(*failure);
         }
-        if (Failure failure = take_punctuation(reader, cursor, ":")) return std::move(*failure);
+        if (Failure failure = take_punctuation(reader, cursor, ":")) return move(*failure);
         if (peek_punctuation(cursor, "...")) {
-            if (Failure failure = read_variadic_rest(reader, cursor)) return std::move(*failure);
+            if (Failure failure = read_variadic_rest(reader, cursor)) return move(*failure);
             return Parameter::Variadic;
         }
     }
-    if (Failure failure = read_type(reader, cursor)) return std::move(*failure);
+    if (Failure failure = read_type(reader, cursor)) return move(*failure);
     return Parameter::Typed;
 }
 
 // One parameter after its attributes; `self_span` is set for a receiver.
 Result<Parameter> read_parameter(Reader& reader, Cursor& cursor, Span& self_span) {
     if (peek_punctuation(cursor, "...")) {
-        if (Failure failure = read_variadic_rest(reader, cursor)) return std::move(*failure);
+        if (Failure failure = read_variadic_rest(reader, cursor)) return move(*failure);
         return Parameter::Variadic;
     }
     Reader::Mark mark = reader.mark();
@@ -142,7 +142,7 @@ Failure check_receiver(bool& receiver_seen, bool first, Span self_span) {
 
 Failure read_parameter_list(Reader& reader, Cursor& cursor) {
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
-    if (!entered) return std::move(entered.error());
+    if (!entered) return move(entered.error());
     Cursor& contents = *entered;
     bool receiver_seen = false;
     bool first = true;
@@ -150,7 +150,7 @@ Failure read_parameter_list(Reader& reader, Cursor& cursor) {
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;
         Span self_span;
         Result<Parameter> parameter = read_parameter(reader, contents, self_span);
-        if (!parameter) return std::move(parameter.error());
+        if (!parameter) return move(parameter.error());
         if (*parameter == Parameter::Variadic) break;
         if (*parameter == Parameter::Receiver) {
             if (Failure failure = check_receiver(receiver_seen, first, self_span)) return failure;
@@ -196,7 +196,7 @@ Result<Signature> read_signature(Reader& reader, Cursor& cursor) {
     if (!name) return name.error();
     signature.name = *name;
     uint32_t begin = reader.position();
-    if (Failure failure = read_signature_tail(reader, cursor)) return std::move(*failure);
+    if (Failure failure = read_signature_tail(reader, cursor)) return move(*failure);
     signature.rest = reader.since(begin);
     return signature;
 }

@@ -32,7 +32,7 @@ Failure read_restriction(Reader& reader, Cursor& cursor, Visibility& visibility)
         Result<Path> path = read_simple_path(inside);
         if (!path) return path.error();
         visibility.kind = Visibility::Kind::In;
-        visibility.path = std::move(*path);
+        visibility.path = move(*path);
         finish_group(reader, inside);
     } else {
         return none;
@@ -55,14 +55,14 @@ Result<Visibility> read_visibility(Reader& reader, Cursor& cursor) {
     visibility.kind = Visibility::Kind::Pub;
     visibility.pub = cursor.bump().as_ident();
     if (cursor.peek_group(Delimiter::Parenthesis)) {
-        if (Failure failure = read_restriction(reader, cursor, visibility)) return std::move(*failure);
+        if (Failure failure = read_restriction(reader, cursor, visibility)) return move(*failure);
     }
     return visibility;
 }
 
 Failure read_visibility_to_tape(Reader& reader, Cursor& cursor) {
     Result<Visibility> visibility = read_visibility(reader, cursor);
-    if (!visibility) return std::move(visibility.error());
+    if (!visibility) return move(visibility.error());
     emit_visibility(reader.tape, *visibility);
     return none;
 }

@@ -18,6 +18,7 @@
 #include "standalone/messages.hpp"
 #include "standalone/crate.hpp"
 #include "standalone/expansion.hpp"
+#include "standalone/invalid_utf8.hpp"
 #include "standalone/item_scan.hpp"
 #include "standalone/suggest.hpp"
 
@@ -139,7 +140,7 @@ public:
 
     void report(ProblemKind kind, Severity severity, std::string message, const SourceSpan& at,
                 std::string suggestion = {}) {
-        sink_.problem(place_, Problem{kind, severity, std::move(message), at, std::move(suggestion)});
+        sink_.problem(place_, Problem{kind, severity, std::move(message), at, std::move(suggestion), {}});
         count(severity);
     }
 
@@ -276,6 +277,10 @@ private:
                         messages::standalone::cannot_read(name, *why), declared.at);
                 return {};
             }
+            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
+                not_utf8(pending, place, *invalid);
+                return {};
+            }
             ++result_.files;
             if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
                 problem(place, ProblemKind::Lex, error->message, error->span);
@@ -295,6 +300,35 @@ private:
             }
         }
         return files;
+    }
+
+    // A file that is not UTF-8, as rustc reports it: the root at its bad
+    // bytes, labelled (at its very start, with a note and no span); a module
+    // or included file at the place that names it, with a note at the
+    // bytes; standard input in a sentence of its own.
+    void not_utf8(const Pending& pending, const Place& place, const InvalidUtf8& invalid) {
+        namespace text = messages::standalone;
+        if (pending.file.file == "-") {
+            problem(place, ProblemKind::Lex, text::stdin_not_utf8, invalid.at);
+            return;
+        }
+        const std::string message = text::cannot_read(place.file, text::invalid_utf8);
+        ProblemDetail detail;
+        if (!pending.declared) {
+            if (invalid.at_start) {
+                detail.note = invalid.note;
+            } else {
+                detail.label = invalid.label;
+            }
+            problem(place, ProblemKind::Lex, message, invalid.at, std::move(detail));
+            return;
+        }
+        detail.note = invalid.label;
+        detail.note_file = place.file;
+        detail.note_at = invalid.at;
+        const Declared& declared = *pending.declared;
+        problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module, message,
+                declared.at, std::move(detail));
     }
 
     static Declared declared_at(const Place& place, const SourceSpan& at) {
@@ -318,7 +352,9 @@ private:
     std::optional<Pending> included(const ModuleFile& module, const Place& place, const LexedSource& source,
                                     const IncludedFile& include, size_t link) {
         namespace text = messages::standalone;
-        const SourceSpan at = source.spans[source.tokens[include.path].span];
+        // The whole call, `include!("FILE")`, as rustc points at it.
+        const SourceSpan at = SourceSpan::between(source.spans[source.tokens[include.path].span].start(),
+                                                  source.spans[source.tokens[include.group].span].stop());
         const fs::path file = module.directory / path_from_utf8(include.file);
         if (std::optional<std::string> why = unreadable_reason(file)) {
             problem(place, ProblemKind::Module, text::cannot_read(utf8_of(file), *why), at);
@@ -384,12 +420,13 @@ private:
     }
 
     void note(const Place& place, std::string message, const SourceSpan& at) {
-        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}});
+        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}, {}});
         ++result_.notes;
     }
 
-    void problem(const Place& place, ProblemKind kind, std::string_view message, const SourceSpan& at) {
-        sink_.problem(place, Problem{kind, Severity::Error, std::string(message), at, {}});
+    void problem(const Place& place, ProblemKind kind, std::string_view message, const SourceSpan& at,
+                 ProblemDetail detail = {}) {
+        sink_.problem(place, Problem{kind, Severity::Error, std::string(message), at, {}, std::move(detail)});
         ++result_.errors;
     }
 
@@ -430,7 +467,9 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
     for (const std::string& name : symbols.unbound()) {
         if (!all_names && SymbolList::is_internal(name)) continue;
         if (format == Format::Json) {
-            out.text().append("{\"uncovered\": \"").append(name).append("\"}\n");
+            out.text().append("{\"uncovered\": ");
+            append_json_string(out.text(), name);
+            out.text().append("}\n");
         } else {
             out.text().append(name).push_back('\n');
         }

@@ -40,6 +40,7 @@ struct Problem {
     std::string message;
     SourceSpan at;           // where it is; line 1, column 1 when nothing better is known
     std::string suggestion;  // a name the user may have meant, or empty
+    ProblemDetail detail;    // rustc's label or note, for a file that is not UTF-8
 };
 
 // Receives what the walk finds as it finds it: file by file, in each file the

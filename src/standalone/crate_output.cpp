@@ -21,7 +21,8 @@ void StreamWriter::problem(const Place& place, const Problem& problem) {
     results_first();
     switch (problem.severity) {
         case Severity::Error:
-            write_problem(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at);
+            write_problem(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at,
+                          &problem.detail);
             break;
         case Severity::Warning:
             write_warning(problems_, format_, place, problem_key(problem.kind), problem.message, problem.at);

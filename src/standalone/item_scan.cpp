@@ -392,7 +392,7 @@ private:
         if (after != close && !(TokenTree(buffer_, after).is_punct(',') && buffer_.at(after).end == close)) return false;
         std::optional<std::string> file = string_value(view(TokenTree(buffer_, literal).as_literal().text()));
         if (!file) return false;
-        includes_.push_back(IncludedFile{trees_[at], std::move(*file), path_text(scope.path)});
+        includes_.push_back(IncludedFile{trees_[at], std::move(*file), path_text(scope.path), open});
         return true;
     }
 

@@ -85,6 +85,7 @@ struct IncludedFile {
     uint32_t path = 0;  // the macro path's first record
     std::string file;   // as written, relative to the including file's directory
     std::string scope;  // the Rust path of the inline modules around it
+    uint32_t group = 0;  // the record of the call's group, which ends the call
 };
 
 struct ScanResult {

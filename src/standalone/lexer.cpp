@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standalone/identifier.hpp"
+#include "standalone/invalid_utf8.hpp"
 #include "standalone/literal_check.hpp"
 #include "standalone/literal_string.hpp"
 #include "standalone/messages.hpp"
@@ -213,20 +214,14 @@ void skip_shebang(Cursor& cursor) {
     while (!cursor.at_end() && cursor.peek() != U'\n') cursor.bump();
 }
 
+// The first ill-formed sequence, one character wide.
 std::optional<LexError> check_utf8(std::string_view text) {
-    for (size_t offset = 0; offset < text.size();) {
-        const Utf8Char decoded = decode_utf8(text, offset);
-        if (!decoded.valid) {
-            Cursor cursor(text);
-            cursor.advance_to(offset);
-            SourcePosition stop = cursor.position();
-            stop.offset += decoded.length;
-            ++stop.column;
-            return LexError{std::string(msg::invalid_utf8), SourceSpan::between(cursor.position(), stop)};
-        }
-        offset += decoded.length;
-    }
-    return std::nullopt;
+    const std::optional<InvalidUtf8> invalid = find_invalid_utf8(text);
+    if (!invalid) return std::nullopt;
+    SourceSpan span = invalid->at;
+    span.end += invalid->length;
+    ++span.end_column;
+    return LexError{std::string(msg::invalid_utf8), span};
 }
 
 // Printable ASCII as it is, anything else as `\u{hex}`, as rustc names an unknown character.

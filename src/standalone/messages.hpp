@@ -124,6 +124,15 @@ inline constexpr std::string_view recursive_include = "recursion limit reached w
 inline std::string cannot_read(std::string_view file, std::string_view why) {
     return fill("couldn't read `{}`: {}", {file, why});
 }
+// A source file that is not UTF-8, in rustc's words (why it cannot be read
+// is invalid_utf8): from standard input, and what it says of the first bad
+// bytes (one, several, or a sequence that the file's end cuts short, by its
+// offset).
+inline constexpr std::string_view stdin_not_utf8 = "couldn't read from stdin, as it did not contain valid UTF-8";
+inline std::string bad_byte(std::string_view value) { return fill("byte `{}` is not valid utf-8", {value}); }
+inline std::string bad_bytes(std::string_view values) { return fill("bytes `[{}]` are not valid utf-8", {values}); }
+inline std::string bad_byte_at(std::string_view offset) { return fill("invalid utf-8 at byte `{}`", {offset}); }
+
 // A module declared in a macro call's body whose file is not found: a note,
 // since the macro may not keep the declaration.
 inline std::string module_in_macro(std::string_view module_error, std::string_view macros) {

@@ -78,6 +78,7 @@ void append_json_head(std::string& out, uint32_t line, const Place& place) {
     }
 }
 
+
 // The predicate under which rustc gets the expansion, when `cfg_attr` held its attribute.
 // Then the macro calls whose bodies hold it, when they do.
 void append_json_cfg(std::string& out, const Expansion& expansion) {
@@ -122,7 +123,30 @@ std::string render(const Expansion& expansion, Format format, std::string_view f
 
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (unsigned char c : text) {
+    for (size_t at = 0; at < text.size();) {
+        // Printable ASCII but the quote and the backslash as it is, a run at a time.
+        size_t plain = at;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x80 && text[plain] != '"' && text[plain] != '\\') {
+            ++plain;
+        }
+        out.append(text.substr(at, plain - at));
+        at = plain;
+        if (at == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) {
+            // Well-formed UTF-8 as it is; an ill-formed sequence as U+FFFD,
+            // as Rust's lossy decoding reads it, so that the string stays UTF-8.
+            const Utf8Char decoded = decode_utf8(text, at);
+            if (decoded.valid) {
+                out.append(text.substr(at, decoded.length));
+            } else {
+                append_utf8(out, kReplacementCharacter);
+            }
+            at += decoded.length;
+            continue;
+        }
+        ++at;
         switch (c) {
             case '"': out.append("\\\""); break;
             case '\\': out.append("\\\\"); break;
@@ -143,6 +167,23 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 void append_json_span(std::string& out, const SourceSpan& span) { append_span(out, span); }
+
+void append_json_detail(std::string& out, const ProblemDetail& detail) {
+    if (!detail.label.empty()) {
+        out.append(", \"label\": ");
+        append_json_string(out, detail.label);
+    }
+    if (detail.note.empty()) return;
+    out.append(", \"notes\": [{\"note\": ");
+    append_json_string(out, detail.note);
+    if (detail.note_at) {
+        out.append(", \"file\": ");
+        append_json_string(out, detail.note_file);
+        out.append(", \"at\": ");
+        append_span(out, *detail.note_at);
+    }
+    out.append("}]");
+}
 
 void append_json_errors(std::string& out, const std::vector<ErrorMessage>& errors) {
     out.push_back('[');
@@ -305,7 +346,8 @@ namespace {
 // `FILE:LINE:COLUMN: LEVEL: MESSAGE`, or a JSON object whose fields after
 // the line and file are `json_fields` (which end with the message's key).
 void write_message(Output& out, Format format, const Place& place, std::string_view level, std::string_view json_fields,
-                   std::string_view message, const SourceSpan& at) {
+                   std::string_view message, const SourceSpan& at, const ProblemDetail* detail = nullptr) {
+    if (detail && detail->empty()) detail = nullptr;
     std::string& text = out.text();
     if (format == Format::Json) {
         append_json_head(text, at.line, place);
@@ -313,6 +355,7 @@ void write_message(Output& out, Format format, const Place& place, std::string_v
         append_json_string(text, message);
         text.append(", \"at\": ");
         append_span(text, at);
+        if (detail) append_json_detail(text, *detail);
         text.append("}\n");
     } else if (format == Format::Text) {
         text.append(level).append(": ").append(message).append("\n --> ");
@@ -322,14 +365,23 @@ void write_message(Output& out, Format format, const Place& place, std::string_v
         append_position(text, place.file, at);
         text.append(": ").append(level).append(": ").append(message).push_back('\n');
     }
+    if (detail && format != Format::Json) {
+        // The label or note as a note of its own, at its place when it has one.
+        if (!detail->label.empty()) write_message(out, format, place, "note", "", detail->label, at);
+        if (!detail->note.empty()) {
+            const Place note_place{detail->note_file, "", ""};
+            write_message(out, format, detail->note_at ? note_place : place, "note", "", detail->note,
+                          detail->note_at.value_or(at));
+        }
+    }
     out.flush_if_large();
 }
 
 }  // namespace
 
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
-                   const SourceSpan& at) {
-    write_message(out, format, place, "error", ", \"ok\": false, \"" + std::string(kind) + "\": ", message, at);
+                   const SourceSpan& at, const ProblemDetail* detail) {
+    write_message(out, format, place, "error", ", \"ok\": false, \"" + std::string(kind) + "\": ", message, at, detail);
 }
 
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,11 +100,26 @@ private:
     JsonTokens json_;
 };
 
+// What rustc adds to some messages: a label after the carets of the
+// message's span, or a note, at a span in a file of its own or without one
+// (where rustc shows the message without a place too).
+struct ProblemDetail {
+    std::string label;
+    std::string note;
+    std::string note_file;
+    std::optional<SourceSpan> note_at;
+    bool empty() const { return label.empty() && note.empty(); }
+};
+
 // A problem outside the expansions (text that does not lex, a module file
 // that is not found, a C name the library lacks), in `format`: as an error
-// message, or as {"line": N, "ok": false, KIND: MESSAGE, "at": SPAN}.
+// message, or as {"line": N, "ok": false, KIND: MESSAGE, "at": SPAN}. With
+// a `detail` that is not empty, the JSON object adds "label": TEXT, or "notes": [{"note": TEXT,
+// "file": FILE, "at": SPAN}] ("file" and "at" only for a note with a span);
+// text adds `note: TEXT` with ` --> FILE:LINE:COLUMN` for a label or note
+// with a span, and a list line `FILE:LINE:COLUMN: note: TEXT`.
 void write_problem(Output& out, Format format, const Place& place, std::string_view kind, std::string_view message,
-                   const SourceSpan& at);
+                   const SourceSpan& at, const ProblemDetail* detail = nullptr);
 // A note, which fails nothing: `note: MESSAGE` with ` --> FILE:LINE:COLUMN`,
 // `FILE:LINE:COLUMN: note: MESSAGE`, or {"line": N, "note": MESSAGE, "at": SPAN}.
 void write_note(Output& out, Format format, const Place& place, std::string_view message, const SourceSpan& at);
@@ -116,6 +132,9 @@ void write_warning(Output& out, Format format, const Place& place, std::string_v
 void append_json_string(std::string& out, std::string_view text);
 // A span as `[line, column, end line, end column]`.
 void append_json_span(std::string& out, const SourceSpan& span);
+// A problem's label or note, when it has one: `, "label": TEXT` or
+// `, "notes": [{"note": TEXT, "file": FILE, "at": SPAN}]`.
+void append_json_detail(std::string& out, const ProblemDetail& detail);
 // A failed expansion's messages: `[{"message": …, "start": SPAN, "end": SPAN}, …]`.
 void append_json_errors(std::string& out, const std::vector<ErrorMessage>& errors);
 

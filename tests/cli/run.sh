@@ -368,6 +368,58 @@ if command -v "$rustc" >/dev/null 2>&1; then
 fi
 rm -rf "$scratch" "$scratch.err"
 
+# Files that are not UTF-8 get rustc's error, and every JSON line is UTF-8
+# and JSON: names with quotes, backslashes, control characters and bytes
+# that are not UTF-8 (in a symbol list, in a directory's name) are escaped.
+scratch=$(mktemp -d)
+crate=$scratch/crate
+# File names that are not UTF-8 exist only on a POSIX host's own file system.
+[ -z "$runner_used" ] && [ -n "$posix_host" ] && crate=$scratch/$'dir\xff'
+mkdir -p "$crate"
+printf 'mod a;\ninclude!("b.rs");\n#[corresponds(x)] fn f() {}\n' > "$crate/lib.rs"
+printf 'fn f() {}\n\t// \xe9t\xe9\n' > "$crate/a.rs"
+printf '#[corresponds(y)] fn g() -> &str { "\x01 \\\" \xe2\x80\xa8" }\n' > "$crate/b.rs"
+printf 'x\ny\na"b\\\x01\xff\n' > "$scratch/names"
+out=$("$tool" "$crate/lib.rs" 2>&1 >/dev/null); status=$?
+check "a module that is not UTF-8, at its mod item" "error: couldn't read \`$crate/a.rs\`: stream did not contain valid UTF-8
+ --> $crate/lib.rs:1:1
+note: byte \`233\` is not valid utf-8
+ --> $crate/a.rs:2:5" "$(printf '%s\n' "$out" | head -4)"
+check "status of a file that is not UTF-8" 1 "$status"
+out=$(printf 'fn f() {}\n\xff' > "$scratch/root.rs"; "$tool" --list "$scratch/root.rs" 2>&1)
+check "a root that is not UTF-8, at its byte" "$scratch/root.rs:2:1: error: couldn't read \`$scratch/root.rs\`: stream did not contain valid UTF-8
+$scratch/root.rs:2:1: note: byte \`255\` is not valid utf-8" "$out"
+if command -v "${RUSTC:-rustc}" >/dev/null 2>&1; then
+    # rustc takes no name that is not UTF-8: the crate again, under a plain one.
+    cp -r "$crate" "$scratch/plain"
+    for root in "$scratch/plain/lib.rs" "$scratch/root.rs"; do
+        check "rustc agrees on $root" \
+            "$("${RUSTC:-rustc}" --crate-type lib --emit=metadata --out-dir "$scratch/out" "$root" 2>&1 | head -2)" \
+            "$("$tool" "$root" 2>&1 >/dev/null | head -2)"
+    done
+fi
+if command -v python3 >/dev/null 2>&1; then
+    # Each line strictly UTF-8 and JSON; the strings compared written back as
+    # JSON with every character beyond ASCII escaped.
+    read_json='import json, sys
+for line in sys.stdin.buffer.read().decode("utf-8").split("\n")[:-1]:
+    value = json.loads(line)
+    for key in ("uncovered", "module_error"):
+        if key in value: print(json.dumps(value[key]))
+    for note in value.get("notes", []): print(json.dumps([note["note"], note.get("file")]))
+    for token in value.get("tokens", []):
+        for inner in token.get("tokens", []):
+            if "\u2028" in inner.get("literal", ""): print(json.dumps(inner["literal"]))'
+    out=$("$tool" --json --symbols "$scratch/names" --uncovered "$crate/lib.rs" 2>&1 | python3 -c "$read_json" 2>&1)
+    dir=$(dirname "$crate" | sed 's/\\/\\\\/g')
+    name=$([ "$crate" = "$scratch/crate" ] && echo crate || echo 'dir\ufffd')
+    check "JSON of every kind read by a JSON reader" "\"couldn't read \`$dir/$name/a.rs\`: stream did not contain valid UTF-8\"
+[\"byte \`233\` is not valid utf-8\", \"$dir/$name/a.rs\"]
+\"\\\"\\u0001 \\\\\\\" \\u2028\\\"\"
+\"a\\\"b\\\\\\u0001\\ufffd\"" "$out"
+fi
+rm -rf "$scratch"
+
 # The attribute's other names (fixture crates/renames, which
 # tests/agreement.rs compiles), and where they do not reach: not into child
 # modules without a glob, nor out of a function body, nor from a `use` of

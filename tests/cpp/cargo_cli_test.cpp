@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/cargo.hpp"
@@ -423,12 +425,22 @@ TEST(Metadata, PathsRelativeToTheWorkspaceRoot) {
 #endif
 }
 
-std::string render(std::string_view source, SourceRegion at) {
-    return render_message("error", "message", "src/lib.rs", at, source);
+SourceSpan span(uint32_t line, uint32_t column, uint32_t end_line, uint32_t end_column) {
+    SourceSpan at;
+    at.line = line;
+    at.column = column;
+    at.end_line = end_line;
+    at.end_column = end_column;
+    return at;
+}
+
+std::string render(std::string_view source, SourceSpan at) {
+    const SourceText text{std::string(source)};
+    return render_message("error", "message", "src/lib.rs", at, &text);
 }
 
 TEST(Snippet, OneLine) {
-    EXPECT_EQ(render("#[corresponds(type)]\n", {1, 15, 1, 19}),
+    EXPECT_EQ(render("#[corresponds(type)]\n", span(1, 15, 1, 19)),
               "error: message\n"
               " --> src/lib.rs:1:15\n"
               "  |\n"
@@ -437,7 +449,7 @@ TEST(Snippet, OneLine) {
               "\n");
     // An empty span still gets a caret; line numbers are right-aligned.
     const std::string source = std::string(99, '\n') + "fn f(\n";
-    EXPECT_EQ(render(source, {100, 6, 100, 6}),
+    EXPECT_EQ(render(source, span(100, 6, 100, 6)),
               "error: message\n"
               "   --> src/lib.rs:100:6\n"
               "    |\n"
@@ -450,7 +462,7 @@ TEST(Snippet, TabsWideCharactersAndLineEnds) {
     // A tab shows as four spaces, a wide character takes two columns, CR LF
     // and the byte order mark are not shown, trailing blanks are kept, as
     // rustc keeps them: `y`, the 17th character, stands in display column 21.
-    EXPECT_EQ(render("\xEF\xBB\xBF\tlet x = \"日本\" + y;  \r\n", {1, 17, 1, 18}),
+    EXPECT_EQ(render("\xEF\xBB\xBF\tlet x = \"日本\" + y;  \r\n", span(1, 17, 1, 18)),
               "error: message\n"
               " --> src/lib.rs:1:17\n"
               "  |\n"
@@ -467,7 +479,7 @@ TEST(Snippet, TabsWideCharactersAndLineEnds) {
 
 TEST(Snippet, SeveralLinesJoinedByABar) {
     const char* source = "fn g() -> impl\n'static +\n   'static {}\n";
-    EXPECT_EQ(render(source, {1, 11, 3, 11}),
+    EXPECT_EQ(render(source, span(1, 11, 3, 11)),
               "error: message\n"
               " --> src/lib.rs:1:11\n"
               "  |\n"
@@ -478,7 +490,7 @@ TEST(Snippet, SeveralLinesJoinedByABar) {
               "  | |__________^\n"
               "\n");
     // From the start of its line's text: a slash, no underline.
-    EXPECT_EQ(render("  impl\n  'a {}\n", {1, 3, 2, 5}),
+    EXPECT_EQ(render("  impl\n  'a {}\n", span(1, 3, 2, 5)),
               "error: message\n"
               " --> src/lib.rs:1:3\n"
               "  |\n"
@@ -493,7 +505,7 @@ TEST(Snippet, LongSpansAreElidedAsRustcElidesThem) {
     // than a blank, a comment or a lone delimiter; the line before the end
     // unless it is such a line; a gap of one line shown, a longer one elided.
     const char* source = "a\nb\n{\n// c\n\nd\ne\nf\n}\ng\n";
-    EXPECT_EQ(render(source, {1, 1, 10, 2}),
+    EXPECT_EQ(render(source, span(1, 1, 10, 2)),
               "error: message\n"
               "  --> src/lib.rs:1:1\n"
               "   |\n"
@@ -503,7 +515,7 @@ TEST(Snippet, LongSpansAreElidedAsRustcElidesThem) {
               "10 | | g\n"
               "   | |_^\n"
               "\n");
-    EXPECT_EQ(render("a\nb\nc\nd\nx\ne\nf\n", {1, 1, 7, 2}),
+    EXPECT_EQ(render("a\nb\nc\nd\nx\ne\nf\n", span(1, 1, 7, 2)),
               "error: message\n"
               " --> src/lib.rs:1:1\n"
               "  |\n"
@@ -516,7 +528,7 @@ TEST(Snippet, LongSpansAreElidedAsRustcElidesThem) {
               "7 | | f\n"
               "  | |_^\n"
               "\n");
-    EXPECT_EQ(render("a\nb\nc\nd\ne\nf\n", {1, 1, 6, 2}),
+    EXPECT_EQ(render("a\nb\nc\nd\ne\nf\n", span(1, 1, 6, 2)),
               "error: message\n"
               " --> src/lib.rs:1:1\n"
               "  |\n"
@@ -534,45 +546,134 @@ TEST(Snippet, LongLinesCutAsRustcCutsThem) {
     // Rows of 140 columns: a span far right cuts the line's start, around
     // the span; a span at the start cuts the line's end; `...` marks a cut.
     const std::string far = "#[corresponds(" + std::string(200, 'x') + ", type)]";
-    const std::string left = render(far + "\n", {1, 215, 1, 216});
+    const std::string left = render(far + "\n", span(1, 215, 1, 216));
     // The span and its padding, 13 columns, centred in the 136 after the
     // gutter: the row starts at column 147, the caret stands in 67.
     const std::string shown = "..." + std::string(64, 'x') + ", type)]";
     EXPECT_NE(left.find("\n1 | " + shown + "\n"), std::string::npos) << left;
     EXPECT_NE(left.find("\n  | " + std::string(67, ' ') + "^\n"), std::string::npos) << left;
     const std::string near = "#[corresponds(type)] fn f() { \"" + std::string(200, 'y') + "\" }";
-    const std::string right = render(near + "\n", {1, 15, 1, 19});
+    const std::string right = render(near + "\n", span(1, 15, 1, 19));
     EXPECT_NE(right.find("\n1 | " + near.substr(0, 133) + "...\n"), std::string::npos) << right;
     // Deep indentation is cut too, past 26 leading blanks.
-    const std::string deep = render(std::string(32, ' ') + "#[corresponds(type)]\n", {1, 47, 1, 51});
+    const std::string deep = render(std::string(32, ' ') + "#[corresponds(type)]\n", span(1, 47, 1, 51));
     EXPECT_NE(deep.find("\n1 | ..." + std::string(19, ' ') + "#[corresponds(type)]\n"), std::string::npos) << deep;
     EXPECT_NE(deep.find("\n  | " + std::string(36, ' ') + "^^^^\n"), std::string::npos) << deep;
     // A line that ends within six columns after the span is shown whole.
     const std::string whole = std::string(150, 'z') + " type {}";
-    const std::string kept = render(whole + "\n", {1, 152, 1, 156});
+    const std::string kept = render(whole + "\n", span(1, 152, 1, 156));
     EXPECT_NE(kept.find("type {}\n"), std::string::npos) << kept;
     // rustc's label at the attribute counts: the span and the label fit no
     // row, so nothing is cut.
     const std::string labelled = "#[corresponds(x)]\n" + std::string(200, 'w') + " impl 'a + 'b {}\n";
+    const SourceText labelled_text{labelled};
+    MessageParts attribute;
+    attribute.attribute = span(1, 1, 1, 18);
     const std::string with_label =
-        render_message("error", "m", "f.rs", SourceRegion{2, 202, 2, 214}, labelled, SourceRegion{1, 1, 1, 18});
+        render_message("error", "m", "f.rs", span(2, 202, 2, 214), &labelled_text, attribute);
     EXPECT_NE(with_label.find("\n2 | " + std::string(200, 'w') + " impl 'a + 'b {}\n"), std::string::npos)
         << with_label;
 }
 
+TEST(Snippet, SpansInAnyOrderOrPastTheirLinesAreOrderedAndClamped) {
+    const SourceText text{"ab\ncd\n\tef\n"};  // four lines, the last empty
+    const uint32_t huge = std::numeric_limits<uint32_t>::max();
+    struct Case {
+        SourceSpan given, drawn;
+    };
+    const Case cases[] = {
+        {span(1, 3, 1, 1), span(1, 1, 1, 3)},        // turned round on one line
+        {span(3, 2, 1, 2), span(1, 2, 3, 2)},        // and over several
+        {span(10, 1, 1, 3), span(1, 3, 4, 1)},       // an end past the file: the file's end
+        {span(1, 500, 1, 900), span(1, 3, 1, 4)},    // columns past the line: its end, and after it
+        {span(0, 0, 0, 0), span(1, 1, 1, 1)},        // lines and columns count from 1
+        {span(huge, huge, huge, huge), span(4, 1, 4, 1)},
+        {span(2, huge, 3, huge), span(2, 3, 3, 5)},  // a tab is one character
+        {span(2, 1, 2, 3), span(2, 1, 2, 3)},        // a good span as it is
+    };
+    for (const Case& c : cases) {
+        const SourceSpan drawn = clamped(c.given, text);
+        EXPECT_EQ(std::tuple(drawn.line, drawn.column, drawn.end_line, drawn.end_column),
+                  std::tuple(c.drawn.line, c.drawn.column, c.drawn.end_line, c.drawn.end_column))
+            << c.given.line << ":" << c.given.column << "-" << c.given.end_line << ":" << c.given.end_column;
+        // Drawn as the clamped span is, never a throw.
+        EXPECT_EQ(render_message("error", "m", "f.rs", c.given, &text),
+                  render_message("error", "m", "f.rs", drawn, &text));
+    }
+    // Without the source, the place is still given in order.
+    EXPECT_EQ(render_message("error", "m", "f.rs", span(3, 4, 1, 2), nullptr), "error: m\n --> f.rs:1:2\n\n");
+    EXPECT_EQ(render_message("error", "m", "f.rs", span(10, 1, 1, 3), &text),
+              "error: m\n"
+              " --> f.rs:1:3\n"
+              "  |\n"
+              "1 |   ab\n"
+              "  |  ___^\n"
+              "2 | | cd\n"
+              "3 | |     ef\n"
+              "4 | |\n"
+              "  | |_^\n"
+              "\n");
+}
+
+TEST(Snippet, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+    // Each ill-formed sequence is one character, U+FFFD, as rustc's lossy
+    // decoding shows it; the label follows the caret.
+    const SourceText text{"fn f() {}\n// caf\xE9 ok \xE2\x82" "A \xFF\xFE\n"};
+    MessageParts parts;
+    parts.label = "byte `233` is not valid utf-8";
+    EXPECT_EQ(render_message("error", "couldn't read", "src/lib.rs", span(2, 7, 2, 7), &text, parts),
+              "error: couldn't read\n"
+              " --> src/lib.rs:2:7\n"
+              "  |\n"
+              "2 | // caf\uFFFD ok \uFFFDA \uFFFD\uFFFD\n"
+              "  |       ^ byte `233` is not valid utf-8\n"
+              "\n");
+    EXPECT_EQ(render_message("error", "m", "src/lib.rs", span(2, 12, 2, 13), &text),
+              "error: m\n --> src/lib.rs:2:12\n  |\n2 | // caf\uFFFD ok \uFFFDA \uFFFD\uFFFD\n  |            ^\n\n");
+}
+
+TEST(Snippet, NotesWithASpanOfTheirOwnOrNone) {
+    // A note in another file shares the gutter, as wide as the largest
+    // line number of the message.
+    const SourceText root{"mod a;\n"};
+    const SourceText module{std::string(11, '\n') + "\xFF\n"};
+    const SpanNote note{"byte `255` is not valid utf-8", "src/a.rs", span(12, 1, 12, 1), &module};
+    EXPECT_EQ(render_message("error", "couldn't read `src/a.rs`", "src/lib.rs", span(1, 1, 1, 7), &root, {}, &note),
+              "error: couldn't read `src/a.rs`\n"
+              "  --> src/lib.rs:1:1\n"
+              "   |\n"
+              " 1 | mod a;\n"
+              "   | ^^^^^^\n"
+              "   |\n"
+              "note: byte `255` is not valid utf-8\n"
+              "  --> src/a.rs:12:1\n"
+              "   |\n"
+              "12 | \uFFFD\n"
+              "   | ^\n"
+              "\n");
+    // Without a span, rustc writes the note below a message that has no place either.
+    const SpanNote bare{"invalid utf-8 at byte `0`", "src/lib.rs", std::nullopt, nullptr};
+    EXPECT_EQ(render_message("error", "couldn't read `src/lib.rs`", "src/lib.rs", std::nullopt, nullptr, {}, &bare),
+              "error: couldn't read `src/lib.rs`\n"
+              "  |\n"
+              "  = note: invalid utf-8 at byte `0`\n"
+              "\n");
+}
+
 TEST(Snippet, TheAttributeRustcLabels) {
-    const char* source =
-        "#[corresponds(x)]\n    #[inline] #[::corresponds::corresponds(y)]\n#[cfg_attr(unix, corresponds(z))]\n";
-    EXPECT_EQ(find_attribute(source, 1), (SourceRegion{1, 1, 1, 18}));
-    EXPECT_EQ(find_attribute(source, 2), (SourceRegion{2, 15, 2, 47}));
-    EXPECT_EQ(find_attribute(source, 3), (SourceRegion{3, 18, 3, 32}));
+    const SourceText source{
+        "#[corresponds(x)]\n    #[inline] #[::corresponds::corresponds(y)]\n#[cfg_attr(unix, corresponds(z))]\n"};
+    EXPECT_EQ(find_attribute(source, 1), span(1, 1, 1, 18));
+    EXPECT_EQ(find_attribute(source, 2), span(2, 15, 2, 47));
+    EXPECT_EQ(find_attribute(source, 3), span(3, 18, 3, 32));
     EXPECT_EQ(find_attribute(source, 4), std::nullopt);
 }
 
 TEST(Snippet, WithoutSourceOrPosition) {
-    EXPECT_EQ(render_message("error", "gone", "src/x.rs", SourceRegion{2, 3, 2, 4}, std::nullopt),
+    EXPECT_EQ(render_message("error", "gone", "src/x.rs", span(2, 3, 2, 4), nullptr),
               "error: gone\n --> src/x.rs:2:3\n\n");
-    EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, "text"), "note: seen\n --> src/x.rs\n\n");
+    const SourceText text{"text"};
+    EXPECT_EQ(render_message("note", "seen", "src/x.rs", std::nullopt, &text), "note: seen\n --> src/x.rs\n\n");
 }
 
 // The escape sequences rustc 1.95 writes for a warning on a terminal
@@ -580,8 +681,9 @@ TEST(Snippet, WithoutSourceOrPosition) {
 // main header; errors are compared with rustc's own output in
 // tests/cargo_subcommand.rs.
 TEST(Console, WarningsAndNotesInRustcsColours) {
-    const std::string warning = render_message("warning", "use of deprecated function `g`", "a.rs",
-                                               SourceRegion{6, 10, 6, 11}, std::string(5, '\n') + "fn h() { g(\n");
+    const SourceText source{std::string(5, '\n') + "fn h() { g(\n"};
+    const std::string warning =
+        render_message("warning", "use of deprecated function `g`", "a.rs", span(6, 10, 6, 11), &source);
     EXPECT_EQ(paint_diagnostics(warning),
               "\x1b[1m\x1b[33mwarning\x1b[0m\x1b[1m: use of deprecated function `g`\x1b[0m\n"
               " \x1b[1m\x1b[94m--> \x1b[0ma.rs:6:10\n"
@@ -595,7 +697,7 @@ TEST(Console, WarningsAndNotesInRustcsColours) {
               " \x1b[1m\x1b[94m--> \x1b[0ma.rs:1:1\n"
               "  \x1b[1m\x1b[94m|\x1b[0m\n"
               "  \x1b[1m\x1b[94m= \x1b[0m\x1b[1mhelp\x1b[0m: did you mean `memcpy`?\n");
-    const std::string note = render_message("note", "seen", "src/x.rs", std::nullopt, std::nullopt);
+    const std::string note = render_message("note", "seen", "src/x.rs", std::nullopt, nullptr);
     EXPECT_EQ(paint_diagnostics(note), "\x1b[1m\x1b[92mnote\x1b[0m\x1b[1m: seen\x1b[0m\n"
                                        " \x1b[1m\x1b[94m--> \x1b[0msrc/x.rs\n\n");
     // What is no diagnostic passes as it is; cargo's own messages colour
@@ -603,6 +705,31 @@ TEST(Console, WarningsAndNotesInRustcsColours) {
     EXPECT_EQ(paint_diagnostics("checked 1 binding\n1 | x\n"), "checked 1 binding\n1 | x\n");
     EXPECT_EQ(paint_message("error", "no library targets found in package `beta`"),
               "\x1b[1m\x1b[91merror\x1b[0m: no library targets found in package `beta`");
+}
+
+// rustc 1.95's colours (`--color always`) for a label after the carets and
+// for a note with a span of its own, whose underline takes the note's colour.
+TEST(Console, LabelsAndNotesInRustcsColours) {
+    MessageParts label;
+    label.label = "byte `233` is not valid utf-8";
+    const SourceText root{"fn f() {}\n// caf\xE9 ok\n"};
+    const std::string_view root_error = "couldn't read `src/lib.rs`: stream did not contain valid UTF-8";
+    EXPECT_EQ(paint_diagnostics(render_message("error", root_error, "src/lib.rs", span(2, 7, 2, 7), &root, label)),
+              "\x1b[1m\x1b[91merror\x1b[0m\x1b[1m: couldn't read `src/lib.rs`: stream did not contain valid UTF-8"
+              "\x1b[0m\n \x1b[1m\x1b[94m--> \x1b[0msrc/lib.rs:2:7\n  \x1b[1m\x1b[94m|\x1b[0m\n\x1b[1m\x1b[94m2\x1b[0m "
+              "\x1b[1m\x1b[94m|\x1b[0m // caf\uFFFD ok\n  \x1b[1m\x1b[94m|\x1b[0m       \x1b[1m\x1b[91m^\x1b[0m "
+              "\x1b[1m\x1b[91mbyte `233` is not valid utf-8\x1b[0m\n\n");
+    const SourceText lib{"mod a;\n"}, module{"fn f() {}\n// caf\xE9 ok \xFF\xFE end\n"};
+    const SpanNote note{"byte `233` is not valid utf-8", "src/a.rs", span(2, 7, 2, 7), &module};
+    EXPECT_EQ(paint_diagnostics(render_message("error", "couldn't read `src/a.rs`: stream did not contain valid UTF-8",
+                                               "src/lib.rs", span(1, 1, 1, 7), &lib, {}, &note)),
+              "\x1b[1m\x1b[91merror\x1b[0m\x1b[1m: couldn't read `src/a.rs`: stream did not contain valid UTF-8"
+              "\x1b[0m\n \x1b[1m\x1b[94m--> \x1b[0msrc/lib.rs:1:1\n  \x1b[1m\x1b[94m|\x1b[0m\n\x1b[1m\x1b[94m1\x1b[0m "
+              "\x1b[1m\x1b[94m|\x1b[0m mod a;\n  \x1b[1m\x1b[94m|\x1b[0m \x1b[1m\x1b[91m^^^^^^\x1b[0m\n  "
+              "\x1b[1m\x1b[94m|\x1b[0m\n\x1b[1m\x1b[92mnote\x1b[0m: byte `233` is not valid utf-8\n "
+              "\x1b[1m\x1b[94m--> \x1b[0msrc/a.rs:2:7\n  \x1b[1m\x1b[94m|\x1b[0m\n\x1b[1m\x1b[94m2\x1b[0m "
+              "\x1b[1m\x1b[94m|\x1b[0m // caf\uFFFD ok \uFFFD\uFFFD end\n  \x1b[1m\x1b[94m|\x1b[0m       "
+              "\x1b[1m\x1b[92m^\x1b[0m\n\n");
 }
 
 TEST(Report, ProblemsRenderedOrAsCargoJson) {
@@ -615,9 +742,9 @@ TEST(Report, ProblemsRenderedOrAsCargoJson) {
     failed.line = 1;
     failed.errors.push_back({"m", {0, 1, 3, 2, 3, 4}, {0, 1, 3, 5, 3, 9}});
     const standalone::Problem gone{standalone::ProblemKind::Module, standalone::Severity::Error, "gone",
-                                   {0, 3, 4, 1, 4, 4}, {}};
+                                   {0, 3, 4, 1, 4, 4}, {}, {}};
     const standalone::Problem symbol{standalone::ProblemKind::Symbol, standalone::Severity::Error, "no `memcopy`",
-                                     {0, 7, 12, 15, 12, 22}, "memcpy"};
+                                     {0, 7, 12, 15, 12, 22}, "memcpy", {}};
     std::string human;
     ProblemReport report(false, false);
     report.add_failed(root, failed, context, human);
@@ -653,8 +780,8 @@ TEST(Report, ProblemsRenderedOrAsCargoJson) {
 
 TEST(Report, WarningsAreErrorsOnlyWhenDenied) {
     const standalone::Problem twice{standalone::ProblemKind::DuplicateAttribute, standalone::Severity::Warning,
-                                    "twice", {}, {}};
-    const standalone::Problem note{standalone::ProblemKind::UnreadMacro, standalone::Severity::Note, "n", {}, {}};
+                                    "twice", {}, {}, {}};
+    const standalone::Problem note{standalone::ProblemKind::UnreadMacro, standalone::Severity::Note, "n", {}, {}, {}};
     EXPECT_EQ(ProblemReport(false, false).severity_of(twice), standalone::Severity::Warning);
     EXPECT_EQ(ProblemReport(false, true).severity_of(twice), standalone::Severity::Error);
     EXPECT_EQ(ProblemReport(false, true).severity_of(note), standalone::Severity::Note);  // notes stay notes

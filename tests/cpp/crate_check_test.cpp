@@ -273,3 +273,65 @@ TEST(Suggestion, TheNearestNameAsRustcChoosesIt) {
 
 }  // namespace
 }  // namespace corresponds::standalone
+
+namespace corresponds::standalone {
+namespace {
+
+TEST_F(CrateCheck, FilesThatAreNotUtf8AtThePlaceRustcNames) {
+    // A module and an included file: at the item that names them, with a
+    // note at the byte in their own file; neither counts as read.
+    write("lib.rs", "mod a;\ninclude!(\"b.rs\");\n#[corresponds(x)] fn f() {}\n");
+    write("a.rs", "fn g() {}\n\t// \xFF\n");
+    write("b.rs", "\xC3(");
+    RecordingSink sink(false);
+    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", CrateCheckOptions{}, sink);
+    EXPECT_EQ(result.files, 1u);
+    EXPECT_EQ(result.errors, 2u);
+    EXPECT_EQ(sink.c_names, std::vector<std::string>{"x"});
+    ASSERT_EQ(sink.problems.size(), 2u);
+    const std::string lib = (root_ / "src/lib.rs").generic_string();
+    const struct {
+        const char* file;
+        uint32_t line;
+        const char* note;
+        uint32_t note_line, note_column;
+    } expected[] = {
+        {"a.rs", 1, "byte `255` is not valid utf-8", 2, 5},
+        {"b.rs", 2, "byte `195` is not valid utf-8", 1, 1},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Problem& problem = sink.problems[i];
+        const std::string file = (root_ / "src" / expected[i].file).generic_string();
+        EXPECT_EQ(problem.kind, ProblemKind::Module);
+        EXPECT_EQ(problem.message, "couldn't read `" + file + "`: stream did not contain valid UTF-8");
+        EXPECT_EQ(sink.problem_files[i], lib);
+        EXPECT_EQ((std::array{problem.at.line, problem.at.column}), (std::array{expected[i].line, 1u}));
+        EXPECT_EQ(problem.detail.label, "");
+        EXPECT_EQ(problem.detail.note, expected[i].note);
+        EXPECT_EQ(problem.detail.note_file, file);
+        ASSERT_TRUE(problem.detail.note_at);
+        EXPECT_EQ((std::array{problem.detail.note_at->line, problem.detail.note_at->column}),
+                  (std::array{expected[i].note_line, expected[i].note_column}));
+    }
+
+    // The root: at its byte with a label, or at its very start with a note
+    // and no span; nothing of it is read.
+    for (const bool at_start : {false, true}) {
+        write("lib.rs", at_start ? "\xEF\xBB\xBF\xFE mod a;" : "mod a;\n// \xFE\n");
+        RecordingSink root(false);
+        const CrateCheckResult checked = check_crate(root_ / "src/lib.rs", CrateCheckOptions{}, root);
+        EXPECT_EQ((std::array{checked.files, checked.errors}), (std::array<size_t, 2>{0, 1}));
+        ASSERT_EQ(root.problems.size(), 1u);
+        const Problem& problem = root.problems[0];
+        EXPECT_EQ(problem.kind, ProblemKind::Lex);
+        EXPECT_EQ(problem.message, "couldn't read `" + lib + "`: stream did not contain valid UTF-8");
+        EXPECT_EQ((std::array{problem.at.line, problem.at.column}),
+                  (at_start ? std::array{1u, 1u} : std::array{2u, 4u}));
+        EXPECT_EQ(problem.detail.label, at_start ? "" : "byte `254` is not valid utf-8");
+        EXPECT_EQ(problem.detail.note, at_start ? "invalid utf-8 at byte `3`" : "");
+        EXPECT_FALSE(problem.detail.note_at);
+    }
+}
+
+}  // namespace
+}  // namespace corresponds::standalone

@@ -383,6 +383,8 @@ TEST(Lexer, ErrorsCarryMessageAndPosition) {
         {"r#\u20AC", "found invalid character; only `#` is allowed in raw string delimitation",
          "1:1-1:4"},
         {"a \xFF", "stream did not contain valid UTF-8", "1:3-1:4"},
+        {"\xEF\xBB\xBF" "a\xFF", "stream did not contain valid UTF-8", "1:2-1:3"},  // the mark takes no column
+        {"a\n\t\xE2\x82" "x", "stream did not contain valid UTF-8", "2:2-2:3"},   // the sequence one character
         {"foo\"x\"", "prefix `foo` is unknown", "1:1-1:4"},
         {"'a#", "prefix `'a` is unknown", "1:1-1:3"},
         {"r#crate", "`crate` cannot be a raw identifier", "1:1-1:8"},

@@ -1,7 +1,7 @@
-# Runs the fuzzer for SECONDS on a corpus in the build tree, seeded with
-# every data case (the .rs files below SEEDS).
+# Runs a fuzzer for SECONDS on a corpus in the build tree, seeded with the
+# files that match the glob SEEDS.
 file(MAKE_DIRECTORY ${CORPUS})
-file(GLOB_RECURSE seeds ${SEEDS}/*.rs)
+file(GLOB_RECURSE seeds ${SEEDS})
 foreach(seed ${seeds})
   file(COPY ${seed} DESTINATION ${CORPUS})
 endforeach()

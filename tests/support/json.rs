@@ -196,6 +196,8 @@ impl Parser {
                     }
                     c => return Err(format!("bad escape `\\{}`", c)),
                 },
+                // JSON escapes every control character in a string.
+                c if c < '\u{20}' => return Err(format!("control character U+{:04X} in a string", c as u32)),
                 c => out.push(c),
             }
         }
