@@ -1276,7 +1276,9 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
 #[test]
 fn colour_variables_are_read_as_cargo_reads_them() {
     let dir = workspace("selection");
-    let cases: [(&[(&str, &str)], &[&str], bool); 12] = [
+    // The variables set, the arguments, and whether standard error is a terminal.
+    type Case<'a> = (&'a [(&'a str, &'a str)], &'a [&'a str], bool);
+    let cases: [Case; 12] = [
         (&[("TERM", "dumb"), ("CLICOLOR", "")], &[], true),
         (&[("TERM", "dumb"), ("CI", "")], &[], true),
         (&[("NO_COLOR", "1")], &[], true),
