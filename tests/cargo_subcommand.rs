@@ -721,6 +721,41 @@ fn warnings_fail_only_when_denied() {
     }
 }
 
+/// `-W missing-docs` warns of the public functions that rustc's
+/// `missing_docs` would warn of without the attribute: a doc comment inside
+/// the body (`//!`, `#![doc]`), by `include_str!` or under `cfg_attr` is one.
+#[test]
+fn missing_docs_warns_where_rustc_would() {
+    let source = "//! The crate.\n\
+                  #[corresponds::corresponds(a)]\npub fn bare() {}\n\
+                  #[corresponds::corresponds(b)]\n/** Block. */\npub fn block() {}\n\
+                  #[corresponds::corresponds(c)]\n#[doc = include_str!(\"lib.rs\")]\npub fn included() {}\n\
+                  #[corresponds::corresponds(d)]\npub fn inner() {\n    //! Inner.\n}\n\
+                  #[corresponds::corresponds(e)]\npub fn inner_attribute() {\n    #![doc = \"Inner.\"]\n    let _ = 1;\n}\n\
+                  #[corresponds::corresponds(f)]\n#[cfg_attr(all(), doc = \"Chosen.\")]\npub fn chosen() {}\n\
+                  #[corresponds::corresponds(g)]\npub fn body_comment() {\n    // Not a doc comment.\n}\n";
+    let dir = library_package("cargo-missing-docs", source);
+    // The same functions without the attribute, for rustc's own lint.
+    let plain: Vec<&str> = source.lines().filter(|line| !line.starts_with("#[corresponds")).collect();
+    std::fs::write(dir.join("plain.rs"), format!("#![warn(missing_docs)]\n{}\n", plain.join("\n"))).unwrap();
+    std::fs::copy(dir.join("src/lib.rs"), dir.join("lib.rs")).unwrap();
+    let rustc = output_of(&mut rustc(&dir, "2021", "plain.rs"));
+    let theirs: Vec<String> = blocks(&rustc.stderr)
+        .iter()
+        .filter(|block| block.starts_with("warning: missing documentation for a function"))
+        .filter_map(|block| block.split(" | pub fn ").nth(1).map(|rest| rest.split('(').next().unwrap().to_owned()))
+        .collect();
+    assert_eq!(theirs, ["bare", "body_comment"], "rustc:\n{}", rustc.stderr);
+    let ours = subcommand(&dir, &["check", "-W", "missing-docs"]);
+    assert_eq!(ours.status, 0, "{:?}", ours);
+    let warned: Vec<String> = blocks(&ours.stderr)
+        .iter()
+        .filter(|block| block.starts_with("warning: `"))
+        .map(|block| block["warning: `".len()..].split('`').next().unwrap().to_owned())
+        .collect();
+    assert_eq!(warned, theirs, "{:?}", ours);
+}
+
 /// A C name the library lacks gets the nearest of its names, as rustc
 /// suggests one; none when nothing is near.
 #[test]
