@@ -908,6 +908,17 @@ fn usage_errors_exit_with_status_2() {
         assert!(run.stderr.contains("error: "), "{:?}: {:?}", args, run);
         assert_eq!(run.stdout, "", "{:?}", args);
     }
+    // An option that takes one value, given twice: refused in cargo's words,
+    // not handed to cargo metadata twice.
+    for args in
+        [&["--color", "never", "--color", "always"][..], &["--manifest-path", "Cargo.toml", "--manifest-path=x"]]
+    {
+        let cargo = output_of(support::cargo().current_dir(&dir).arg("check").args(args));
+        let run = subcommand(&dir, args);
+        assert_eq!(run.status, 2, "{:?}: {:?}", args, run);
+        assert_eq!(run.stderr.lines().next(), cargo.stderr.lines().next(), "{:?}: {:?}", args, run);
+        assert!(!run.stderr.contains("cargo metadata"), "{:?}: {:?}", args, run);
+    }
     // Outside any package.
     let outside = std::env::temp_dir().join(format!("corresponds-no-package-{}", std::process::id()));
     std::fs::create_dir_all(&outside).unwrap();

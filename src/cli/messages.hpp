@@ -44,6 +44,10 @@ inline std::string bad_colour(std::string_view value) {
 inline std::string bad_colour_variable(std::string_view value) {
     return fill("invalid value `{}` in CARGO_TERM_COLOR: auto, always or never", {value});
 }
+// OPTION with its value's name, as cargo writes it: `--color <WHEN>`.
+inline std::string option_given_twice(std::string_view option) {
+    return fill("the argument '{}' cannot be used multiple times", {option});
+}
 inline constexpr std::string_view quiet_and_verbose = "cannot set both --verbose and --quiet";
 inline constexpr std::string_view coverage_needs_names = "coverage needs --symbols FILE or --library LIB";
 inline constexpr std::string_view names_only_for_check = "--symbols and --library go with check and coverage";

@@ -199,6 +199,11 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         if (missing) return false;
     }
     if (std::optional<std::string> value = reader.value(arg, "--manifest-path", missing)) {
+        if (options.manifest_path) {
+            reader.error = text::option_given_twice("--manifest-path <PATH>");
+            missing = true;
+            return false;
+        }
         options.manifest_path = std::move(*value);
         return true;
     }
@@ -230,6 +235,11 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
     }
     if (missing) return false;
     if (std::optional<std::string> value = reader.value(arg, "--color", missing)) {
+        if (options.colour) {
+            reader.error = text::option_given_twice("--color <WHEN>");
+            missing = true;
+            return false;
+        }
         options.colour = colour_named(*value);
         if (!options.colour) {
             reader.error = text::bad_colour(*value);
