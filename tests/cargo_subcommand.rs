@@ -40,6 +40,17 @@ fn copy_tree(from: &Path, to: &Path) {
     }
 }
 
+/// A package `items` of one library whose `src/lib.rs` holds `source`, in
+/// a fresh directory.
+fn library_package(label: &str, source: &str) -> PathBuf {
+    let dir = fresh_dir(label);
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    std::fs::write(dir.join("Cargo.toml"), "[package]\nname = \"items\"\nversion = \"0.1.0\"\nedition = \"2021\"\n")
+        .unwrap();
+    std::fs::write(dir.join("src/lib.rs"), source).unwrap();
+    dir
+}
+
 struct Run {
     status: i32,
     stdout: String,
@@ -490,7 +501,11 @@ fn expand_writes_one_binding_by_its_listed_path_or_all() {
     let none = subcommand(&dir, &["expand", "Buffer::length"]);
     assert_eq!(none.status, 1, "{:?}", none);
     assert_eq!(none.stdout, "");
-    assert_eq!(none.stderr, "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n");
+    assert_eq!(
+        none.stderr,
+        "error: no binding is listed as `Buffer::length`; did you mean `Buffer::len`?\n\
+         checked 13 bindings in 13 files: 1 error\n"
+    );
 }
 
 /// The rustfmt first on PATH formats `expand`'s text, given the target's
@@ -526,6 +541,8 @@ fn expand_goes_through_the_rustfmt_on_path() {
             laid_out.stdout.clone()
         };
         assert_eq!(run.stdout, expected, "{}: {:?}", name, run);
+        // rustfmt's own complaint (such as rustup's for a toolchain without it) is no error of the run.
+        assert_eq!(run.stderr, laid_out.stderr, "{}: {:?}", name, run);
     }
 }
 
@@ -575,7 +592,7 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
         let run = subcommand(&dir, &["expand", name]);
         assert_eq!(run.status, 1, "{}: {:?}", name, run);
         assert!(
-            run.stderr.ends_with(&format!("error: no binding is listed as `{}`{}\n", name, end)),
+            run.stderr.contains(&format!("\nerror: no binding is listed as `{}`{}\nchecked ", name, end)),
             "{}: {:?}",
             name,
             run
@@ -591,6 +608,73 @@ fn expand_finds_a_binding_by_path_suffix_or_c_name() {
     assert!(!expansions[0]["tokens"].as_array().is_empty());
 }
 
+/// `expand NAME` ends as `expand` does: the binding named is printed though
+/// another fails (whose error fails the run), and the run's last line, in
+/// text and JSON, comes after a NAME that names nothing or several.
+#[test]
+fn expand_by_name_prints_its_binding_and_the_summary_whatever_else_fails() {
+    let dir = workspace("findings");
+    let lib = dir.join("src/lib.rs");
+    let text = std::fs::read_to_string(&lib).unwrap();
+    std::fs::write(&lib, text + "\n#[corresponds(type)]\npub fn broken() {}\n").unwrap();
+    let found = subcommand_without_rustfmt(&dir, &["expand", "wcslen"]);
+    assert_eq!(found.status, 1, "{:?}", found);
+    assert!(found.stdout.contains("\npub fn length(text: &[u32]) -> usize {"), "{:?}", found);
+    assert!(found.stderr.contains("error: expected identifier, found keyword `type`"), "{:?}", found);
+    assert!(last_line(&found.stderr).starts_with("checked 7 bindings in 1 file: 1 error"), "{:?}", found);
+    // A name of nothing is told beside the failure; the failed binding's own is not, its error says it all.
+    let nothing = subcommand(&dir, &["expand", "nothing_like_it"]);
+    assert!(nothing.stderr.contains("error: no binding is listed as `nothing_like_it`"), "{:?}", nothing);
+    assert!(last_line(&nothing.stderr).starts_with("checked 7 bindings in 1 file: 2 errors"), "{:?}", nothing);
+    let failed = subcommand(&dir, &["expand", "broken"]);
+    assert_eq!((failed.status, failed.stdout.as_str()), (1, ""), "{:?}", failed);
+    assert!(!failed.stderr.contains("no binding is listed"), "{:?}", failed);
+    std::fs::write(&lib, std::fs::read_to_string(&lib).unwrap().replace("(type)", "(abs)")).unwrap();
+    let cases: [(&str, &str); 3] = [
+        ("nothing_like_it", "no binding is listed as `nothing_like_it`"),
+        ("length", "`length` names 2 bindings"),
+        ("broken", ""),
+    ];
+    for (name, error) in cases {
+        let run = subcommand_without_rustfmt(&dir, &["expand", name]);
+        let json = subcommand(&dir, &["expand", name, "--message-format", "json"]);
+        let finished = json_lines(&json.stdout).pop().expect("a JSON line");
+        assert_eq!(finished["reason"].as_str(), Some("corresponds-finished"), "{}: {:?}", name, json);
+        assert_eq!(finished["success"].as_bool(), Some(error.is_empty()), "{}: {:?}", name, json);
+        if error.is_empty() {
+            assert_eq!(run.status, 0, "{}: {:?}", name, run);
+            continue;
+        }
+        assert_eq!((run.status, json.status), (1, 1), "{}: {:?}", name, run);
+        assert!(run.stderr.contains(&format!("error: {}", error)), "{}: {:?}", name, run);
+        assert_eq!(last_line(&run.stderr), "checked 7 bindings in 1 file: 1 error, 1 warning", "{}: {:?}", name, run);
+    }
+}
+
+/// `expand NAME` takes a raw identifier with or without its `r#`, as Rust
+/// names the same item either way.
+#[test]
+fn expand_by_name_takes_raw_identifiers_either_way() {
+    let dir = library_package(
+        "cargo-raw-names",
+        "pub mod r#async {\n    /// A.\n    #[corresponds::corresponds(abs)]\n    pub fn r#match() {}\n}\n\
+         /// T.\n#[corresponds::corresponds(r#type)]\npub fn kind() {}\n",
+    );
+    let cases = [
+        ("r#async::r#match", "pub fn r#match() {}"),
+        ("async::match", "pub fn r#match() {}"),
+        ("match", "pub fn r#match() {}"),
+        ("r#match", "pub fn r#match() {}"),
+        ("type", "pub fn kind() {}"),
+        ("r#type", "pub fn kind() {}"),
+    ];
+    for (name, item) in cases {
+        let run = subcommand_without_rustfmt(&dir, &["expand", name]);
+        assert_eq!(run.status, 0, "{}: {:?}", name, run);
+        assert_eq!(run.stdout.lines().last(), Some(item), "{}: {:?}", name, run);
+    }
+}
+
 /// Warnings fail nothing unless denied: the same attribute twice (at the
 /// second), and, when asked for, a binding without a doc comment.
 #[test]
@@ -600,9 +684,11 @@ fn warnings_fail_only_when_denied() {
                  --> src/lib.rs:6:1\n  |\n6 | #[corresponds(memcpy)]\n  | ^^^^^^^^^^^^^^^^^^^^^^\n\n";
     let undocumented = "warning: `move_bytes` has no doc comment of its own: the lines the attribute adds keep \
                         `missing_docs` from saying so\n  --> src/lib.rs:27:1\n";
-    let cases: [(&[&str], i32, bool, &str); 5] = [
+    let cases: [(&[&str], i32, bool, &str); 6] = [
         (&[], 0, false, "checked 6 bindings in 1 file: 0 errors, 1 warning"),
         (&["-W", "missing-docs"], 0, true, "checked 6 bindings in 1 file: 0 errors, 2 warnings"),
+        // rustc's name of the lint, as `-W missing_docs` gives it to rustc.
+        (&["-Wmissing_docs"], 0, true, "checked 6 bindings in 1 file: 0 errors, 2 warnings"),
         (&["--warn=missing-docs", "-D", "warnings"], 1, true, "checked 6 bindings in 1 file: 2 errors"),
         (&["--deny", "warnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),
         (&["-Dwarnings"], 1, false, "checked 6 bindings in 1 file: 1 error"),
@@ -633,6 +719,41 @@ fn warnings_fail_only_when_denied() {
         let run = subcommand(&dir, &[&["check"], bad].concat());
         assert_eq!(run.status, 2, "{:?}: {:?}", bad, run);
     }
+}
+
+/// `-W missing-docs` warns of the public functions that rustc's
+/// `missing_docs` would warn of without the attribute: a doc comment inside
+/// the body (`//!`, `#![doc]`), by `include_str!` or under `cfg_attr` is one.
+#[test]
+fn missing_docs_warns_where_rustc_would() {
+    let source = "//! The crate.\n\
+                  #[corresponds::corresponds(a)]\npub fn bare() {}\n\
+                  #[corresponds::corresponds(b)]\n/** Block. */\npub fn block() {}\n\
+                  #[corresponds::corresponds(c)]\n#[doc = include_str!(\"lib.rs\")]\npub fn included() {}\n\
+                  #[corresponds::corresponds(d)]\npub fn inner() {\n    //! Inner.\n}\n\
+                  #[corresponds::corresponds(e)]\npub fn inner_attribute() {\n    #![doc = \"Inner.\"]\n    let _ = 1;\n}\n\
+                  #[corresponds::corresponds(f)]\n#[cfg_attr(all(), doc = \"Chosen.\")]\npub fn chosen() {}\n\
+                  #[corresponds::corresponds(g)]\npub fn body_comment() {\n    // Not a doc comment.\n}\n";
+    let dir = library_package("cargo-missing-docs", source);
+    // The same functions without the attribute, for rustc's own lint.
+    let plain: Vec<&str> = source.lines().filter(|line| !line.starts_with("#[corresponds")).collect();
+    std::fs::write(dir.join("plain.rs"), format!("#![warn(missing_docs)]\n{}\n", plain.join("\n"))).unwrap();
+    std::fs::copy(dir.join("src/lib.rs"), dir.join("lib.rs")).unwrap();
+    let rustc = output_of(&mut rustc(&dir, "2021", "plain.rs"));
+    let theirs: Vec<String> = blocks(&rustc.stderr)
+        .iter()
+        .filter(|block| block.starts_with("warning: missing documentation for a function"))
+        .filter_map(|block| block.split(" | pub fn ").nth(1).map(|rest| rest.split('(').next().unwrap().to_owned()))
+        .collect();
+    assert_eq!(theirs, ["bare", "body_comment"], "rustc:\n{}", rustc.stderr);
+    let ours = subcommand(&dir, &["check", "-W", "missing-docs"]);
+    assert_eq!(ours.status, 0, "{:?}", ours);
+    let warned: Vec<String> = blocks(&ours.stderr)
+        .iter()
+        .filter(|block| block.starts_with("warning: `"))
+        .map(|block| block["warning: `".len()..].split('`').next().unwrap().to_owned())
+        .collect();
+    assert_eq!(warned, theirs, "{:?}", ours);
 }
 
 /// A C name the library lacks gets the nearest of its names, as rustc
@@ -787,6 +908,17 @@ fn usage_errors_exit_with_status_2() {
         assert!(run.stderr.contains("error: "), "{:?}: {:?}", args, run);
         assert_eq!(run.stdout, "", "{:?}", args);
     }
+    // An option that takes one value, given twice: refused in cargo's words,
+    // not handed to cargo metadata twice.
+    for args in
+        [&["--color", "never", "--color", "always"][..], &["--manifest-path", "Cargo.toml", "--manifest-path=x"]]
+    {
+        let cargo = output_of(support::cargo().current_dir(&dir).arg("check").args(args));
+        let run = subcommand(&dir, args);
+        assert_eq!(run.status, 2, "{:?}: {:?}", args, run);
+        assert_eq!(run.stderr.lines().next(), cargo.stderr.lines().next(), "{:?}: {:?}", args, run);
+        assert!(!run.stderr.contains("cargo metadata"), "{:?}: {:?}", args, run);
+    }
     // Outside any package.
     let outside = std::env::temp_dir().join(format!("corresponds-no-package-{}", std::process::id()));
     std::fs::create_dir_all(&outside).unwrap();
@@ -887,8 +1019,14 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     // `cargo check` checks only libraries and binaries unless told more, and
     // reads its `--tests` as every target with tests: those are compared by
     // package, the filters that mean the same to both by target.
-    let by_package: [(&str, &[&str]); 15] = [
+    let by_package: [(&str, &[&str]); 20] = [
         ("", &[]),
+        ("", &["--workspace", "--exclude", "zz", "--exclude", "aa", "--exclude", "q*", "--exclude", "b*"]),
+        ("", &["--workspace", "--exclude", "beta", "-p", "nosuch"]),
+        // A kind taken whole makes cargo pass over the names of that kind.
+        ("", &["-p", "gamma", "--tests", "--test", "nosuch"]),
+        ("", &["-p=gamma"]),
+        ("", &["-pbeta"]),
         ("beta/src/bin", &[]),
         ("gamma", &["--manifest-path", "../delta/Cargo.toml"]),
         ("", &["--workspace"]),
@@ -904,16 +1042,26 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("alpha", &["-p", "delta", "--workspace"]),
         ("", &["-p", "alpha", "--bins"]),
     ];
-    let by_target: [(&str, &[&str]); 6] = [
+    let by_target: [(&str, &[&str]); 8] = [
         ("", &["--workspace", "--lib"]),
+        ("", &["-p", "beta", "--bins", "--bin", "nosuch"]),
+        ("", &["-p", "gamma", "--all-targets", "--example", "nosuch"]),
         ("", &["--workspace", "--bins"]),
         ("", &["-p", "gamma", "--all-targets"]),
         ("", &["--workspace", "--example", "demo", "--bin", "tool"]),
         ("beta", &["--bin", "tool"]),
         ("", &["-p", "alpha", "--bins", "--examples"]),
     ];
-    let refused: [(&str, &[&str]); 24] = [
+    let refused: [(&str, &[&str]); 30] = [
         ("", &["-p", "nosuch"]),
+        // A missing target is told of in the package as -p writes it.
+        ("", &["-p", "g*", "--bin", "beta"]),
+        ("", &["-p", "beta@0.1.0", "--bin", "nosuch"]),
+        ("", &["-p", "alpha", "-p", "alpha", "--bin", "nosuch"]),
+        // With --workspace, cargo still looks for what -p names.
+        ("", &["--workspace", "-p", "nosuch", "-p", "alph", "-p", "zz*"]),
+        ("", &["--workspace", "-p", "alpha", "-p", "zz*"]),
+        ("", &["--workspace", "-p", "1x"]),
         ("", &["-p", "alph"]),
         ("", &["-p", "gamma@0.3.0"]),
         ("", &["-p", "gamma@9"]),
@@ -938,6 +1086,20 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
         ("", &["--workspace", "--exclude", "*"]),
         ("../modules", &["--workspace", "--exclude", "modules"]),
     ];
+    // cargo's --tests and --benches take a library's and binaries' own
+    // tests and benchmarks, which are read as the library and binaries: no
+    // filter is idle where there are some, though no target is listed.
+    let messages_only: [(&str, &[&str]); 3] = [
+        ("", &["-p", "alpha", "--tests"]),
+        ("", &["-p", "beta", "--benches"]),
+        ("", &["-p", "alpha", "--bins", "--examples", "--tests"]),
+    ];
+    for (at, args) in messages_only {
+        let cargo = cargo_check(&dir.join(at), &target_dir, args);
+        let ours = subcommand(&dir.join(at), &[&["list"], args].concat());
+        assert_eq!((ours.status, cargo.status), (0, 0), "{:?}: {:?}", args, ours);
+        assert_eq!(ours.stderr, format!("{}checked 0 bindings in 0 files: 0 errors\n", cargo.messages), "{:?}", args);
+    }
     let cases = by_package
         .iter()
         .map(|(at, args)| (*at, *args, false))
@@ -966,6 +1128,57 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
     }
 }
 
+/// Package ID specifications in cargo's URL form (`[KIND+]URL[#NAME][@VERSION]`,
+/// the name the URL's last segment unless the fragment gives one), and the
+/// specifications cargo refuses before it looks for a package, compared
+/// with what cargo checks and says for the same arguments.
+#[test]
+fn package_id_specifications_are_read_as_cargo_reads_them() {
+    let dir = workspace("selection");
+    let target_dir = fresh_dir("cargo-specs-target");
+    let url = format!("file://{}", dir.display());
+    let specs = [
+        format!("{}/beta#beta@0.1.0", url),
+        format!("{}/beta#beta:0.1", url),
+        format!("{}/beta#0.1", url),
+        format!("path+{}/gamma", url),
+        format!("path+{}/delta#delta@0.1.0-rc.1", url),
+        format!("registry+{}/beta", url),
+        format!("{}/beta#0.3", url),
+        format!("{}/beta/#beta", url),
+        format!("{}/alpha#beta", url),
+        format!("{}/alpha#betta@0.1.0", url),
+        format!("{}/beta#1.x", url),
+        "https://example.invalid/beta#beta@0.1.0".to_owned(),
+        "file://".to_owned(),
+        "beta/src".to_owned(),
+        "./alpha".to_owned(),
+        "beta@0.1.0@".to_owned(),
+        "-beta".to_owned(),
+        "bet[".to_owned(),
+    ];
+    for spec in specs.iter().map(String::as_str).chain(["a**", "**a", "b*****", "x[!]]", "[!]"]) {
+        let package = format!("--package={}", spec);
+        let cargo = cargo_check(&dir, &target_dir, &[&package]);
+        // cargo's messages whole, its status lines left out by --quiet.
+        let quiet = output_of(
+            support::cargo()
+                .current_dir(&dir)
+                .args(["check", "--offline", "--quiet", "--color=never", "--target-dir"])
+                .arg(&target_dir)
+                .arg(&package),
+        );
+        let ours = subcommand(&dir, &["list", "--quiet", &package]);
+        assert_eq!(ours.stderr, quiet.stderr, "{}: {:?}", spec, ours);
+        if cargo.status != 0 {
+            assert_eq!((ours.status, ours.stdout.as_str()), (2, ""), "{}: {:?}", spec, ours);
+            continue;
+        }
+        assert_eq!(ours.status, 0, "{}: {:?}", spec, ours);
+        assert_eq!(listed_choice(&ours).1, cargo.packages, "{}: {:?}", spec, ours);
+    }
+}
+
 /// Run in a member's directory, or with its manifest, `check` reads that
 /// member alone: another member's error does not fail it.
 #[test]
@@ -987,6 +1200,41 @@ fn a_members_own_directory_checks_that_member() {
     // `--workspace` from a member: every member again.
     let all = subcommand(&dir.join("crates/full"), &["check", "--workspace"]);
     assert_eq!((all.status, all.stderr.clone()), (1, root.stderr), "{:?}", all);
+}
+
+/// The lines rustc shows for each missing or circular module file: its
+/// place and the module item underlined whole, as rustc underlines it
+/// (`pub`, spaces and all, its attributes left out).
+#[test]
+fn a_module_that_cannot_be_read_is_underlined_whole_as_rustc_does() {
+    let dir = library_package(
+        "cargo-module-items",
+        "pub mod back;\nmod gone;\npub(crate) mod  spaced ;\n#[cfg(all())]\npub mod\n    attributed;\n",
+    );
+    std::fs::write(dir.join("src/back.rs"), "#[path = \"lib.rs\"]\npub mod  again ;\n").unwrap();
+    // The lines after the message, without its footer, in order of place.
+    let places = |text: &str| -> Vec<String> {
+        let mut places: Vec<String> = blocks(text)
+            .iter()
+            .filter(|block| block.starts_with("error") && block.contains(" --> "))
+            .map(|block| {
+                let mut lines: Vec<&str> =
+                    block.lines().skip(1).filter(|line| !line.trim_start().starts_with("= ")).collect();
+                while lines.last().is_some_and(|line| line.trim() == "|") {
+                    lines.pop();
+                }
+                lines.join("\n")
+            })
+            .collect();
+        places.sort();
+        places
+    };
+    let ours = subcommand(&dir, &["check"]);
+    assert_eq!(ours.status, 1, "{:?}", ours);
+    let rustc = output_of(&mut rustc(&dir, "2021", "src/lib.rs"));
+    let theirs = places(&rustc.stderr);
+    assert_eq!(theirs.len(), 4, "rustc:\n{}", rustc.stderr);
+    assert_eq!(places(&ours.stderr), theirs, "ours:\n{}\nrustc's:\n{}", ours.stderr, rustc.stderr);
 }
 
 /// Text without its escape sequences.
@@ -1053,15 +1301,80 @@ fn errors_are_coloured_as_rustc_colours_them_on_a_terminal() {
     );
     assert!(!never.stderr.contains('\x1b'), "{:?}", never);
 
-    // On a terminal (util-linux's `script` gives it one), `auto` colours.
+    // On a terminal (util-linux's `script` gives it one), `auto` colours:
+    // one that says it can, whatever the test's own environment says.
     let terminal = output_of(
         Command::new("script")
             .current_dir(&dir)
+            .env("TERM", "xterm")
+            .env_remove("NO_COLOR")
+            .env_remove("CLICOLOR")
             .args(["-qec"])
             .arg(format!("{} corresponds check 2>&1", SUBCOMMAND))
             .arg("/dev/null"),
     );
     assert_eq!(terminal.stdout.replace("\r\n", "\n"), format!("{}\n\n{}", messages, summary), "{:?}", terminal);
+}
+
+/// Under `--color auto` the conventions cargo keeps: NO_COLOR takes the
+/// colours off a terminal, CLICOLOR_FORCE puts them on a pipe, TERM=dumb
+/// has none; `--color` itself wins. Compared with cargo's own error.
+#[test]
+fn colour_variables_are_read_as_cargo_reads_them() {
+    let dir = workspace("selection");
+    // The variables set, the arguments, and whether standard error is a terminal.
+    type Case<'a> = (&'a [(&'a str, &'a str)], &'a [&'a str], bool);
+    let cases: [Case; 12] = [
+        (&[("TERM", "dumb"), ("CLICOLOR", "")], &[], true),
+        (&[("TERM", "dumb"), ("CI", "")], &[], true),
+        (&[("NO_COLOR", "1")], &[], true),
+        (&[("NO_COLOR", "")], &[], true),
+        (&[("CLICOLOR_FORCE", "1")], &[], false),
+        (&[("CLICOLOR_FORCE", "")], &[], false),
+        (&[("CLICOLOR_FORCE", "0")], &[], false),
+        (&[("TERM", "")], &[], true),
+        (&[("CLICOLOR_FORCE", "1"), ("NO_COLOR", "1")], &[], false),
+        (&[("CLICOLOR", "0")], &[], true),
+        (&[("TERM", "dumb")], &[], true),
+        (&[("NO_COLOR", "1")], &["--color", "always"], false),
+    ];
+    let cargo = which_cargo();
+    for (variables, args, terminal) in cases {
+        let mut runs = Vec::new();
+        for program in [
+            vec![cargo.to_string_lossy().into_owned(), "check".to_owned()],
+            vec![SUBCOMMAND.to_owned(), "corresponds".to_owned()],
+        ] {
+            let words: Vec<String> = program
+                .into_iter()
+                .chain(args.iter().map(|a| a.to_string()))
+                .chain(["-p".to_owned(), "nosuch".to_owned()])
+                .collect();
+            let mut command = if terminal {
+                let mut script = Command::new("script");
+                script.args(["-qec"]).arg(format!("{} 2>&1", words.join(" "))).arg("/dev/null");
+                script
+            } else {
+                let mut direct = Command::new(&words[0]);
+                direct.args(&words[1..]);
+                direct
+            };
+            command.current_dir(&dir).env_remove("NO_COLOR").env_remove("CLICOLOR_FORCE").env_remove("CLICOLOR");
+            command.env_remove("CARGO_TERM_COLOR").env("TERM", "xterm").envs(variables.iter().copied());
+            let run = output_of(&mut command);
+            runs.push(run.stdout + &run.stderr);
+        }
+        assert!(runs[0].contains("did not match any packages"), "{:?}: {}", variables, runs[0]);
+        assert_eq!(
+            runs[1].contains('\x1b'),
+            runs[0].contains('\x1b'),
+            "{:?} {:?}:\n{}\ncargo's:\n{}",
+            variables,
+            args,
+            runs[1],
+            runs[0]
+        );
+    }
 }
 
 /// cargo's treatment of bad input: a file that cannot be read or names no
@@ -1097,6 +1410,20 @@ fn bad_input_help_and_the_console_options() {
     for (args, stderr) in cases {
         let run = subcommand(&dir, args);
         assert_eq!((run.status, run.stdout.as_str(), run.stderr.as_str()), (2, "", stderr.as_str()), "{:?}", args);
+    }
+    // A manifest that cargo cannot read: cargo's own words, and no line more.
+    let no_manifest = dir.join("nowhere/Cargo.toml").to_string_lossy().into_owned();
+    let directory = dir.to_string_lossy().into_owned();
+    for manifest in [&no_manifest, &directory] {
+        let cargo = output_of(support::cargo().current_dir(&dir).args(["check", "--manifest-path", manifest]));
+        assert_eq!(cargo.status, 101, "{:?}", cargo);
+        let run = subcommand(&dir, &["check", "--manifest-path", manifest]);
+        assert_eq!(
+            (run.status, run.stdout.as_str(), run.stderr.as_str()),
+            (2, "", cargo.stderr.as_str()),
+            "{}",
+            manifest
+        );
     }
     // A malformed command line still gets the usage after its error.
     let unknown = subcommand(&dir, &["--bogus"]);

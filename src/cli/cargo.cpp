@@ -17,6 +17,13 @@ std::vector<std::string> metadata_command(const std::vector<std::string>& extra)
 std::optional<Workspace> load_workspace(const std::vector<std::string>& extra, std::string& error) {
     const std::vector<std::string> command = metadata_command(extra);
     const ProcessOutput output = run_process(command);
+    // 101 is cargo's status for an error of its own, which it has told on
+    // standard error: nothing is added, as after `cargo build`.
+    constexpr int kCargoError = 101;
+    if (output.ran && output.status == kCargoError) {
+        error.clear();
+        return std::nullopt;
+    }
     if (std::optional<std::string> failure = failure_of(output, command, text::cargo_not_found(command[0]))) {
         error = std::move(*failure);
         return std::nullopt;

@@ -85,9 +85,7 @@ public:
 
     int finish() {
         text_.flush();
-        if (search_ && totals_.errors == 0 && !search_->print(text_, out_)) {
-            return 1;
-        }
+        if (search_ && !search_->print(text_, out_, console_)) ++totals_.errors;
         if (options_.command == Command::Coverage) coverage();
         summary();
         return totals_.errors == 0 ? 0 : 1;
@@ -107,7 +105,10 @@ private:
                 case Command::Expand: break;
                 case Command::Help: return nullptr;
             }
-            if (!expansion.ok()) return nullptr;
+            if (!expansion.ok()) {
+                if (run_.search_) run_.search_->failed(rust_path, expansion.bindings);
+                return nullptr;
+            }
             tokens_ = run_.expansion_sink(context_, place, expansion, rust_path);
             return tokens_;
         }

@@ -254,6 +254,38 @@ void Console::status(std::string_view status, std::string_view text) const {
 
 std::string Console::diagnostics(std::string plain) const { return colour ? paint_diagnostics(plain) : plain; }
 
+namespace {
+
+// The variable's value; none when it is not set (an empty one is set).
+std::optional<std::string_view> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+}
+
+// `auto` as cargo reads it: a NO_COLOR that is not empty turns colours off,
+// then a CLICOLOR_FORCE that is not empty (`0` too) on, CLICOLOR=0 off; else
+// a terminal has them where TERM is not `dumb` (unset, only on Windows), or
+// CLICOLOR or CI is set.
+bool auto_colours() {
+#ifdef _WIN32
+    constexpr bool kUnsetTermColours = true;
+#else
+    constexpr bool kUnsetTermColours = false;
+#endif
+    const std::optional<std::string_view> no_colour = variable("NO_COLOR");
+    if (no_colour && !no_colour->empty()) return false;
+    const std::optional<std::string_view> force = variable("CLICOLOR_FORCE");
+    if (force && !force->empty()) return true;
+    const std::optional<std::string_view> clicolor = variable("CLICOLOR");
+    if (clicolor == "0") return false;
+    if (!standard_error_is_terminal()) return false;
+    const std::optional<std::string_view> term = variable("TERM");
+    return (term ? *term != "dumb" : kUnsetTermColours) || clicolor || variable("CI");
+}
+
+}  // namespace
+
 bool colours_wanted(const Options& options, bool& bad) {
     bad = false;
     std::optional<ColourChoice> choice = options.colour;
@@ -268,8 +300,8 @@ bool colours_wanted(const Options& options, bool& bad) {
         }
     }
     if (choice == ColourChoice::Never) return false;
-    const bool terminal = standard_error_is_terminal();
-    return choice == ColourChoice::Always || terminal;
+    if (choice == ColourChoice::Always) return true;
+    return auto_colours();
 }
 
 }  // namespace corresponds::cli

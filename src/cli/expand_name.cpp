@@ -19,9 +19,30 @@ std::string listing_line(std::string_view file, const standalone::Binding& bindi
     return line;
 }
 
-NameSearch::Naming NameSearch::naming(std::string_view rust_path,
+namespace {
+
+// A path without the `r#` of its raw identifiers: Rust names the same item
+// either way (`r#match`, `match`).
+std::string without_raw(std::string_view path) {
+    std::string plain;
+    for (size_t at = 0; at < path.size();) {
+        const bool segment_starts = at == 0 || (at >= 2 && path.substr(at - 2, 2) == "::");
+        if (segment_starts && path.substr(at).starts_with("r#")) at += 2;
+        else plain.push_back(path[at++]);
+    }
+    return plain;
+}
+
+}  // namespace
+
+NameSearch::NameSearch(std::string name, bool json)
+    : name_(std::move(name)), plain_name_(without_raw(name_)), json_(json) {}
+
+NameSearch::Naming NameSearch::naming(std::string_view listed_path,
                                       const std::vector<standalone::Binding>& bindings) const {
-    const std::string_view name = name_;
+    const std::string_view name = plain_name_;
+    const std::string plain_path = without_raw(listed_path);
+    const std::string_view rust_path = plain_path;
     if (rust_path == name) return Naming::Exact;
     if (rust_path.size() > name.size() + 2 && rust_path.ends_with(name) &&
         rust_path.substr(rust_path.size() - name.size() - 2).starts_with("::")) {
@@ -75,20 +96,23 @@ void NameSearch::end() {
     kept_.text().clear();
 }
 
-bool NameSearch::print(ExpandedText& text, standalone::Output& out) const {
+void NameSearch::failed(const std::string& rust_path, const std::vector<standalone::Binding>& bindings) {
+    if (naming(rust_path, bindings) != Naming::None) names_a_failure_ = true;
+}
+
+bool NameSearch::print(ExpandedText& text, standalone::Output& out, const Console& console) const {
     if (named_.empty()) {
+        if (names_a_failure_) return true;
         const std::optional<std::string> close = standalone::closest_name(name_, names_in_order_);
-        const std::string line =
-            "error: " + (close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_)) + "\n";
-        std::fputs(line.c_str(), stderr);
+        console.error(close ? text::no_binding_close_to(name_, *close) : text::no_binding_listed(name_));
         return false;
     }
     const bool one_path = std::all_of(named_.begin(), named_.end(),
                                       [&](const Named& named) { return named.rust_path == named_[0].rust_path; });
     if (!one_path) {
-        std::string message = "error: " + text::several_bindings(name_, std::to_string(named_.size())) + "\n";
-        for (const Named& named : named_) message += "  " + named.listing + "  (" + named.title + ")\n";
-        std::fputs(message.c_str(), stderr);
+        std::string message = text::several_bindings(name_, std::to_string(named_.size()));
+        for (const Named& named : named_) message += "\n  " + named.listing + "  (" + named.title + ")";
+        console.error(message);
         return false;
     }
     for (const Named& named : named_) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/console.hpp"
 #include "cli/expand_output.hpp"
 #include "cli/report.hpp"
 
@@ -20,7 +21,7 @@ std::string listing_line(std::string_view file, const standalone::Binding& bindi
 
 class NameSearch {
 public:
-    NameSearch(std::string name, bool json) : name_(std::move(name)), json_(json) {}
+    NameSearch(std::string name, bool json);
 
     // Where the expansion's tokens go when NAME names it; none when it does not.
     standalone::TokenSink* begin(const TargetContext& context, const std::string& title,
@@ -28,10 +29,13 @@ public:
                                  const std::string& rust_path);
     // After the tokens of an expansion that begin took.
     void end();
+    // An expansion that failed, whose error is reported: when NAME names
+    // it, a NAME that names nothing else is no error of its own.
+    void failed(const std::string& rust_path, const std::vector<standalone::Binding>& bindings);
     // Prints the expansions NAME names; false, with an error on standard
-    // error, when it names none (with the nearest name, if one is near) or
-    // bindings of several paths (listed).
-    bool print(ExpandedText& text, standalone::Output& out) const;
+    // error, when it names bindings of several paths (listed) or none (with
+    // the nearest name, if one is near) but a failed one.
+    bool print(ExpandedText& text, standalone::Output& out, const Console& console) const;
 
 private:
     enum class Naming { None, Other, Exact };
@@ -42,9 +46,11 @@ private:
     void note_names(const std::string& rust_path, const std::vector<standalone::Binding>& bindings);
 
     const std::string name_;
+    const std::string plain_name_;  // without the `r#` of raw identifiers
     const bool json_;
     std::vector<Named> named_;
     bool exact_found_ = false;
+    bool names_a_failure_ = false;
     standalone::Output kept_;  // the expansion being printed
     std::optional<LayoutTokens> kept_layout_;
     std::optional<ExpandedJson> kept_json_;

@@ -61,9 +61,11 @@ std::optional<std::string> rustfmt(std::string_view text, const std::string& edi
             return std::nullopt;
         }
     }
-    // rustfmt rewrites the file in place.
-    const ProcessOutput run =
-        run_process({standalone::utf8_of(*program), "--edition", edition, standalone::utf8_of(file)});
+    // rustfmt rewrites the file in place. Its complaints are not shown: the
+    // text it refuses (or rustup's rustfmt without the component) is laid
+    // out by the tool itself.
+    const ProcessOutput run = run_process(
+        {standalone::utf8_of(*program), "--edition", edition, standalone::utf8_of(file)}, Errors::Dropped);
     std::optional<std::string> formatted;
     if (!run.ran) {
         missing = true;

@@ -120,7 +120,7 @@ std::unique_ptr<PreparedRun> prepare_run(const std::vector<std::string>& args, i
     console.status("Running", "`" + shell_command(metadata_command(extra)) + "`");
     std::optional<Workspace> workspace = load_workspace(extra, error);
     if (!workspace) {
-        status = input_error(console, error);
+        status = error.empty() ? 2 : input_error(console, error);
         return nullptr;
     }
     run->workspace = std::move(*workspace);

@@ -44,6 +44,10 @@ inline std::string bad_colour(std::string_view value) {
 inline std::string bad_colour_variable(std::string_view value) {
     return fill("invalid value `{}` in CARGO_TERM_COLOR: auto, always or never", {value});
 }
+// OPTION with its value's name, as cargo writes it: `--color <WHEN>`.
+inline std::string option_given_twice(std::string_view option) {
+    return fill("the argument '{}' cannot be used multiple times", {option});
+}
 inline constexpr std::string_view quiet_and_verbose = "cannot set both --verbose and --quiet";
 inline constexpr std::string_view coverage_needs_names = "coverage needs --symbols FILE or --library LIB";
 inline constexpr std::string_view names_only_for_check = "--symbols and --library go with check and coverage";
@@ -59,6 +63,10 @@ inline constexpr std::string_view similar_specs = "there are similar package ID 
 // PATTERNS: the patterns that matched nothing, joined by ", ".
 inline std::string patterns_match_nothing(std::string_view patterns, std::string_view root) {
     return fill("package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
+}
+// NAMES: the specifications that --workspace with -p names, joined by ", ".
+inline std::string packages_not_found(std::string_view names, std::string_view root) {
+    return fill("package(s) `{}` not found in workspace `{}`", {names, root});
 }
 inline std::string excluded_not_found(std::string_view names, std::string_view root) {
     return fill("excluded package(s) `{}` not found in workspace `{}`", {names, root});
@@ -82,6 +90,23 @@ inline std::string invalid_name_character(std::string_view character, std::strin
 inline std::string name_starts_with_digit(std::string_view digit, std::string_view name) {
     return fill("invalid character `{}` in package name: `{}`, the name cannot start with a digit", {digit, name});
 }
+inline std::string invalid_first_character(std::string_view character, std::string_view name) {
+    return fill("invalid character `{}` in package name: `{}`, the first character must be a Unicode XID start "
+                "character (most letters or `_`)",
+                {character, name});
+}
+// URL: the path as a file:// URL.
+inline std::string spec_looks_like_path(std::string_view spec, std::string_view url) {
+    return fill("package ID specification `{}` looks like a file path, maybe try {}", {spec, url});
+}
+// POSITION: in characters from 0; WHY: one of the three below.
+inline std::string bad_glob(std::string_view pattern, std::string_view position, std::string_view why) {
+    return fill("cannot build glob pattern from `{}`\n\nCaused by:\n  Pattern syntax error near position {}: {}",
+                {pattern, position, why});
+}
+inline constexpr std::string_view glob_stars = "wildcards are either regular `*` or recursive `**`";
+inline constexpr std::string_view glob_recursive = "recursive wildcards must form a single path component";
+inline constexpr std::string_view glob_range = "invalid range pattern";
 inline constexpr std::string_view not_a_version = "expected a version like \"1.32\"";
 inline constexpr std::string_view version_requirement =
     "unexpected version requirement, expected a version like \"1.32\"";
@@ -102,7 +127,7 @@ inline std::string no_libraries(std::string_view packages) {
 inline std::string no_target_in_package(std::string_view kind, std::string_view name, std::string_view package) {
     return fill("no {} target named `{}` in `{}` package", {kind, name, package});
 }
-// FIRST: the package the first `-p` names.
+// PACKAGE: the one `-p` as written; FIRST: the first of several.
 inline std::string no_target_in_packages(std::string_view kind, std::string_view name, std::string_view first) {
     return fill("no {} target named `{}` in `{}`, ... packages", {kind, name, first});
 }

@@ -59,6 +59,9 @@ bool read_target(const JsonValue& value, const std::string& package, std::vector
         return false;
     }
     target.parsed_edition = *parsed;
+    if (const JsonValue* tested = value.find("test"); tested && tested->is(JsonValue::Kind::Bool)) {
+        target.tested = tested->as_bool();
+    }
     out.push_back(std::move(target));
     return true;
 }

@@ -22,6 +22,7 @@ struct Target {
     std::string src_path;            // the crate root
     std::string edition;             // as written: "2015" ... "2024"
     standalone::Edition parsed_edition = standalone::Edition::Rust2021;
+    bool tested = true;  // `test = true`, cargo's default: cargo's --tests takes its unit tests
 };
 
 struct Package {

@@ -1,5 +1,6 @@
 #include "cli/options.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cli/messages.hpp"
@@ -108,7 +109,8 @@ struct Reader {
     std::string& error;
 
     // The value of `--name VALUE`, `--name=VALUE` or, for a short option,
-    // `-pVALUE`; none when `arg` is not this option.
+    // `-pVALUE` and `-p=VALUE` (as cargo's parser takes it); none when `arg`
+    // is not this option.
     std::optional<std::string> value(std::string_view arg, std::string_view name, bool& missing) {
         if (arg == name) {
             if (at + 1 >= args.size()) {
@@ -120,7 +122,7 @@ struct Reader {
         if (arg.starts_with(name)) {
             const std::string_view rest = arg.substr(name.size());
             if (name.starts_with("--") && rest.starts_with('=')) return std::string(rest.substr(1));
-            if (!name.starts_with("--") && !rest.empty()) return std::string(rest);
+            if (!name.starts_with("--") && !rest.empty()) return std::string(rest.substr(rest.starts_with('=')));
         }
         return std::nullopt;
     }
@@ -197,6 +199,11 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         if (missing) return false;
     }
     if (std::optional<std::string> value = reader.value(arg, "--manifest-path", missing)) {
+        if (options.manifest_path) {
+            reader.error = text::option_given_twice("--manifest-path <PATH>");
+            missing = true;
+            return false;
+        }
         options.manifest_path = std::move(*value);
         return true;
     }
@@ -207,6 +214,8 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
         if (!value) continue;
         const bool deny = name == "-D" || name == "--deny";
         const std::string_view wanted = deny ? "warnings" : "missing-docs";
+        // The lint's name as rustc takes it too: `missing_docs`.
+        std::replace(value->begin(), value->end(), '_', '-');
         if (*value != wanted) {
             reader.error = text::option_takes(name, wanted);
             missing = true;
@@ -226,6 +235,11 @@ bool set_value(Reader& reader, std::string_view arg, Options& options, bool& mis
     }
     if (missing) return false;
     if (std::optional<std::string> value = reader.value(arg, "--color", missing)) {
+        if (options.colour) {
+            reader.error = text::option_given_twice("--color <WHEN>");
+            missing = true;
+            return false;
+        }
         options.colour = colour_named(*value);
         if (!options.colour) {
             reader.error = text::bad_colour(*value);

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +81,9 @@ bool take(ProcessOutput& result, const char* chunk, size_t got, size_t limit) {
 #ifdef _WIN32
 // The program started directly, without cmd.exe, whose own reading of `%`,
 // `^` and quotes no escaping meets alike in every version: its standard
-// output a pipe that we read, its standard input and error ours.
-ProcessOutput run_command(const std::string& command, size_t limit) {
+// output a pipe that we read, its standard input ours, its standard error
+// ours or, for `Errors::Dropped`, the null device.
+ProcessOutput run_command(const std::string& command, Errors errors, size_t limit) {
     ProcessOutput result;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
@@ -95,7 +97,12 @@ ProcessOutput run_command(const std::string& command, size_t limit) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = write_end;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE null_device = INVALID_HANDLE_VALUE;
+    if (errors == Errors::Dropped) {
+        null_device = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                                  0, nullptr);
+    }
+    startup.hStdError = null_device != INVALID_HANDLE_VALUE ? null_device : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     // The UTF-16 line: the standard library's conversion, as for a path.
     std::wstring line = standalone::path_from_utf8(command).native();
@@ -103,6 +110,7 @@ ProcessOutput run_command(const std::string& command, size_t limit) {
         CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     const DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(write_end);  // so that the read ends when the child ends
+    if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
     if (!started) {
         CloseHandle(read_end);
         result.ran = false;
@@ -158,8 +166,9 @@ std::optional<std::string> find_program(const std::string& program, int& reason)
 }
 
 // The program started by posix_spawn: its standard output a pipe that we
-// read, its standard input and error ours.
-ProcessOutput run_words(const std::vector<std::string>& words, size_t limit) {
+// read, its standard input ours, its standard error ours or, for
+// `Errors::Dropped`, /dev/null.
+ProcessOutput run_words(const std::vector<std::string>& words, Errors errors, size_t limit) {
     ProcessOutput result;
     int find_error = 0;
     const std::optional<std::string> file = find_program(words[0], find_error);
@@ -183,6 +192,9 @@ ProcessOutput run_words(const std::vector<std::string>& words, size_t limit) {
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    if (errors == Errors::Dropped) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t child = 0;
     const int start_error = posix_spawn(&child, file->c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -228,13 +240,13 @@ std::string shell_command(const std::vector<std::string>& words) {
     return command;
 }
 
-ProcessOutput run_process(const std::vector<std::string>& words, size_t limit) {
+ProcessOutput run_process(const std::vector<std::string>& words, Errors errors, size_t limit) {
     std::fflush(nullptr);  // what we printed comes before what the program prints
     if (words.empty()) return ProcessOutput{{}, 0, false, false, "no program given"};
 #ifdef _WIN32
-    return run_command(shell_command(words), limit);
+    return run_command(shell_command(words), errors, limit);
 #else
-    return run_words(words, limit);
+    return run_words(words, errors, limit);
 #endif
 }
 

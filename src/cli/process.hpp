@@ -30,7 +30,12 @@ struct ProcessOutput {
 // how the program is started; elsewhere for sh, as a user would type it.
 std::string shell_command(const std::vector<std::string>& words);
 
-ProcessOutput run_process(const std::vector<std::string>& words, size_t limit = kMaxProgramOutput);
+// Where the program's standard error goes: to ours, or nowhere (for a
+// program whose failure is handled without its words).
+enum class Errors { Shown, Dropped };
+
+ProcessOutput run_process(const std::vector<std::string>& words, Errors errors = Errors::Shown,
+                          size_t limit = kMaxProgramOutput);
 
 // Why `output` is not what the program `words` printed, or none when it
 // ran and exited with status 0: `not_found` when there is no such program,

@@ -1,8 +1,12 @@
 #include "cli/selection.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
+#include <system_error>
 
 #include "cli/messages.hpp"
+#include "standalone/paths.hpp"
 #include "standalone/suggest.hpp"
 
 namespace corresponds::cli {
@@ -20,6 +24,10 @@ bool is_name_character(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
 bool check_name(std::string_view name, std::string& error) {
     if (name.empty()) {
         error = text::empty_package_name;
@@ -27,6 +35,10 @@ bool check_name(std::string_view name, std::string& error) {
     }
     if (is_digit(name[0])) {
         error = text::name_starts_with_digit(name.substr(0, 1), name);
+        return false;
+    }
+    if (!is_letter(name[0]) && name[0] != '_') {
+        error = text::invalid_first_character(name.substr(0, 1), name);
         return false;
     }
     for (size_t i = 0; i < name.size(); ++i) {
@@ -85,12 +97,68 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// An id or URL without its `path+` (or `registry+`, `git+`) kind.
-std::string_view without_source_kind(std::string_view id) {
-    const size_t plus = id.find('+');
-    if (plus != std::string_view::npos && plus < id.find("://")) id.remove_prefix(plus + 1);
-    return id;
+// Where a package comes from: the URL of its source and the source's kind
+// (`path`, `registry`, `git`).
+struct Source {
+    std::string_view kind, url;
+};
+
+// `KIND+URL#...` (or a URL without its kind), as a package id or a
+// specification writes it.
+Source source_of(std::string_view text) {
+    Source source;
+    const size_t plus = text.find('+');
+    if (plus != std::string_view::npos && plus < text.find("://")) {
+        source.kind = text.substr(0, plus);
+        text.remove_prefix(plus + 1);
+    }
+    source.url = text.substr(0, text.find('#'));
+    return source;
 }
+
+// The source of a package id: `path+file:///p#1.0.0`, or before cargo
+// 1.77 `NAME VERSION (path+file:///p)`.
+Source source_of_id(std::string_view id) {
+    const size_t open = id.find(" (");
+    if (open != std::string_view::npos && id.ends_with(')')) id = id.substr(open + 2, id.size() - open - 3);
+    return source_of(id);
+}
+
+// A path as a file:// URL, bytes that a URL's path does not take as they
+// are written as `%XX`.
+std::string file_url(const std::filesystem::path& path) {
+    static constexpr std::string_view kKept = "/-._~!$&'()*+,;=:@";
+    std::string url = "file://";
+    for (char c : standalone::utf8_of(path)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x80 && (is_digit(c) || is_letter(c))) || kKept.find(c) != std::string_view::npos) {
+            url.push_back(c);
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        url.append({'%', kHex[byte >> 4], kHex[byte & 15]});
+    }
+    return url;
+}
+
+// A specification with a `/` that names a path there is, which cargo takes
+// for a mistake: the error that says so.
+std::optional<std::string> path_like(std::string_view spec_text) {
+    if (spec_text.find_first_of("/\\") == std::string_view::npos) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(standalone::path_from_utf8(spec_text), error);
+    if (error || !std::filesystem::exists(path, error)) return std::nullopt;
+    return text::spec_looks_like_path(spec_text, file_url(path.lexically_normal()));
+}
+
+// The last segment of a URL's path: its package's name unless the
+// specification gives another.
+std::string_view last_segment(std::string_view url) {
+    const size_t path = url.find('/', url.find("://") + 3);
+    return path == std::string_view::npos ? "" : url.substr(url.rfind('/') + 1);
+}
+
+std::optional<std::string> glob_error(std::string_view pattern);
 
 // A version's prerelease (after the first `-` of what precedes `+`) and
 // build (after `+`; none without one).
@@ -141,20 +209,33 @@ std::vector<std::string> member_names(const std::vector<Package>& members) {
     return names;
 }
 
-// cargo's error for a specification that matched no member, with its help.
-std::string unmatched_spec(const PackageSpec& spec, const Workspace& workspace) {
-    std::string error = text::spec_matches_nothing(spec.text);
-    if (spec.form != PackageSpec::Form::Name) return error;
-    std::vector<std::string> same_name;
+// `NAME@VERSION` of each member by this name (and of this version).
+std::vector<std::string> specs_like(const Workspace& workspace, const std::string& name,
+                                    const std::optional<std::string>& version) {
+    std::vector<std::string> specs;
     for (const Package& package : workspace.members) {
-        if (package.name == spec.name) same_name.push_back(package.name + "@" + package.version);
+        if (package.name == name && (!version || version_matches(*version, package.version))) {
+            specs.push_back(package.name + "@" + package.version);
+        }
     }
+    return specs;
+}
+
+// cargo's error for a specification that matched no member, with its help:
+// the members it names without its URL, else without a full version, else
+// a near name.
+std::string unmatched_spec(const PackageSpec& spec, const Workspace& workspace) {
+    std::string error = text::spec_matches_nothing(spec.written());
+    if (spec.form == PackageSpec::Form::Pattern) return error;
+    std::vector<std::string> similar;
+    if (spec.form == PackageSpec::Form::Id) similar = specs_like(workspace, spec.name, spec.version);
     const bool full_version = spec.version && split(version_core(*spec.version), '.').size() == 3;
-    if (full_version && !same_name.empty()) {
+    if (similar.empty() && full_version) similar = specs_like(workspace, spec.name, std::nullopt);
+    if (!similar.empty()) {
         error.append("\nhelp: ").append(text::similar_specs).append("\n");
-        for (const std::string& similar : same_name) error.append("\n  ").append(similar);
-    } else if (std::optional<std::string> similar = closest_name(spec.name, member_names(workspace.members))) {
-        error.append("\n\nhelp: ").append(text::similar_package(*similar));
+        for (const std::string& one : similar) error.append("\n  ").append(one);
+    } else if (std::optional<std::string> near = closest_name(spec.name, member_names(workspace.members))) {
+        error.append("\n\nhelp: ").append(text::similar_package(*near));
     }
     return error;
 }
@@ -175,28 +256,46 @@ bool any_member_matches(const Workspace& workspace, const PackageSpec& spec) {
 }
 
 // The specifications that match no member: the glob patterns among them,
-// or the others.
+// in the order given, or the others as cargo writes them, in its order.
 std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSpec>& specs,
                                    bool patterns) {
     std::vector<std::string> texts;
     for (const PackageSpec& spec : specs) {
         if ((spec.form == PackageSpec::Form::Pattern) == patterns && !any_member_matches(workspace, spec)) {
-            texts.push_back(spec.text);
+            texts.push_back(spec.written());
         }
     }
+    if (!patterns) std::sort(texts.begin(), texts.end());
     return texts;
 }
 
 struct ChosenPackages {
     std::vector<const Package*> packages;  // in the workspace's order
-    // For cargo's wording of a missing target: the packages came from `-p`,
-    // and the one the first specification names.
-    bool named = false;
-    std::string first_named;
+    // For cargo's wording of a missing target: the `-p` specifications
+    // that chose the packages, as written (none for the default members).
+    std::vector<std::string> specs;
 };
+
+// `--workspace -p SPEC`: every member, but cargo looks for what the
+// specifications name, the names first.
+bool specs_found_in_workspace(const Workspace& workspace, const std::vector<std::string>& texts, std::string& error) {
+    std::optional<std::vector<PackageSpec>> specs = parse_specs(texts, error);
+    if (!specs) return false;
+    if (std::vector<std::string> names = unmatched(workspace, *specs, false); !names.empty()) {
+        error = text::packages_not_found(joined(names, ", "), workspace.root);
+        return false;
+    }
+    if (std::vector<std::string> patterns = unmatched(workspace, *specs, true); !patterns.empty()) {
+        error = text::patterns_match_nothing(joined(patterns, ", "), workspace.root);
+        return false;
+    }
+    return true;
+}
 
 std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspace, const PackageChoice& choice,
                                                         std::vector<std::string>& warnings, std::string& error) {
+    // The -p given with --workspace, which --exclude sets aside.
+    if (choice.excluded.empty() && !specs_found_in_workspace(workspace, choice.specs, error)) return std::nullopt;
     std::optional<std::vector<PackageSpec>> excluded = parse_specs(choice.excluded, error);
     if (!excluded) return std::nullopt;
     if (std::vector<std::string> names = unmatched(workspace, *excluded, false); !names.empty())
@@ -227,9 +326,8 @@ std::optional<ChosenPackages> named_packages(const Workspace& workspace, const P
             return std::nullopt;
         }
     }
-    ChosenPackages chosen{{}, true, {}};
+    ChosenPackages chosen{{}, choice.specs};
     for (const Package& package : workspace.members) {
-        if (specs->front().matches(package) && chosen.first_named.empty()) chosen.first_named = package.name;
         const bool in = std::any_of(specs->begin(), specs->end(),
                                     [&](const PackageSpec& spec) { return spec.matches(package); });
         if (in) chosen.packages.push_back(&package);
@@ -296,9 +394,9 @@ std::string unmatched_target(TargetKind kind, const std::string& name, const Cho
                              const Workspace& workspace) {
     const std::string_view kind_text = kind_name(kind);
     std::string error;
-    if (!chosen.named) error = text::no_target_by_default(kind_text, name);
-    else if (chosen.packages.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.packages[0]->name);
-    else error = text::no_target_in_packages(kind_text, name, chosen.first_named);
+    if (chosen.specs.empty()) error = text::no_target_by_default(kind_text, name);
+    else if (chosen.specs.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.specs[0]);
+    else error = text::no_target_in_packages(kind_text, name, chosen.specs[0]);
     std::vector<std::string> names;
     for (const Package* package : chosen.packages) {
         for (const Target& target : package->targets) {
@@ -325,14 +423,17 @@ std::string unmatched_target(TargetKind kind, const std::string& name, const Cho
     return error;
 }
 
+// The names of a kind that cargo looks for: none of a kind taken whole
+// (`--bins`, or `--all-targets`), whose names it passes over.
 std::optional<std::string> missing_target(const ChosenPackages& chosen, const TargetFilter& filter,
                                           const Workspace& workspace) {
-    const std::pair<TargetKind, const std::vector<std::string>*> named[] = {
-        {TargetKind::Bin, &filter.bin_names},
-        {TargetKind::Example, &filter.example_names},
-        {TargetKind::Test, &filter.test_names},
-        {TargetKind::Bench, &filter.bench_names}};
-    for (const auto& [named_kind, names] : named) {
+    const std::tuple<TargetKind, const std::vector<std::string>*, bool> named[] = {
+        {TargetKind::Bin, &filter.bin_names, filter.bins},
+        {TargetKind::Example, &filter.example_names, filter.examples},
+        {TargetKind::Test, &filter.test_names, filter.tests},
+        {TargetKind::Bench, &filter.bench_names, filter.benches}};
+    for (const auto& [named_kind, names, whole] : named) {
+        if (whole || filter.all_targets) continue;
         const TargetKind kind = named_kind;  // a structured binding no lambda captures before C++20's clang 16
         for (const std::string& name : *names) {
             const bool found = std::any_of(chosen.packages.begin(), chosen.packages.end(), [&](const Package* p) {
@@ -343,6 +444,19 @@ std::optional<std::string> missing_target(const ChosenPackages& chosen, const Ta
         }
     }
     return std::nullopt;
+}
+
+// Whether cargo's --tests or --benches keeps a library's or a binary's own
+// tests or benchmarks, which the library or binary itself holds (a target's
+// `bench` is not in the metadata: cargo's default, true, is taken).
+bool keeps_unit_tests(const ChosenPackages& chosen, const TargetFilter& filter) {
+    for (const Package* package : chosen.packages) {
+        for (const Target& target : package->targets) {
+            if (target.kind != TargetKind::Lib && target.kind != TargetKind::Bin) continue;
+            if ((filter.tests && target.tested) || filter.benches) return true;
+        }
+    }
+    return false;
 }
 
 // cargo's warning for kind filters that kept no target.
@@ -360,15 +474,60 @@ std::optional<std::string> idle_filters(const TargetFilter& filter) {
 
 }  // namespace
 
+namespace {
+
+// The name and the version (if any) of a specification, each checked as
+// cargo checks them, the version first.
+bool set_name_and_version(PackageSpec& spec, std::string_view name, std::optional<std::string_view> version,
+                          std::string& error) {
+    if (version) {
+        const std::string_view trimmed_version = trimmed(*version);
+        if (!check_version(trimmed_version, error)) return false;
+        spec.version = std::string(trimmed_version);
+    }
+    if (!check_name(name, error)) return false;
+    spec.name = std::string(name);
+    return true;
+}
+
+// `[KIND+]URL[#NAME][@VERSION]`, or `URL#VERSION`: the name is the URL's
+// last segment unless the fragment gives one.
+std::optional<PackageSpec> parse_package_id(PackageSpec spec, std::string& error) {
+    spec.form = PackageSpec::Form::Id;
+    const Source source = source_of(spec.text);
+    if (!source.kind.empty()) spec.source_kind = std::string(source.kind);
+    spec.url = std::string(source.url);
+    std::string_view name = last_segment(source.url);
+    std::optional<std::string_view> version;
+    const size_t hash = spec.text.find('#');
+    const std::string_view fragment = hash == std::string::npos ? "" : std::string_view(spec.text).substr(hash + 1);
+    if (const size_t split = fragment.find_first_of("@:"); split != std::string_view::npos) {
+        name = fragment.substr(0, split);
+        version = fragment.substr(split + 1);
+    } else if (!fragment.empty() && is_letter(fragment[0])) {
+        name = fragment;
+    } else if (!fragment.empty()) {
+        version = fragment;
+    }
+    if (!set_name_and_version(spec, name, version, error)) return std::nullopt;
+    return spec;
+}
+
+}  // namespace
+
 std::optional<PackageSpec> parse_package_spec(std::string_view spec_text, std::string& error) {
     PackageSpec spec;
     spec.text = std::string(spec_text);
-    if (spec_text.find("://") != std::string_view::npos) {
-        spec.form = PackageSpec::Form::Id;
-        spec.name = std::string(without_source_kind(spec_text));
-        return spec;
+    if (spec_text.find("://") != std::string_view::npos) return parse_package_id(std::move(spec), error);
+    if (std::optional<std::string> path = path_like(spec_text)) {
+        error = std::move(*path);
+        return std::nullopt;
     }
     if (spec_text.find_first_of("*?[") != std::string_view::npos) {
+        if (std::optional<std::string> why = glob_error(spec_text)) {
+            error = std::move(*why);
+            return std::nullopt;
+        }
         spec.form = PackageSpec::Form::Pattern;
         spec.name = spec.text;
         return spec;
@@ -376,14 +535,9 @@ std::optional<PackageSpec> parse_package_spec(std::string_view spec_text, std::s
     // `NAME@VERSION`, or cargo's older `NAME:VERSION`.
     size_t separator = spec_text.rfind('@');
     if (separator == std::string_view::npos) separator = spec_text.rfind(':');
-    const std::string_view name = spec_text.substr(0, separator);
-    if (!check_name(name, error)) return std::nullopt;
-    spec.name = std::string(name);
-    if (separator != std::string_view::npos) {
-        const std::string_view version = trimmed(spec_text.substr(separator + 1));
-        if (!check_version(version, error)) return std::nullopt;
-        spec.version = std::string(version);
-    }
+    std::optional<std::string_view> version;
+    if (separator != std::string_view::npos) version = spec_text.substr(separator + 1);
+    if (!set_name_and_version(spec, spec_text.substr(0, separator), version, error)) return std::nullopt;
     return spec;
 }
 
@@ -391,12 +545,29 @@ bool PackageSpec::matches(const Package& package) const {
     switch (form) {
         case Form::Pattern: return glob_matches(name, package.name);
         case Form::Id: {
-            const std::string_view id = without_source_kind(package.id);
-            return id == name || id.substr(0, id.find('#')) == name;
+            const Source source = source_of_id(package.id);
+            if (source.url != url || (source_kind && source.kind != *source_kind)) return false;
+            [[fallthrough]];
         }
         case Form::Name: return package.name == name && (!version || version_matches(*version, package.version));
     }
     return false;
+}
+
+std::string PackageSpec::written() const {
+    if (form == Form::Pattern) return text;
+    std::string out;
+    bool name_written = true;
+    if (form == Form::Id) {
+        if (source_kind) out.append(*source_kind).push_back('+');
+        out.append(url);
+        name_written = last_segment(url) != name;
+        if (name_written) out.append("#").append(name);
+    } else {
+        out = name;
+    }
+    if (version) out.append(name_written ? "@" : "#").append(*version);
+    return out;
 }
 
 bool TargetFilter::narrows_targets() const {
@@ -433,7 +604,7 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
             if (kept(target, filter)) selection.targets.push_back({package, &target});
         }
     }
-    if (selection.targets.empty()) {
+    if (selection.targets.empty() && !keeps_unit_tests(*chosen, filter)) {
         if (std::optional<std::string> warning = idle_filters(filter)) selection.warnings.push_back(*warning);
     }
     return selection;
@@ -468,6 +639,37 @@ std::optional<size_t> bracket_match(std::string_view pattern, size_t open, char 
     if (at >= pattern.size()) return std::nullopt;
     in = found != negated;
     return at + 1;
+}
+
+// Why cargo's glob patterns refuse `pattern`, in its words, with the
+// position in characters: more than two `*`, a `**` that is not a whole
+// path component, a `[` that does not close.
+std::optional<std::string> glob_error(std::string_view pattern) {
+    const auto refused = [&](size_t at, std::string_view why) {
+        size_t position = 0;
+        for (size_t i = 0; i < at; ++i) position += (static_cast<unsigned char>(pattern[i]) & 0xC0) != 0x80;
+        return text::bad_glob(pattern, std::to_string(position), why);
+    };
+    const auto separator = [&](size_t at) { return pattern[at] == '/'; };
+    for (size_t at = 0; at < pattern.size();) {
+        if (pattern[at] == '*') {
+            const size_t first = at;
+            while (at < pattern.size() && pattern[at] == '*') ++at;
+            if (at - first > 2) return refused(first + 2, text::glob_stars);
+            if (at - first < 2) continue;
+            if (first != 0 && !separator(first - 1)) return refused(first - 1, text::glob_recursive);
+            if (at < pattern.size() && !separator(at)) return refused(at, text::glob_recursive);
+        } else if (pattern[at] == '[') {
+            // The members start after `[` (or `[!`) and take a `]` first.
+            const size_t members = at + (at + 1 < pattern.size() && pattern[at + 1] == '!' ? 3 : 2);
+            const size_t close = members <= pattern.size() ? pattern.find(']', members) : std::string_view::npos;
+            if (close == std::string_view::npos) return refused(at, text::glob_range);
+            at = close + 1;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace

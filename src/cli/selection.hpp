@@ -19,12 +19,18 @@ struct PackageSpec {
     enum class Form { Name, Pattern, Id };
     Form form = Form::Name;
     std::string text;  // as written
-    std::string name;  // the name, the glob pattern or the id
+    std::string name;  // the name or the glob pattern
     // The version after `@` (or `:`), in one to three numbers; a full one
     // may carry `-PRERELEASE` and `+BUILD`, which must then be the same.
     std::optional<std::string> version;
+    // An id's source, `[KIND+]URL[#...]`: the URL, and its kind when given.
+    std::string url;
+    std::optional<std::string> source_kind;
 
     bool matches(const Package& package) const;
+    // As cargo writes it back: `NAME@VERSION`, `URL#NAME@VERSION` (the name
+    // left out when the URL ends with it, then `URL#VERSION`), a pattern as given.
+    std::string written() const;
 };
 
 // The specification, or why cargo would refuse it (in cargo's words).

@@ -144,8 +144,7 @@ std::optional<std::string> unreadable_reason(const fs::path& file) {
 FileProbe probe_module_file(const fs::path& file) {
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
-    // Anything there is found, as rustc finds it, a directory too: reading it then fails.
-    if (!error) return FileProbe{true, std::nullopt};
+    if (!error) return FileProbe{fs::exists(status), std::nullopt};
     // Missing, or a part of the path that is no directory: looked for elsewhere.
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return FileProbe{};
     return FileProbe{false, error_code_reason(error)};

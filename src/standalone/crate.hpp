@@ -43,9 +43,10 @@ ModuleLookup find_module(const ModuleFile& parent, const ModuleDeclaration& decl
 // it can be. Nothing is opened but a regular file, so that a FIFO never blocks.
 std::optional<std::string> unreadable_reason(const std::filesystem::path& file);
 
-// What is at a module's path by its name: nothing, something (a file, or a
-// directory, which rustc finds and then cannot read), or why the system
-// cannot say (`File name too long (os error 36)`).
+// What is at a module's path by its name: nothing, something (as rustc asks
+// only whether the path exists, a directory named `x.rs` is found, and its
+// read fails with `Is a directory (os error 21)`), or why the system cannot
+// say (`File name too long (os error 36)`).
 struct FileProbe {
     bool found = false;
     std::optional<std::string> error;

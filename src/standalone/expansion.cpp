@@ -267,6 +267,23 @@ bool has_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) 
     return false;
 }
 
+// Whether the body that ends the item's records [begin, end) starts with an
+// inner doc comment (`//!`, `#![doc = …]`), which documents the function as
+// an outer one does.
+bool has_inner_doc_attribute(const LexedSource& source, uint32_t begin, uint32_t end) {
+    const TokenBuffer buffer = source.buffer();
+    uint32_t last = begin;
+    for (uint32_t at = begin; at < end; at = buffer.at(at).end) last = at;
+    const TokenTree body(buffer, last);
+    if (last >= end || !body.is_group(Delimiter::Brace)) return false;
+    for (uint32_t at = last + 1; at + 2 < body.next_index(); at = buffer.at(at + 2).end) {
+        const TokenTree pound(buffer, at), bang(buffer, at + 1), brackets(buffer, at + 2);
+        if (!pound.is_punct('#') || !bang.is_punct('!') || !brackets.is_group()) return false;
+        if (is_doc_meta(buffer, at + 3, brackets.next_index())) return true;
+    }
+    return false;
+}
+
 class ItemExpander {
 public:
     ItemExpander(LexedSource& source, const ReadOptions& options) : source_(source), options_(options) {}
@@ -278,7 +295,8 @@ public:
         expansion.rust_path = item.scope.empty() ? name : item.scope + "::" + name;
         expansion.in_macro = item.in_macro;
         names_ = item.names.empty() ? nullptr : &item.names;
-        expansion.documented = has_doc_attribute(source_, item.begin, item.end);
+        expansion.documented = has_doc_attribute(source_, item.begin, item.end) ||
+                               has_inner_doc_attribute(source_, item.begin, item.end);
         ExpansionSpans spans(source_.spans);
         Tape tapes[2];
         const Tape* input = nullptr;  // the file's records, until an attribute is stacked or cfg_attr expanded

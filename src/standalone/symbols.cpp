@@ -35,6 +35,8 @@ std::optional<SymbolList> SymbolList::parse(std::string_view text, size_t& bad_l
 }
 
 std::optional<size_t> SymbolList::add_text(std::string_view text, size_t& bad_line) {
+    // A byte order mark that some editors put before UTF-8 text is no part of the first name.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::string_view> names;
     size_t number = 0;
     while (!text.empty()) {

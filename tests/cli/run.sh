@@ -484,6 +484,15 @@ src/lib.rs:4:1: error: couldn'"'"'t read `src/big.rs`: it is larger than 1 GiB, 
     check "standard input as a symbol list, a pipe" "$hostile/one.rs:1: f -> getpid" "$out"
     check "status with standard input as a symbol list" 0 "$status"
 fi
+# A directory by a module file's name is found, as rustc finds it, and
+# cannot be read; beside the other choice, the module is found twice.
+mkdir -p "$hostile/src/dir.rs"
+printf 'mod dir;\n' > "$hostile/src/lib.rs"
+out=$(cd "$hostile" && timeout 20 "$tool" --list src/lib.rs 2>&1)
+check "a directory as a module file" 'src/lib.rs:1:1: error: couldn'"'"'t read `src/dir.rs`: Is a directory (os error 21)' "$out"
+mkdir -p "$hostile/src/dir" && : > "$hostile/src/dir/mod.rs"
+out=$(cd "$hostile" && timeout 20 "$tool" --list src/lib.rs 2>&1)
+check "a directory beside a module's other file" 'src/lib.rs:1:1: error: file for module `dir` found at both "src/dir.rs" and "src/dir/mod.rs"' "$out"
 rm -rf "$hostile"
 
 # Memory that runs out ends the run with one line and status 2, never an

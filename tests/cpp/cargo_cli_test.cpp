@@ -114,7 +114,7 @@ constexpr const char* kMetadata = R"({
       {"kind": ["custom-build"], "name": "build-script-build", "src_path": "/w/app/build.rs", "edition": "2021"}
     ]},
     {"name": "old", "version": "1.2.3-rc.1", "id": "path+file:///w/old#1.2.3-rc.1", "manifest_path": "/w/old/Cargo.toml", "targets": [
-      {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015"}
+      {"kind": ["cdylib", "rlib"], "name": "old", "src_path": "/w/old/src/lib.rs", "edition": "2015", "test": false}
     ]},
     {"name": "mac", "version": "0.3.0", "id": "path+file:///w/macros#mac@0.3.0", "manifest_path": "/w/mac/Cargo.toml", "targets": [
       {"kind": ["proc-macro"], "name": "mac", "src_path": "/w/mac/src/lib.rs"}
@@ -240,7 +240,9 @@ TEST(Selection, PackagesAndFiltersChooseTargets) {
          {"app/lib/app", "app/bin/app", "app/bin/tool", "app/example/demo", "app/test/it", "app/bench/speed",
           "mac/lib/mac"}},
         {{"-p", "path+file:///w/macros#mac@0.3.0"}, {"mac/lib/mac"}},
-        {{"-p", "file:///w/macros"}, {"mac/lib/mac"}},
+        {{"-p", "file:///w/macros#mac"}, {"mac/lib/mac"}},
+        {{"-p", "file:///w/old#1.2.3-rc.1"}, {"old/lib/old"}},
+        {{"-p", "path+file:///w/tools#tools@0.1"}, {"tools/bin/tools", "tools/bin/fmt"}},
         {{"--workspace", "-p", "old"}, kEveryTarget},  // cargo lets --workspace win
         {{"--workspace", "--lib"}, {"app/lib/app", "old/lib/old", "mac/lib/mac"}},
         {{"-p", "app", "--bins"}, {"app/bin/app", "app/bin/tool"}},
@@ -302,6 +304,13 @@ TEST(Selection, WhatMatchesNothingIsAnErrorInCargosWords) {
                             "help: a package with a similar name exists: `old`"},
         {{"-p", "old@1.2.3-rc.2"}, "package ID specification `old@1.2.3-rc.2` did not match any packages\n"
                                    "help: there are similar package ID specifications:\n\n  old@1.2.3-rc.1"},
+        // An id's name is its URL's last segment unless its fragment names it.
+        {{"-p", "file:///w/macros"}, "package ID specification `file:///w/macros` did not match any packages\n\n"
+                                     "help: a package with a similar name exists: `mac`"},
+        {{"-p", "registry+file:///w/app"}, "package ID specification `registry+file:///w/app` did not match any "
+                                           "packages\nhelp: there are similar package ID specifications:\n\n  app@0.1.0"},
+        {{"-p", "file:///w/app#app@0.2.0"}, "package ID specification `file:///w/app#0.2.0` did not match any "
+                                            "packages\nhelp: there are similar package ID specifications:\n\n  app@0.1.0"},
         {{"-p", "nosuch", "-p", "zz*", "-p", "y?"},
          "package pattern(s) `zz*, y?` not found in workspace `/w`"},
         {{"--exclude", "app"}, "--exclude can only be used together with --workspace"},
@@ -353,9 +362,12 @@ TEST(Selection, FiltersThatKeepNothingAndUnknownExclusionsAreWarnings) {
         size_t targets;
     } cases[] = {
         {{"-p", "old", "--bins"}, {"target filter `bins` specified, but no targets matched; this is a no-op"}, 0},
-        {{"-p", "old", "--examples", "--benches"},
-         {"target filters `examples`, `benches` specified, but no targets matched; this is a no-op"},
+        {{"-p", "old", "--examples", "--tests"},
+         {"target filters `examples`, `tests` specified, but no targets matched; this is a no-op"},
          0},
+        // What --tests and --benches take of a library: its own tests (`test = true`) and benchmarks.
+        {{"-p", "old", "--benches"}, {}, 0},
+        {{"-p", "app", "--tests", "--test", "it"}, {}, 1},
         {{"-p", "old", "--bins", "--lib"}, {}, 1},  // the library matched
         {{"--workspace", "--exclude", "nosuch", "--exclude", "q*", "--exclude", "old"},
          {"excluded package(s) `nosuch` not found in workspace `/w`",
@@ -959,12 +971,12 @@ std::optional<Options> options_of(std::vector<std::string> args, std::string& er
 TEST(Options, CargosFormsOfOptions) {
     std::string error;
     std::optional<Options> options =
-        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "--bin", "x", "--lib", "--manifest-path",
-                    "m/Cargo.toml", "--message-format=json", "--offline"},
+        options_of({"corresponds", "list", "-p", "a", "--package=b", "-pc", "-p=d", "--bin", "x", "--lib",
+                    "--manifest-path", "m/Cargo.toml", "--message-format=json", "--offline"},
                    error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, Command::List);
-    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(options->filter.bin_names, std::vector<std::string>{"x"});
     EXPECT_TRUE(options->filter.lib);
     EXPECT_EQ(options->manifest_path, "m/Cargo.toml");
@@ -1049,7 +1061,8 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     };
-    const std::string names = write("names.txt", "strlen\nmemcpy\n");
+    // Written by an editor that starts UTF-8 with a byte order mark, and ends lines with CR LF.
+    const std::string names = write("names.txt", "\xEF\xBB\xBFstrlen\r\nmemcpy\r\n");
     const std::string nm = write("lib.nm", "0000000000001000 T sqrt@@GLIBC_2.2.5\n                 U printf\n");
     const std::string empty = write("empty.txt", "# only a comment\n\n");
     const std::string bad = write("bad.txt", "strlen\na b c d\n");
@@ -1057,6 +1070,7 @@ TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     std::optional<standalone::SymbolList> list = read_symbols({{names, nm}, {}}, error);
     ASSERT_TRUE(list) << error;
     EXPECT_EQ(list->size(), 3u);
+    EXPECT_TRUE(list->contains("strlen"));
     EXPECT_TRUE(list->contains("sqrt"));
     EXPECT_FALSE(list->contains("printf"));  // not defined there
     // A list without a name checks nothing: an error, whatever else is given.
@@ -1197,14 +1211,14 @@ TEST_F(ProcessTest, OutputPastTheLimitStopsTheProgram) {
 #endif
     for (const std::string& printed : endless) {
         set_environment("PRINT_FILE", printed);
-        const ProcessOutput output = run_process({program(), "x"}, 1000);
+        const ProcessOutput output = run_process({program(), "x"}, cli::Errors::Shown, 1000);
         EXPECT_TRUE(output.too_long) << printed;
         EXPECT_LE(output.out.size(), 1000u);
         EXPECT_EQ(failure_of(output, {"nm", "x"}, "gone"),
                   "`nm x` printed more than 1000 bytes, the most that is read of a program's output");
     }
     set_environment("PRINT_FILE", "");
-    const ProcessOutput within = run_process({program(), "x"}, 2);
+    const ProcessOutput within = run_process({program(), "x"}, cli::Errors::Shown, 2);
     EXPECT_FALSE(within.too_long);
     EXPECT_EQ(within.out, "x|");
 }
