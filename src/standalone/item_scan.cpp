@@ -1,4 +1,5 @@
 #include "standalone/item_scan.hpp"
+#include "standalone/utf8.hpp"
 #include "standalone/view.hpp"
 
 #include <algorithm>
@@ -647,6 +648,36 @@ ScanResult scan_items(const LexedSource& source, const std::vector<AttributeName
     return ItemScanner(source, names).run();
 }
 
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The character of `\u{...}` whose braces start at `at`, `at` then after
+// them; none when it names no character.
+std::optional<char32_t> unicode_escape(std::string_view body, size_t& at) {
+    if (at >= body.size() || body[at] != '{') return std::nullopt;
+    char32_t value = 0;
+    int digits = 0;
+    for (++at; at < body.size() && body[at] != '}'; ++at) {
+        if (body[at] == '_' && digits > 0) continue;
+        const int digit = hex_digit(body[at]);
+        if (digit < 0 || ++digits > 6) return std::nullopt;
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    if (at >= body.size() || digits == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    ++at;
+    return value;
+}
+
+}  // namespace
+
 std::optional<std::string> string_value(std::string_view literal) {
     if (literal.starts_with('r')) {
         const size_t hashes = literal.find('"') - 1;
@@ -654,20 +685,42 @@ std::optional<std::string> string_value(std::string_view literal) {
         return std::string(literal.substr(hashes + 2, literal.size() - 2 * hashes - 3));
     }
     if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
+    const std::string_view body = literal.substr(1, literal.size() - 2);
     std::string value;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        if (literal[i] != '\\') {
-            value.push_back(literal[i]);
+    for (size_t at = 0; at < body.size();) {
+        if (body[at] != '\\') {
+            value.push_back(body[at++]);
             continue;
         }
-        const char escaped = literal[++i];
+        if (++at >= body.size()) return std::nullopt;
+        const char escaped = body[at++];
         switch (escaped) {
             case 'n': value.push_back('\n'); break;
             case 't': value.push_back('\t'); break;
             case 'r': value.push_back('\r'); break;
             case '0': value.push_back('\0'); break;
             case '\\': case '"': case '\'': value.push_back(escaped); break;
-            default: return std::nullopt;  // never in a path worth following
+            case 'x': {
+                const int high = at + 1 < body.size() ? hex_digit(body[at]) : -1;
+                const int low = high >= 0 ? hex_digit(body[at + 1]) : -1;
+                if (low < 0 || high > 7) return std::nullopt;  // a string's \x is ASCII
+                value.push_back(static_cast<char>(high * 16 + low));
+                at += 2;
+                break;
+            }
+            case 'u': {
+                const std::optional<char32_t> c = unicode_escape(body, at);
+                if (!c) return std::nullopt;
+                append_utf8(value, *c);
+                break;
+            }
+            case '\r':
+                if (at >= body.size() || body[at] != '\n') return std::nullopt;
+                [[fallthrough]];  // CR LF: a line end, as rustc reads it
+            case '\n':  // a line continuation: the blanks after it are no part of the value
+                at = std::min(body.find_first_not_of(" \t\n\r", at), body.size());
+                break;
+            default: return std::nullopt;
         }
     }
     return value;

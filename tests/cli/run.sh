@@ -332,6 +332,13 @@ check "why a directory cannot be read" "corresponds-expand: couldn't read \`$scr
 out=$("$tool" /dev/null 2>&1); status=$?
 check "/dev/null reads as an empty crate" "0:" "$status:$out"
 mkdir "$scratch/path" "$scratch/chain" "$scratch/choice" "$scratch/include"
+# Escapes in a #[path] or include! name the file they spell.
+mkdir "$scratch/escapes"
+printf '#[path = "b\\x41.rs"] mod m;\ninclude!("\\u{63}.rs");\n' > "$scratch/escapes/lib.rs"
+printf '#[corresponds(x)] fn f() {}\n' > "$scratch/escapes/bA.rs"
+printf '#[corresponds(y)] fn g() {}\n' > "$scratch/escapes/c.rs"
+check "escapes in the names of files" "$scratch/escapes/bA.rs:1: m::f -> x
+$scratch/escapes/c.rs:1: g -> y" "$("$tool" --list "$scratch/escapes/lib.rs" 2>&1)"
 # A directory named as a module's file is found, as rustc finds it, and
 # cannot be read.
 mkdir -p "$scratch/directory/x.rs" "$scratch/both/y.rs" "$scratch/both/y"

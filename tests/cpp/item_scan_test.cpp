@@ -245,5 +245,30 @@ TEST(AttributeNames, UseTreesOfEveryShape) {
     }
 }
 
+TEST(StringValue, EveryEscapeOfAStringLiteralAsRustcCooksIt) {
+    // The value a `#[path]` or `include!` names: a file of that name is
+    // read, so an escape left out would read another file or none.
+    const struct {
+        std::string_view literal;
+        std::optional<std::string> value;
+    } cases[] = {
+        {R"("plain.rs")", "plain.rs"},
+        {R"("b\x41.rs")", "bA.rs"},
+        {R"("\u{65e5}\u{1F600}.rs")", "\xE6\x97\xA5\xF0\x9F\x98\x80.rs"},
+        {R"("\u{6_5e5}.rs")", "\xE6\x97\xA5.rs"},
+        {"\"a\\\n    \t b.rs\"", "ab.rs"},  // a line continuation skips the blanks after it
+        {"\"a\\\r\n b.rs\"", "ab.rs"},
+        {R"("q\"\\\'\n\t\r\0")", std::string("q\"\\'\n\t\r\0", 8)},
+        {R"(r#"a\x41"#)", "a\\x41"},
+        {R"("\x80")", std::nullopt},  // not a character
+        {R"("\u{D800}")", std::nullopt},
+        {R"("\u{110000}")", std::nullopt},
+        {R"("\u{}")", std::nullopt},
+        {R"("\q")", std::nullopt},
+        {R"(b"x")", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(string_value(c.literal), c.value) << c.literal;
+}
+
 }  // namespace
 }  // namespace corresponds::standalone
