@@ -488,6 +488,10 @@ void write_coverage(Output& out, Format format, const SymbolList& symbols, bool 
 
 std::optional<std::string> read_text_file(const fs::path& path, std::string& text, bool any_kind) {
     if (path == "-") return read_stream(stdin, text);
+    // The system would take the name up to the NUL: another file.
+    if (path.native().find(fs::path::value_type{0}) != fs::path::string_type::npos) {
+        return std::string(messages::standalone::nul_in_file_name);
+    }
     std::string why;
     std::FILE* file = open_file(path, any_kind, why);
     if (!file) return why;

@@ -146,6 +146,7 @@ inline constexpr std::string_view character_device_file = "it is a character dev
 inline constexpr std::string_view block_device_file = "it is a block device, not a regular file";
 inline constexpr std::string_view socket_file = "it is a socket, not a regular file";
 inline constexpr std::string_view other_file = "it is not a regular file";
+inline constexpr std::string_view nul_in_file_name = "file name contained an unexpected NUL byte";
 inline constexpr std::string_view file_too_large = "it is larger than 1 GiB, the most that is read of one file";
 inline constexpr std::string_view out_of_memory_reading = "out of memory";
 
