@@ -650,7 +650,7 @@ ScanResult scan_items(const LexedSource& source, const std::vector<AttributeName
 
 namespace {
 
-int hex_digit(char c) {
+int hex_digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -659,13 +659,13 @@ int hex_digit(char c) {
 
 // The character of `\u{...}` whose braces start at `at`, `at` then after
 // them; none when it names no character.
-std::optional<char32_t> unicode_escape(std::string_view body, size_t& at) {
+std::optional<char32_t> cooked_unicode_escape(std::string_view body, size_t& at) {
     if (at >= body.size() || body[at] != '{') return std::nullopt;
     char32_t value = 0;
     int digits = 0;
     for (++at; at < body.size() && body[at] != '}'; ++at) {
         if (body[at] == '_' && digits > 0) continue;
-        const int digit = hex_digit(body[at]);
+        const int digit = hex_digit_value(body[at]);
         if (digit < 0 || ++digits > 6) return std::nullopt;
         value = value * 16 + static_cast<char32_t>(digit);
     }
@@ -701,15 +701,15 @@ std::optional<std::string> string_value(std::string_view literal) {
             case '0': value.push_back('\0'); break;
             case '\\': case '"': case '\'': value.push_back(escaped); break;
             case 'x': {
-                const int high = at + 1 < body.size() ? hex_digit(body[at]) : -1;
-                const int low = high >= 0 ? hex_digit(body[at + 1]) : -1;
+                const int high = at + 1 < body.size() ? hex_digit_value(body[at]) : -1;
+                const int low = high >= 0 ? hex_digit_value(body[at + 1]) : -1;
                 if (low < 0 || high > 7) return std::nullopt;  // a string's \x is ASCII
                 value.push_back(static_cast<char>(high * 16 + low));
                 at += 2;
                 break;
             }
             case 'u': {
-                const std::optional<char32_t> c = unicode_escape(body, at);
+                const std::optional<char32_t> c = cooked_unicode_escape(body, at);
                 if (!c) return std::nullopt;
                 append_utf8(value, *c);
                 break;
