@@ -6,7 +6,7 @@ mod support;
 
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
-use support::{compile_on, expand_on, fixture, macro_dylib, normalize, EDITION, EDITIONS};
+use support::{as_read, compile_on, editions, expand_on, fixture, macro_dylib, normalize, rustc_program, EDITION};
 
 /// Where a parameter without a name stands in a fixture: the attribute
 /// writes it back as `_: Type`, so the function as written has `_:` there.
@@ -70,7 +70,8 @@ fn check_round_trip(relative: &str) {
 }
 
 fn check_round_trip_on(relative: &str, edition: &str) {
-    let file = fixture(relative);
+    // On an older rustc, without the cases that it reads otherwise by itself.
+    let file = as_read(&fixture(relative), edition);
     let compiled = compile_on(&file, edition);
     assert!(compiled.errors.is_empty(), "{} does not compile: {:?}", relative, compiled.errors);
     // The pretty printer keeps comments, the markers too, where it likes.
@@ -98,7 +99,7 @@ fn output_of(file: &Path, label: &str) -> String {
     let binary = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join(format!("grammar-{}-program", label));
     let mut flag = std::ffi::OsString::from("corresponds=");
     flag.push(macro_dylib());
-    let built = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+    let built = Command::new(rustc_program())
         .args(["--edition", "2021", "--crate-type", "bin", "--extern"])
         .arg(flag)
         .arg(file)
@@ -118,7 +119,7 @@ fn output_of(file: &Path, label: &str) -> String {
 /// matters: the functions compute what they compute without the attribute.
 #[test]
 fn fragments_of_macros_keep_their_meaning() {
-    let file = fixture("grammar/fragments.rs");
+    let file = as_read(&fixture("grammar/fragments.rs"), EDITION);
     let annotated = output_of(&file, "annotated");
     let plain = output_of(&without_attribute(&file), "plain");
     assert_eq!(annotated, plain, "the functions built from fragments compute other values with the attribute");
@@ -141,7 +142,7 @@ fn edition_2015_forms_come_back_as_written() {
 /// on every edition.
 #[test]
 fn every_edition_forms_come_back_as_written() {
-    for edition in EDITIONS {
+    for edition in editions() {
         check_round_trip_on("grammar/every_edition.rs", edition);
     }
 }
