@@ -265,7 +265,7 @@ fn case_ranges(lines: &[&str]) -> Vec<Case> {
 fn macro_called(line: &str) -> Option<&str> {
     let code = line.trim_start();
     let name = &code[..code.find(|c: char| !(c.is_alphanumeric() || c == '_')).unwrap_or(code.len())];
-    (!name.is_empty() && code[name.len()..].starts_with('!') && name != "macro_rules").then(|| name)
+    (!name.is_empty() && code[name.len()..].starts_with('!') && name != "macro_rules").then_some(name)
 }
 
 fn defines_macro(lines: &[&str], name: &str) -> bool {
