@@ -27,3 +27,9 @@ fn type_errors() {
 fn errors_at_every_depth_and_in_every_form() {
     support::check_errors("diagnostics/nested.rs");
 }
+
+/// Functions and arguments made by `macro_rules!` from fragments.
+#[test]
+fn errors_in_fragments() {
+    support::check_errors("diagnostics/fragments.rs");
+}

@@ -6,7 +6,7 @@ mod support;
 
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
-use support::{compile_on, expand_on, fixture, macro_dylib, normalize, EDITION, EDITIONS};
+use support::{as_read, compile_on, editions, expand_on, fixture, macro_dylib, normalize, rustc_program, EDITION};
 
 /// Where a parameter without a name stands in a fixture: the attribute
 /// writes it back as `_: Type`, so the function as written has `_:` there.
@@ -36,6 +36,32 @@ fn compact(text: &str) -> String {
             continue;
         }
         out.push(c);
+    }
+    out
+}
+
+/// Doc comments as rustc prints what a macro returns: a proc macro is given
+/// each as a `doc` attribute, which it hands back as one.
+fn doc_comments_as_attributes(text: &str) -> String {
+    let mut out = String::with_capacity(text.len());
+    for line in text.lines() {
+        let code = line.trim_start();
+        let block = code.ends_with("*/") && code.len() >= 5;
+        let (marker, rest) = match code.get(..3) {
+            Some("///") if !code.starts_with("////") => ("#[doc = \"", &code[3..]),
+            Some("//!") => ("#![doc = \"", &code[3..]),
+            Some("/**") if block && !code.starts_with("/***") => ("#[doc = \"", &code[3..code.len() - 2]),
+            Some("/*!") if block => ("#![doc = \"", &code[3..code.len() - 2]),
+            _ => ("", code),
+        };
+        if marker.is_empty() {
+            out.push_str(line);
+        } else {
+            out.push_str(marker);
+            out.push_str(&rest.replace('\\', "\\\\").replace('"', "\\\""));
+            out.push_str("\"]");
+        }
+        out.push('\n');
     }
     out
 }
@@ -70,12 +96,14 @@ fn check_round_trip(relative: &str) {
 }
 
 fn check_round_trip_on(relative: &str, edition: &str) {
-    let file = fixture(relative);
+    // On an older rustc, without the cases that it reads otherwise by itself.
+    let file = as_read(&fixture(relative), edition);
     let compiled = compile_on(&file, edition);
     assert!(compiled.errors.is_empty(), "{} does not compile: {:?}", relative, compiled.errors);
     // The pretty printer keeps comments, the markers too, where it likes.
     let annotated = without_empty_statements(without_added(&expand_on(&file, edition).replace(UNNAMED, "")));
-    let plain = without_empty_statements(compact(&expand_on(&without_attribute(&file), edition)));
+    let plain = expand_on(&without_attribute(&file), edition);
+    let plain = without_empty_statements(compact(&doc_comments_as_attributes(&plain)));
     if annotated != plain {
         let common = annotated.chars().zip(plain.chars()).take_while(|(a, b)| a == b).count();
         let from = common.saturating_sub(80);
@@ -98,7 +126,7 @@ fn output_of(file: &Path, label: &str) -> String {
     let binary = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join(format!("grammar-{}-program", label));
     let mut flag = std::ffi::OsString::from("corresponds=");
     flag.push(macro_dylib());
-    let built = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+    let built = Command::new(rustc_program())
         .args(["--edition", "2021", "--crate-type", "bin", "--extern"])
         .arg(flag)
         .arg(file)
@@ -118,10 +146,19 @@ fn output_of(file: &Path, label: &str) -> String {
 /// matters: the functions compute what they compute without the attribute.
 #[test]
 fn fragments_of_macros_keep_their_meaning() {
-    let file = fixture("grammar/fragments.rs");
-    let annotated = output_of(&file, "annotated");
-    let plain = output_of(&without_attribute(&file), "plain");
-    assert_eq!(annotated, plain, "the functions built from fragments compute other values with the attribute");
+    for name in ["fragments", "fragment_kinds"] {
+        let file = as_read(&fixture(&format!("grammar/{}.rs", name)), EDITION);
+        let annotated = output_of(&file, &format!("{}-annotated", name));
+        let plain = output_of(&without_attribute(&file), &format!("{}-plain", name));
+        assert_eq!(annotated, plain, "{}: the functions built from fragments compute other values with the attribute", name);
+    }
+}
+
+/// Fragments of every kind, doc comments, negative literals and raw
+/// identifiers.
+#[test]
+fn fragments_of_every_kind_come_back_as_written() {
+    check_round_trip("grammar/fragment_forms.rs");
 }
 
 #[test]
@@ -141,7 +178,7 @@ fn edition_2015_forms_come_back_as_written() {
 /// on every edition.
 #[test]
 fn every_edition_forms_come_back_as_written() {
-    for edition in EDITIONS {
+    for edition in editions() {
         check_round_trip_on("grammar/every_edition.rs", edition);
     }
 }

@@ -3,7 +3,8 @@
 # its cargo builds the macro and the cargo subcommand, runs the crate's
 # documented examples and documents example/, and the suites that go
 # through the compiler (diagnostics with their spans, the expansion,
-# rustdoc's link line and alias, callers on every edition it knows) run
+# rustdoc's link line and alias, callers on every edition it knows,
+# and every grammar form the expansion must give back as written) run
 # with their fixtures compiled and documented by its rustc and rustdoc. The
 # suites themselves run on the default toolchain.
 #
@@ -76,4 +77,4 @@ for name in $names; do
 done
 # Shown: the cases this rustc reads otherwise by itself, left out.
 "${cargo[@]}" test --quiet --features cli --target-dir "$work/suites" \
-    --test diagnostics --test expansion --test documentation --test editions -- --nocapture
+    --test diagnostics --test expansion --test documentation --test editions --test grammar -- --nocapture

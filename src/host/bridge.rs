@@ -134,6 +134,8 @@ impl Tape {
     fn write_stream(&mut self, stream: TokenStream) {
         let mut open: Vec<(proc_macro::token_stream::IntoIter, usize)> = Vec::new();
         let mut trees = stream.into_iter();
+        // The token before, when it is a `<` marked joint.
+        let mut joint: Option<usize> = None;
         loop {
             let tree = match trees.next() {
                 Some(tree) => tree,
@@ -141,11 +143,13 @@ impl Tape {
                     Some((outer, group)) => {
                         self.tokens[group].end = self.tokens.len() as u32;
                         trees = outer;
+                        joint = None;
                         continue;
                     }
                     None => break,
                 },
             };
+            let joint_before = joint.take();
             let position = self.tokens.len();
             let span = self.spans.len() as u32;
             let mut token = InputToken {
@@ -186,6 +190,12 @@ impl Tape {
                     token.ch = punct.as_char() as u32;
                     token.spacing = (punct.spacing() == Spacing::Joint) as u8;
                     self.spans.push(punct.span());
+                    if let Some(before) = joint_before.filter(|_| token.ch == '-' as u32) {
+                        self.keep_joint_if_adjoining(before, punct.span());
+                    }
+                    if token.spacing != 0 && token.ch == '<' as u32 {
+                        joint = Some(position);
+                    }
                 }
                 TokenTree::Literal(literal) => {
                     token.kind = KIND_LITERAL;
@@ -204,6 +214,40 @@ impl Tape {
         index(self.spans.len());
         index(self.text.len());
     }
+
+    /// rustc marks punctuation joint when punctuation follows it where it is
+    /// written, so a `<` passed as `$op:tt` before a `,` in a macro call
+    /// comes joint to wherever the macro puts it: before a `-` (`$op -x`) it
+    /// would read as `<-`, and rustc would glue the two when handed them
+    /// back, where without the attribute it reads `< -x`. The mark of a `<`
+    /// before a `-` is dropped unless the `-` starts where the `<` ends (or
+    /// within it: older releases give both halves the whole token's span).
+    /// Only that pair is checked: its glued form is no operator, and the
+    /// span's text costs as much as a few tokens' reading; the other pairs
+    /// read as an operator either way.
+    fn keep_joint_if_adjoining(&mut self, before: usize, next: Span) {
+        let first = self.spans[self.tokens[before].span as usize];
+        let adjoining = match (byte_range(first), byte_range(next)) {
+            (Some((start, end)), Some((next_start, _))) => start <= next_start && next_start <= end,
+            _ => true,
+        };
+        if !adjoining {
+            self.tokens[before].spacing = 0;
+            let mut alone = Punct::new(char::from_u32(self.tokens[before].ch).unwrap_or(' '), Spacing::Alone);
+            alone.set_span(first);
+            self.trees[before] = TokenTree::Punct(alone);
+        }
+    }
+}
+
+/// A span's byte offsets in rustc's source map, which its debug form
+/// shows as `bytes(START..END)` (no stable call gives them on every release
+/// the crate supports); none when it shows none.
+fn byte_range(span: Span) -> Option<(u32, u32)> {
+    let text = format!("{:?}", span);
+    let range = text.split("bytes(").nth(1)?.split(')').next()?;
+    let (start, end) = range.split_once("..")?;
+    Some((start.parse().ok()?, end.parse().ok()?))
 }
 
 /// A group of the output under construction: its trees are the tail of the

@@ -8,8 +8,9 @@
 //! other case must give exactly the errors of its caret lines.
 //!
 //! A case is a run of lines, with an attribute naming `corresponds`, up to a
-//! blank line outside any bracket; the other runs (`use` lines, helper
-//! items) stay in every compilation. A case left out turns into blank lines,
+//! blank line outside any bracket, together with the runs that call a macro
+//! that it defines (`name!(…)` at the start of a run); the other runs (`use`
+//! lines, helper items) stay in every compilation. A case left out turns into blank lines,
 //! so that every other one keeps its lines and columns.
 //!
 //! Where that rustc gives each character of a compound operator the whole
@@ -82,14 +83,14 @@ fn readable_now(file: &Path, edition: &str) -> Readable {
         .iter()
         .enumerate()
         .map(|(index, case)| {
-            let alone = |line: usize| !cases.iter().any(|other| other != case && other.contains(&line));
+            let alone = |line: usize| !cases.iter().any(|other| other != case && holds(other, line));
             let written = write(&format!("case-{}", index), &lines, &alone);
             read_alike(&written, &write(&format!("plain-{}", index), &plain, &alone), edition)
         })
         .collect();
-    let left_out = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case.start + 1).collect();
+    let left_out = cases.iter().zip(&kept).filter(|(_, &kept)| !kept).map(|(case, _)| case[0].start + 1).collect();
     let readable = scratch.join(name);
-    write_with(&readable, &lines, &|line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !case.contains(&line)));
+    write_with(&readable, &lines, &|line| cases.iter().zip(&kept).all(|(case, &kept)| kept || !holds(case, line)));
     Readable { file: readable, left_out }
 }
 
@@ -225,8 +226,15 @@ fn blank_if_named(chars: &mut [Vec<char>], start: (usize, usize), end: (usize, u
     }
 }
 
-/// The line ranges (0-based) of the cases of a fixture.
-fn case_ranges(lines: &[&str]) -> Vec<Range<usize>> {
+/// The lines of one case: its runs, the first the one with the attribute.
+type Case = Vec<Range<usize>>;
+
+fn holds(case: &Case, line: usize) -> bool {
+    case.iter().any(|run| run.contains(&line))
+}
+
+/// The cases of a fixture, their line ranges 0-based.
+fn case_ranges(lines: &[&str]) -> Vec<Case> {
     let mut runs = Vec::new();
     let mut start = None;
     let mut depth = 0i32;
@@ -240,8 +248,32 @@ fn case_ranges(lines: &[&str]) -> Vec<Range<usize>> {
     }
     assert_eq!(depth, 0, "the fixture's brackets do not balance");
     runs.extend(start.map(|start| start..lines.len()));
-    runs.retain(|run| lines[run.clone()].iter().any(|line| is_attribute_line(line)));
-    runs
+    let (with, without): (Vec<_>, Vec<_>) =
+        runs.into_iter().partition(|run| lines[run.clone()].iter().any(|line| is_attribute_line(line)));
+    let mut cases: Vec<Case> = with.into_iter().map(|run| vec![run]).collect();
+    for run in without {
+        let called = macro_called(lines[run.start]);
+        let definer = cases.iter_mut().find(|case| called.map_or(false, |name| defines_macro(&lines[case[0].clone()], name)));
+        if let Some(case) = definer {
+            case.push(run);
+        }
+    }
+    cases
+}
+
+/// The macro that a line calls at its start (`name!`), if it does.
+fn macro_called(line: &str) -> Option<&str> {
+    let code = line.trim_start();
+    let name = &code[..code.find(|c: char| !(c.is_alphanumeric() || c == '_')).unwrap_or(code.len())];
+    (!name.is_empty() && code[name.len()..].starts_with('!') && name != "macro_rules").then_some(name)
+}
+
+fn defines_macro(lines: &[&str], name: &str) -> bool {
+    let definition = format!("macro_rules! {}", name);
+    lines.iter().any(|line| {
+        let code = line.trim_start();
+        code.strip_prefix(&definition).map_or(false, |rest| !rest.starts_with(|c: char| c.is_alphanumeric() || c == '_'))
+    })
 }
 
 fn is_attribute_line(line: &str) -> bool {
