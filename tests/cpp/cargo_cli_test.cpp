@@ -1203,7 +1203,7 @@ TEST_F(ProcessTest, OutputPastTheLimitStopsTheProgram) {
     // Past the limit the program is stopped and its output is a failure,
     // however much more it would print: an NM or CARGO that never ends
     // would otherwise take all memory.
-    const fs::path file = dir_ / "printed.txt";
+    const fs::path file = base_ / "printed.txt";  // a name the environment can carry on every host
     std::ofstream(file, std::ios::binary) << std::string(3000, 'x');
     std::vector<std::string> endless{standalone::utf8_of(file)};
 #ifndef _WIN32
