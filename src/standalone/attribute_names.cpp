@@ -112,6 +112,27 @@ bool add_name(AttributeNames& names, std::string name) {
 
 }  // namespace
 
+bool CrateNames::importable(const std::string& from, const std::string& name, const std::string& module) const {
+    const auto hidden = private_.find(from);
+    if (hidden == private_.end() || !names_hold(&hidden->second, name)) return true;
+    return from.empty() || module == from || module.rfind(from + "::", 0) == 0;
+}
+
+bool CrateNames::add_module_name(const std::string& module, const std::string& name, bool public_use) {
+    AttributeNames& hidden = private_[module];
+    const bool added = add_name(modules_[module], name);
+    if (public_use) {
+        const auto was = std::find(hidden.begin(), hidden.end(), name);
+        if (was != hidden.end()) {
+            hidden.erase(was);
+            return true;
+        }
+    } else if (added) {
+        hidden.push_back(name);
+    }
+    return added;
+}
+
 bool names_hold(const AttributeNames* names, std::string_view path) {
     return names && std::find(names->begin(), names->end(), path) != names->end();
 }
@@ -151,7 +172,9 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
                     if (uses[u].extern_crate && root && node == 0) {
                         changed += add_name(crate_wide_, alias_path);
                     } else {
-                        changed += add_name(names, alias_path);
+                        changed += scopes[node].module || node == 0
+                                       ? add_module_name(module, alias_path, uses[u].public_use)
+                                       : add_name(names, alias_path);
                     }
                     continue;
                 }
@@ -161,7 +184,9 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
                     const auto found = modules_.find(*from);
                     if (found == modules_.end()) continue;
                     const AttributeNames brought = found->second;  // modules_ may grow below
-                    for (const std::string& name : brought) changed += add_name(modules_[module], name);
+                    for (const std::string& name : brought) {
+                        if (importable(*from, name, module)) changed += add_module_name(module, name, uses[u].public_use);
+                    }
                     continue;
                 }
                 // `corresponds::corresponds`, `c::corresponds`, or a name another module gives it.
@@ -174,11 +199,15 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
                     std::optional<std::string> from = module_of(path, path.size() - 1, module, edition_2015_);
                     if (from) {
                         const auto found = modules_.find(*from);
-                        names_it = found != modules_.end() && names_hold(&found->second, last);
+                        names_it = found != modules_.end() && names_hold(&found->second, last) &&
+                                   importable(*from, last, module);
                     }
                 }
                 // `corresponds` too, which is taken everywhere, for the `use`s that name it from here.
-                if (names_it) changed += add_name(names, import.name);
+                if (names_it) {
+                    changed += scopes[node].module || node == 0 ? add_module_name(module, import.name, uses[u].public_use)
+                                                                : add_name(names, import.name);
+                }
             }
         }
     }

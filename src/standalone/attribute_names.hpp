@@ -14,7 +14,8 @@
 //   and a glob of such a module (`use super::*;`) bring its names, when the
 //   walk has read that module already (a parent before its children).
 // `#[macro_use] extern crate corresponds;` brings `corresponds` itself into
-// every module, which is taken everywhere in any case.
+// every module, which is taken everywhere in any case. A module's import
+// without `pub` reaches only the modules inside it, as rustc's privacy has it.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct UseItem {
     uint32_t node = 0;
     uint32_t begin = 0, end = 0;
     bool extern_crate = false;
+    bool public_use = false;  // `pub use`, any `pub(…)`: other modules may import its names
 };
 
 class CrateNames {
@@ -58,7 +60,15 @@ public:
                                              const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
 
 private:
+    // Whether `name`, which module `from` imports, may be imported from `module`:
+    // a private import only from `from` and the modules inside it.
+    bool importable(const std::string& from, const std::string& name, const std::string& module) const;
+
+    // Adds `name` to the imports of `module`, private unless `public_use`; whether that changed them.
+    bool add_module_name(const std::string& module, const std::string& name, bool public_use);
+
     std::unordered_map<std::string, AttributeNames> modules_;  // names imported at module level, by module path
+    std::unordered_map<std::string, AttributeNames> private_;  // those of modules_ that no `pub use` imports
     AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
     bool edition_2015_;
 };

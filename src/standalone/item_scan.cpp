@@ -377,7 +377,10 @@ private:
         size_t end = keyword + (extern_crate ? 2 : 1);
         const uint32_t begin = has(end) ? trees_[end] : scope.end;
         while (has(end) && !punct_at(end, ';')) ++end;
-        uses_.push_back(UseItem{scope.path, begin, has(end) ? trees_[end] : scope.end, extern_crate});
+        const bool public_use = keyword >= 1 && (ident_at(keyword - 1, "pub") ||
+                                                 (keyword >= 2 && tree_at(keyword - 1).is_group(Delimiter::Parenthesis) &&
+                                                  ident_at(keyword - 2, "pub")));
+        uses_.push_back(UseItem{scope.path, begin, has(end) ? trees_[end] : scope.end, extern_crate, public_use});
     }
 
     // The calls around a scope, outermost first: `cfg_rt!, cfg_fs!`.

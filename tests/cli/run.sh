@@ -473,6 +473,18 @@ mod b { use a::man; #[man(x)] fn f() {} }'
 check "a use path from the crate root on 2015" "<stdin>:3: b::f -> x" \
     "$(printf '%s' "$edition_paths" | "$tool" --edition 2015 --list 2>&1)"
 check "a use path from the module after 2015" "" "$(printf '%s' "$edition_paths" | "$tool" --edition 2018 --list 2>&1)"
+privacy='mod a {
+    use corresponds::corresponds as man;
+    pub use corresponds::corresponds as page;
+    mod inner { use super::*; #[man(private_in_child)] fn f() {} }
+}
+mod by_glob { use crate::a::*; #[man(not_private_in_sibling)] fn f() {} #[page(public)] fn g() {} }
+mod by_name { use crate::a::man as m; #[m(not_private_by_name)] fn f() {} }
+mod regrown { pub(crate) use crate::a::*; }
+mod far { use crate::regrown::*; #[page(public_again)] fn f() {} #[man(not_through_a_public_glob)] fn g() {} }'
+check "a private import only in its module's own" "<stdin>:4: a::inner::f -> private_in_child
+<stdin>:6: by_glob::g -> public
+<stdin>:9: far::f -> public_again" "$(printf '%s' "$privacy" | "$tool" --list 2>&1)"
 
 # Hostile files: only regular files are read as sources and symbol lists;
 # a FIFO (which would block), a device, a socket or a file past the size
