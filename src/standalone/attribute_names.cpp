@@ -118,9 +118,40 @@ bool CrateNames::importable(const std::string& from, const std::string& name, co
     return from.empty() || module == from || module.rfind(from + "::", 0) == 0;
 }
 
+AttributeNames CrateNames::qualified_paths(const std::string& module) const {
+    AttributeNames paths;
+    for (const auto& [from, names] : modules_) {
+        const std::string inside = from.empty() ? "" : from + "::";
+        for (const std::string& name : names) {
+            if (!importable(from, name, module)) continue;
+            add_name(paths, "crate::" + inside + name);
+            if (edition_2015_) add_name(paths, "::" + inside + name);
+            // From `module` or one of its ancestors, `self::`, a child's name or `super::`s.
+            std::string up;
+            for (std::string around = module;;) {
+                if (from == around || around.empty() || from.rfind(around + "::", 0) == 0) {
+                    const std::string below = from == around ? "" : from.substr(around.empty() ? 0 : around.size() + 2) + "::";
+                    if (up.empty()) {
+                        add_name(paths, "self::" + below + name);
+                        if (!below.empty()) add_name(paths, below + name);
+                    } else {
+                        add_name(paths, up + below + name);
+                    }
+                }
+                if (around.empty()) break;
+                up += "super::";
+                const size_t colon = around.rfind("::");
+                around = colon == std::string::npos ? "" : around.substr(0, colon);
+            }
+        }
+    }
+    return paths;
+}
+
 bool CrateNames::add_module_name(const std::string& module, const std::string& name, bool public_use) {
     AttributeNames& hidden = private_[module];
     const bool added = add_name(modules_[module], name);
+    module_names_ = module_names_ || added;
     if (public_use) {
         const auto was = std::find(hidden.begin(), hidden.end(), name);
         if (was != hidden.end()) {
@@ -140,7 +171,7 @@ bool names_hold(const AttributeNames* names, std::string_view path) {
 std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
-    if (uses.empty()) {  // only the crate's names, the same in every scope
+    if (uses.empty() && !module_names_) {  // only the crate's names, the same in every scope
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
     // The module path of each scope: that of its nearest module.
@@ -214,6 +245,7 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     // What each scope sees: its own imports, those of the scopes around it up
     // to its module, and the crate's.
     std::vector<AttributeNames> visible(scopes.size());
+    std::unordered_map<std::string, AttributeNames> paths_from;  // qualified_paths, by module
     for (size_t node = 0; node < scopes.size(); ++node) {
         AttributeNames& names = visible[node];
         names = crate_wide_;
@@ -224,6 +256,10 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
             }
             if (at == 0 || scopes[at].module) break;
         }
+        const std::string& module = module_of_scope[node];
+        auto paths = paths_from.find(module);
+        if (paths == paths_from.end()) paths = paths_from.emplace(module, qualified_paths(module)).first;
+        for (const std::string& path : paths->second) add_name(names, path);
     }
     return visible;
 }

@@ -12,7 +12,9 @@
 // - a `use` of a name another module gives it (`use super::man;`, `use
 //   crate::ffi::man as m;`, `use self::…`, or a path relative to the module)
 //   and a glob of such a module (`use super::*;`) bring its names, when the
-//   walk has read that module already (a parent before its children).
+//   walk has read that module already (a parent before its children);
+// - a path through the modules to such a name, as an attribute's path
+//   (`#[crate::ffi::man(…)]`, `#[super::man(…)]`, `#[ffi::man(…)]`).
 // `#[macro_use] extern crate corresponds;` brings `corresponds` itself into
 // every module, which is taken everywhere in any case. A module's import
 // without `pub` reaches only the modules inside it, as rustc's privacy has it.
@@ -64,11 +66,16 @@ private:
     // a private import only from `from` and the modules inside it.
     bool importable(const std::string& from, const std::string& name, const std::string& module) const;
 
+    // The paths through modules that name the attribute from `module`:
+    // `crate::ffi::man`, `self::ffi::man`, `ffi::man`, `super::man`.
+    AttributeNames qualified_paths(const std::string& module) const;
+
     // Adds `name` to the imports of `module`, private unless `public_use`; whether that changed them.
     bool add_module_name(const std::string& module, const std::string& name, bool public_use);
 
     std::unordered_map<std::string, AttributeNames> modules_;  // names imported at module level, by module path
     std::unordered_map<std::string, AttributeNames> private_;  // those of modules_ that no `pub use` imports
+    bool module_names_ = false;                                // whether modules_ holds any name
     AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
     bool edition_2015_;
 };

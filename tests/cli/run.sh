@@ -452,7 +452,7 @@ rm -rf "$scratch"
 # modules without a glob, nor out of a function body, nor from a `use` of
 # something else under the same name.
 renames=$(cd "$(dirname "$0")/crates/renames" && "$tool" --list src/lib.rs 2>&1 | cut -d' ' -f2- | tr '\n' ';')
-check "the attribute's other names" "pid -> getpid;ids -> getppid;ids -> getuid;stop -> abort;random -> rand [cfg(all())];inline::gid -> getgid;body::length -> strlen;child::egid -> getegid;child::euid -> geteuid;child::leave -> exit;child::at_exit -> atexit;globbed::group -> getpgrp;globbed::deeper::session -> getsid;starred::nap -> sleep;" "$renames"
+check "the attribute's other names" "pid -> getpid;ids -> getppid;ids -> getuid;stop -> abort;random -> rand [cfg(all())];inline::gid -> getgid;paths::login -> getlogin;paths::cwd -> getcwd;paths::env -> getenv;paths::below::host -> gethostname;body::length -> strlen;child::egid -> getegid;child::euid -> geteuid;child::leave -> exit;child::at_exit -> atexit;globbed::group -> getpgrp;globbed::deeper::session -> getsid;starred::nap -> sleep;" "$renames"
 unrelated=$(cat <<'EOF'
 use corresponds::corresponds as man;
 mod child { #[man(not_in_child)] fn f() {} }
@@ -481,10 +481,14 @@ privacy='mod a {
 mod by_glob { use crate::a::*; #[man(not_private_in_sibling)] fn f() {} #[page(public)] fn g() {} }
 mod by_name { use crate::a::man as m; #[m(not_private_by_name)] fn f() {} }
 mod regrown { pub(crate) use crate::a::*; }
-mod far { use crate::regrown::*; #[page(public_again)] fn f() {} #[man(not_through_a_public_glob)] fn g() {} }'
+mod far { use crate::regrown::*; #[page(public_again)] fn f() {} #[man(not_through_a_public_glob)] fn g() {} }
+mod alias { extern crate corresponds as c; mod inner { #[super::c::corresponds(by_super)] fn f() {} #[c::corresponds(not_in_child)] fn g() {} } }
+mod path { #[crate::a::man(not_private_by_path)] fn f() {} #[crate::a::page(public_by_path)] fn g() {} }'
 check "a private import only in its module's own" "<stdin>:4: a::inner::f -> private_in_child
 <stdin>:6: by_glob::g -> public
-<stdin>:9: far::f -> public_again" "$(printf '%s' "$privacy" | "$tool" --list 2>&1)"
+<stdin>:9: far::f -> public_again
+<stdin>:10: alias::inner::f -> by_super
+<stdin>:11: path::g -> public_by_path" "$(printf '%s' "$privacy" | "$tool" --list 2>&1)"
 
 # Hostile files: only regular files are read as sources and symbol lists;
 # a FIFO (which would block), a device, a socket or a file past the size

@@ -1,5 +1,6 @@
 // Finding attributed items at depth: nesting far beyond any real file is
 // scanned without recursion, and the items are found in file order.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -214,34 +215,44 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
 }
 
 // The names a file's `use` and `extern crate` items give the attribute at
-// its top level: use trees in any shape, the crate under another name, and
+// its top level: use trees in any shape, the crate under another name, the
+// paths through the modules to each (`crate::man`, `self::inner::man`), and
 // nothing for imports of anything else.
 TEST(AttributeNames, UseTreesOfEveryShape) {
     struct Case {
         const char* text;
-        AttributeNames names;  // at the file's top level, in the order found
+        AttributeNames names;  // at the file's top level, in any order
     };
     const Case cases[] = {
-        {"use corresponds::corresponds as man;", {"man"}},
-        {"pub(crate) use ::corresponds::corresponds as man;", {"man"}},
-        {"use corresponds::{corresponds as a, other, corresponds as b};", {"a", "b"}},
-        {"use {corresponds::{{corresponds as deep}}};", {"deep"}},
-        {"use corresponds::{self as c, corresponds as m};", {"c::corresponds", "m"}},
-        {"use corresponds as c; use c::corresponds as through;", {"c::corresponds", "through"}},
+        {"use corresponds::corresponds as man;", {"man", "crate::man", "self::man"}},
+        {"pub(crate) use ::corresponds::corresponds as man;", {"man", "crate::man", "self::man"}},
+        {"use corresponds::{corresponds as a, other, corresponds as b};",
+         {"a", "b", "crate::a", "self::a", "crate::b", "self::b"}},
+        {"use {corresponds::{{corresponds as deep}}};", {"deep", "crate::deep", "self::deep"}},
+        {"use corresponds::{self as c, corresponds as m};",
+         {"c::corresponds", "m", "crate::c::corresponds", "self::c::corresponds", "crate::m", "self::m"}},
+        {"use corresponds as c; use c::corresponds as through;",
+         {"c::corresponds", "through", "crate::c::corresponds", "self::c::corresponds", "crate::through",
+          "self::through"}},
         {"extern crate corresponds as c;", {"c::corresponds"}},
-        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;", {}},
+        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;",
+         {"crate::corresponds", "self::corresponds"}},
         {"use corresponds::corresponds as _;", {}},
         {"use other::corresponds as man; use corresponds::other as page; use man as again;", {}},
-        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }", {"outer"}},
+        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }",
+         {"outer", "crate::inner::man", "self::inner::man", "inner::man", "crate::outer", "self::outer"}},
     };
     for (const Case& c : cases) {
         LexResult lexed = lex(c.text);
         ASSERT_TRUE(lexed.ok()) << c.text;
         const ScanResult scan = scan_items(lexed.source);
         CrateNames crate;
-        const std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
+        std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
         ASSERT_FALSE(names.empty()) << c.text;
-        EXPECT_EQ(names[0], c.names) << c.text;
+        AttributeNames expected = c.names;
+        std::sort(names[0].begin(), names[0].end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names[0], expected) << c.text;
     }
 }
 

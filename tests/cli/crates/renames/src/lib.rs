@@ -31,6 +31,22 @@ pub mod inline {
     pub fn gid() {}
 }
 
+pub mod paths {
+    pub mod names {
+        pub use corresponds::corresponds as man;
+    }
+    #[names::man(getlogin)]
+    pub fn login() {}
+    #[self::names::man(getcwd)]
+    pub fn cwd() {}
+    #[crate::paths::names::man(getenv)]
+    pub fn env() {}
+    pub mod below {
+        #[super::names::man(gethostname)]
+        pub fn host() {}
+    }
+}
+
 pub fn body() {
     use corresponds::corresponds as local;
     #[local(strlen)]
