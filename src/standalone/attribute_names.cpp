@@ -104,6 +104,24 @@ std::optional<std::string> module_of(const std::vector<std::string>& path, size_
     return at;
 }
 
+// Whether an attribute of the file holds a path through a module other than
+// the crate's (`#[ffi::man(…)]`, `#[cfg_attr(unix, super::man(…))]`): only
+// then are the paths to the names worth making.
+bool paths_in_attributes(const TokenBuffer& buffer) {
+    const uint32_t size = buffer.size();
+    for (uint32_t at = 0; at + 1 < size; ++at) {
+        if (!TokenTree(buffer, at).is_punct('#') || !TokenTree(buffer, at + 1).is_group(Delimiter::Bracket)) continue;
+        const uint32_t end = buffer.at(at + 1).end;
+        for (uint32_t inside = at + 3; inside < end; ++inside) {
+            if (separator_at(buffer, inside, end) && TokenTree(buffer, inside - 1).is_ident() &&
+                !TokenTree(buffer, inside - 1).is_ident("corresponds")) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool add_name(AttributeNames& names, std::string name) {
     if (std::find(names.begin(), names.end(), name) != names.end()) return false;
     names.push_back(std::move(name));
@@ -171,7 +189,7 @@ bool names_hold(const AttributeNames* names, std::string_view path) {
 std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
-    if (uses.empty() && !module_names_) {  // only the crate's names, the same in every scope
+    if (uses.empty() && !(module_names_ && paths_in_attributes(buffer))) {  // only the crate's names, the same in every scope
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
     // The module path of each scope: that of its nearest module.
@@ -246,6 +264,7 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     // to its module, and the crate's.
     std::vector<AttributeNames> visible(scopes.size());
     std::unordered_map<std::string, AttributeNames> paths_from;  // qualified_paths, by module
+    const bool paths = module_names_ && paths_in_attributes(buffer);
     for (size_t node = 0; node < scopes.size(); ++node) {
         AttributeNames& names = visible[node];
         names = crate_wide_;
@@ -256,10 +275,11 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
             }
             if (at == 0 || scopes[at].module) break;
         }
+        if (!paths) continue;
         const std::string& module = module_of_scope[node];
-        auto paths = paths_from.find(module);
-        if (paths == paths_from.end()) paths = paths_from.emplace(module, qualified_paths(module)).first;
-        for (const std::string& path : paths->second) add_name(names, path);
+        auto found = paths_from.find(module);
+        if (found == paths_from.end()) found = paths_from.emplace(module, qualified_paths(module)).first;
+        for (const std::string& path : found->second) add_name(names, path);
     }
     return visible;
 }

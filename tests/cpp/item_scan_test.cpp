@@ -243,7 +243,8 @@ TEST(AttributeNames, UseTreesOfEveryShape) {
          {"outer", "crate::inner::man", "self::inner::man", "inner::man", "crate::outer", "self::outer"}},
     };
     for (const Case& c : cases) {
-        LexResult lexed = lex(c.text);
+        // The paths through modules are made for a file whose attributes use such paths.
+        LexResult lexed = lex(std::string(c.text) + " #[ffi::other] fn f() {}");
         ASSERT_TRUE(lexed.ok()) << c.text;
         const ScanResult scan = scan_items(lexed.source);
         CrateNames crate;
