@@ -104,22 +104,34 @@ std::optional<std::string> module_of(const std::vector<std::string>& path, size_
     return at;
 }
 
-// Whether an attribute of the file holds a path through a module other than
-// the crate's (`#[ffi::man(…)]`, `#[cfg_attr(unix, super::man(…))]`): only
-// then are the paths to the names worth making.
-bool paths_in_attributes(const TokenBuffer& buffer) {
+// The paths through a module other than the crate's that the file's
+// attributes hold, at any depth (`#[ffi::man(…)]`, `#[cfg_attr(unix,
+// super::man(…))]`): those that may name the attribute through the modules.
+std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buffer) {
+    std::vector<std::vector<std::string>> paths;
     const uint32_t size = buffer.size();
     for (uint32_t at = 0; at + 1 < size; ++at) {
         if (!TokenTree(buffer, at).is_punct('#') || !TokenTree(buffer, at + 1).is_group(Delimiter::Bracket)) continue;
         const uint32_t end = buffer.at(at + 1).end;
-        for (uint32_t inside = at + 3; inside < end; ++inside) {
-            if (separator_at(buffer, inside, end) && TokenTree(buffer, inside - 1).is_ident() &&
-                !TokenTree(buffer, inside - 1).is_ident("corresponds")) {
-                return true;
+        for (uint32_t inside = at + 2; inside < end; ++inside) {
+            if (!TokenTree(buffer, inside).is_ident() || separator_at(buffer, inside - 2, end)) continue;
+            std::vector<std::string> path{ident_text(buffer, inside)};
+            while (separator_at(buffer, inside + 1, end) && inside + 3 < end && TokenTree(buffer, inside + 3).is_ident()) {
+                inside += 3;
+                path.push_back(ident_text(buffer, inside));
+            }
+            if (path.size() >= 2 && path[0] != "corresponds" && std::find(paths.begin(), paths.end(), path) == paths.end()) {
+                paths.push_back(std::move(path));
             }
         }
     }
-    return false;
+    return paths;
+}
+
+std::string joined(const std::vector<std::string>& path, size_t from) {
+    std::string text;
+    for (size_t i = from; i < path.size(); ++i) text += (i == from ? "" : "::") + path[i];
+    return text;
 }
 
 bool add_name(AttributeNames& names, std::string name) {
@@ -136,34 +148,15 @@ bool CrateNames::importable(const std::string& from, const std::string& name, co
     return from.empty() || module == from || module.rfind(from + "::", 0) == 0;
 }
 
-AttributeNames CrateNames::qualified_paths(const std::string& module) const {
-    AttributeNames paths;
-    for (const auto& [from, names] : modules_) {
-        const std::string inside = from.empty() ? "" : from + "::";
-        for (const std::string& name : names) {
-            if (!importable(from, name, module)) continue;
-            add_name(paths, "crate::" + inside + name);
-            if (edition_2015_) add_name(paths, "::" + inside + name);
-            // From `module` or one of its ancestors, `self::`, a child's name or `super::`s.
-            std::string up;
-            for (std::string around = module;;) {
-                if (from == around || around.empty() || from.rfind(around + "::", 0) == 0) {
-                    const std::string below = from == around ? "" : from.substr(around.empty() ? 0 : around.size() + 2) + "::";
-                    if (up.empty()) {
-                        add_name(paths, "self::" + below + name);
-                        if (!below.empty()) add_name(paths, below + name);
-                    } else {
-                        add_name(paths, up + below + name);
-                    }
-                }
-                if (around.empty()) break;
-                up += "super::";
-                const size_t colon = around.rfind("::");
-                around = colon == std::string::npos ? "" : around.substr(0, colon);
-            }
-        }
+bool CrateNames::names_through_modules(const std::vector<std::string>& path, const std::string& module) const {
+    for (size_t split = 1; split < path.size(); ++split) {
+        const std::optional<std::string> from = module_of(path, split, module, false);
+        if (!from) continue;
+        const auto found = modules_.find(*from);
+        const std::string name = joined(path, split);
+        if (found != modules_.end() && names_hold(&found->second, name) && importable(*from, name, module)) return true;
     }
-    return paths;
+    return false;
 }
 
 bool CrateNames::add_module_name(const std::string& module, const std::string& name, bool public_use) {
@@ -189,7 +182,9 @@ bool names_hold(const AttributeNames* names, std::string_view path) {
 std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
-    if (uses.empty() && !(module_names_ && paths_in_attributes(buffer))) {  // only the crate's names, the same in every scope
+    const std::vector<std::vector<std::string>> paths =
+        module_names_ || !uses.empty() ? paths_in_attributes(buffer) : std::vector<std::vector<std::string>>{};
+    if (uses.empty() && paths.empty()) {  // only the crate's names, the same in every scope
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
     // The module path of each scope: that of its nearest module.
@@ -263,8 +258,7 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     // What each scope sees: its own imports, those of the scopes around it up
     // to its module, and the crate's.
     std::vector<AttributeNames> visible(scopes.size());
-    std::unordered_map<std::string, AttributeNames> paths_from;  // qualified_paths, by module
-    const bool paths = module_names_ && paths_in_attributes(buffer);
+    std::unordered_map<std::string, AttributeNames> paths_from;  // those of `paths` that name it, by module
     for (size_t node = 0; node < scopes.size(); ++node) {
         AttributeNames& names = visible[node];
         names = crate_wide_;
@@ -275,10 +269,16 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
             }
             if (at == 0 || scopes[at].module) break;
         }
-        if (!paths) continue;
+        if (paths.empty()) continue;
         const std::string& module = module_of_scope[node];
         auto found = paths_from.find(module);
-        if (found == paths_from.end()) found = paths_from.emplace(module, qualified_paths(module)).first;
+        if (found == paths_from.end()) {
+            AttributeNames naming;
+            for (const std::vector<std::string>& path : paths) {
+                if (names_through_modules(path, module)) naming.push_back(joined(path, 0));
+            }
+            found = paths_from.emplace(module, std::move(naming)).first;
+        }
         for (const std::string& path : found->second) add_name(names, path);
     }
     return visible;

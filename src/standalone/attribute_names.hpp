@@ -66,9 +66,9 @@ private:
     // a private import only from `from` and the modules inside it.
     bool importable(const std::string& from, const std::string& name, const std::string& module) const;
 
-    // The paths through modules that name the attribute from `module`:
+    // Whether `path` names the attribute from `module` through the modules:
     // `crate::ffi::man`, `self::ffi::man`, `ffi::man`, `super::man`.
-    AttributeNames qualified_paths(const std::string& module) const;
+    bool names_through_modules(const std::vector<std::string>& path, const std::string& module) const;
 
     // Adds `name` to the imports of `module`, private unless `public_use`; whether that changed them.
     bool add_module_name(const std::string& module, const std::string& name, bool public_use);

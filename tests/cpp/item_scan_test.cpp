@@ -1,6 +1,5 @@
 // Finding attributed items at depth: nesting far beyond any real file is
 // scanned without recursion, and the items are found in file order.
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,44 +215,38 @@ TEST(ItemScan, DeepCfgIfAndCfgAttr) {
 
 // The names a file's `use` and `extern crate` items give the attribute at
 // its top level: use trees in any shape, the crate under another name, the
-// paths through the modules to each (`crate::man`, `self::inner::man`), and
-// nothing for imports of anything else.
+// paths of its attributes that reach a module's public name, and nothing for
+// imports of anything else.
 TEST(AttributeNames, UseTreesOfEveryShape) {
     struct Case {
         const char* text;
-        AttributeNames names;  // at the file's top level, in any order
+        AttributeNames names;  // at the file's top level, in the order found
     };
     const Case cases[] = {
-        {"use corresponds::corresponds as man;", {"man", "crate::man", "self::man"}},
-        {"pub(crate) use ::corresponds::corresponds as man;", {"man", "crate::man", "self::man"}},
-        {"use corresponds::{corresponds as a, other, corresponds as b};",
-         {"a", "b", "crate::a", "self::a", "crate::b", "self::b"}},
-        {"use {corresponds::{{corresponds as deep}}};", {"deep", "crate::deep", "self::deep"}},
-        {"use corresponds::{self as c, corresponds as m};",
-         {"c::corresponds", "m", "crate::c::corresponds", "self::c::corresponds", "crate::m", "self::m"}},
-        {"use corresponds as c; use c::corresponds as through;",
-         {"c::corresponds", "through", "crate::c::corresponds", "self::c::corresponds", "crate::through",
-          "self::through"}},
+        {"use corresponds::corresponds as man;", {"man"}},
+        {"pub(crate) use ::corresponds::corresponds as man;", {"man"}},
+        {"use corresponds::{corresponds as a, other, corresponds as b};", {"a", "b"}},
+        {"use {corresponds::{{corresponds as deep}}};", {"deep"}},
+        {"use corresponds::{self as c, corresponds as m};", {"c::corresponds", "m"}},
+        {"use corresponds as c; use c::corresponds as through;", {"c::corresponds", "through"}},
         {"extern crate corresponds as c;", {"c::corresponds"}},
-        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;",
-         {"crate::corresponds", "self::corresponds"}},
+        {"use corresponds::corresponds; use corresponds::*; extern crate corresponds;", {}},
         {"use corresponds::corresponds as _;", {}},
         {"use other::corresponds as man; use corresponds::other as page; use man as again;", {}},
-        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }",
-         {"outer", "crate::inner::man", "self::inner::man", "inner::man", "crate::outer", "self::outer"}},
+        {"use self::inner::man as outer; mod inner { pub use corresponds::corresponds as man; }", {"outer"}},
+        {"mod inner { pub use corresponds::corresponds as man; } #[inner::man(x)] #[self::inner::man] #[crate::inner::man] "
+         "#[inner::other] #[crate::man] fn f() {}",
+         {"inner::man", "self::inner::man", "crate::inner::man"}},
+        {"mod inner { use corresponds::corresponds as man; } #[inner::man(x)] fn f() {}", {}},
     };
     for (const Case& c : cases) {
-        // The paths through modules are made for a file whose attributes use such paths.
-        LexResult lexed = lex(std::string(c.text) + " #[ffi::other] fn f() {}");
+        LexResult lexed = lex(c.text);
         ASSERT_TRUE(lexed.ok()) << c.text;
         const ScanResult scan = scan_items(lexed.source);
         CrateNames crate;
-        std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
+        const std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
         ASSERT_FALSE(names.empty()) << c.text;
-        AttributeNames expected = c.names;
-        std::sort(names[0].begin(), names[0].end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(names[0], expected) << c.text;
+        EXPECT_EQ(names[0], c.names) << c.text;
     }
 }
 
