@@ -9,13 +9,6 @@ namespace corresponds::standalone {
 
 namespace {
 
-// One name a `use` binds: the path it names (`""` first for a leading `::`),
-// and the name, or `*` for a glob.
-struct Import {
-    std::vector<std::string> path;
-    std::string name;
-};
-
 bool separator_at(const TokenBuffer& buffer, uint32_t at, uint32_t end) {
     return at + 1 < end && TokenTree(buffer, at).is_punct(':') &&
            TokenTree(buffer, at).as_punct().spacing() == Spacing::Joint && TokenTree(buffer, at + 1).is_punct(':');
@@ -106,8 +99,9 @@ std::optional<std::string> module_of(const std::vector<std::string>& path, size_
 
 // The paths through a module other than the crate's that the file's
 // attributes hold, at any depth (`#[ffi::man(…)]`, `#[cfg_attr(unix,
-// super::man(…))]`): those that may name the attribute through the modules.
-std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buffer) {
+// super::man(…))]`): those that may name the attribute through the modules;
+// with `shortest` 1, the single names as well.
+std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buffer, size_t shortest = 2) {
     std::vector<std::vector<std::string>> paths;
     const uint32_t size = buffer.size();
     for (uint32_t at = 0; at + 1 < size; ++at) {
@@ -120,7 +114,8 @@ std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buf
                 inside += 3;
                 path.push_back(ident_text(buffer, inside));
             }
-            if (path.size() >= 2 && path[0] != "corresponds" && std::find(paths.begin(), paths.end(), path) == paths.end()) {
+            if (path.size() >= shortest && path[0] != "corresponds" &&
+                std::find(paths.begin(), paths.end(), path) == paths.end()) {
                 paths.push_back(std::move(path));
             }
         }
@@ -138,6 +133,40 @@ bool add_name(AttributeNames& names, std::string name) {
     if (std::find(names.begin(), names.end(), name) != names.end()) return false;
     names.push_back(std::move(name));
     return true;
+}
+
+// The module path of each scope of a file: that of its nearest module.
+std::vector<std::string> modules_of_scopes(const std::string& module_path, const std::vector<ScopeNode>& scopes) {
+    std::vector<std::string> module_of_scope(scopes.size(), module_path);
+    for (size_t node = 1; node < scopes.size(); ++node) {
+        const std::string& outer = module_of_scope[scopes[node].parent];
+        module_of_scope[node] = !scopes[node].module ? outer : outer.empty() ? scopes[node].name : outer + "::" + scopes[node].name;
+    }
+    return module_of_scope;
+}
+
+bool at_module_level(const std::vector<ScopeNode>& scopes, uint32_t node) {
+    return node == 0 || scopes[node].module;
+}
+
+// rustc's built-in attributes, which no import can make a macro's: rustc
+// calls such a name ambiguous (E0659) rather than expand it.
+constexpr std::string_view kBuiltinAttributes[] = {
+    "allow", "automatically_derived", "cfg", "cfg_attr", "cold", "collapse_debuginfo", "crate_name", "crate_type",
+    "debugger_visualizer", "deny", "deprecated", "diagnostic", "doc", "expect", "export_name", "forbid", "ignore",
+    "inline", "instruction_set", "link", "link_name", "link_ordinal", "link_section", "macro_export", "macro_use",
+    "must_use", "no_builtins", "no_implicit_prelude", "no_link", "no_main", "no_mangle", "no_std", "non_exhaustive",
+    "panic_handler", "path", "proc_macro", "proc_macro_attribute", "proc_macro_derive", "recursion_limit", "repr",
+    "should_panic", "target_feature", "track_caller", "type_length_limit", "unsafe", "used", "warn",
+    "windows_subsystem",
+};
+
+bool builtin_attribute(std::string_view name) {
+    return std::find(std::begin(kBuiltinAttributes), std::end(kBuiltinAttributes), name) != std::end(kBuiltinAttributes);
+}
+
+bool the_crate(const std::vector<std::string>& path) {
+    return path == std::vector<std::string>{"corresponds"} || path == std::vector<std::string>{"", "corresponds"};
 }
 
 }  // namespace
@@ -179,7 +208,112 @@ bool names_hold(const AttributeNames* names, std::string_view path) {
     return names && std::find(names->begin(), names->end(), path) != names->end();
 }
 
-std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
+AttributeNames CrateNames::brought(const Import& import, const std::string& module) {
+    const std::vector<std::string>& path = import.path;
+    if (the_crate(path) && import.name != "*") {  // the crate itself under a name
+        if (import.name == "corresponds") return {};  // its own name, taken everywhere
+        return {import.name + "::corresponds"};
+    }
+    AttributeNames names;
+    if (import.name == "*") {
+        const std::optional<std::string> from = module_of(path, path.size(), module, edition_2015_);
+        if (!from || *from == module) return names;
+        const auto found = modules_.find(*from);
+        if (found == modules_.end()) return names;
+        for (const std::string& name : found->second) {
+            if (importable(*from, name, module)) names.push_back(name);
+        }
+        return names;
+    }
+    // `corresponds::corresponds`, `c::corresponds`, or a name another module gives it.
+    const std::string& last = path.back();
+    bool names_it = path.size() >= 2 && last == "corresponds" &&
+                    (path[path.size() - 2] == "corresponds" ||
+                     names_hold(&crate_wide_, path[path.size() - 2] + "::corresponds") ||
+                     names_hold(&modules_[module], path[path.size() - 2] + "::corresponds"));
+    if (!names_it) {
+        const std::optional<std::string> from = module_of(path, path.size() - 1, module, edition_2015_);
+        if (from) {
+            const auto found = modules_.find(*from);
+            names_it = found != modules_.end() && names_hold(&found->second, last) && importable(*from, last, module);
+        }
+    }
+    // `corresponds` too, which is taken everywhere, for the `use`s that name it from here.
+    if (names_it) names.push_back(import.name);
+    return names;
+}
+
+void CrateNames::reads(const std::string& module, uint32_t import) {
+    readers_[module].push_back(import);
+}
+
+void CrateNames::changed(const std::string& module) {
+    const auto found = readers_.find(module);
+    if (found == readers_.end()) return;
+    for (const uint32_t import : found->second) {
+        if (queued_[import]) continue;
+        queued_[import] = true;
+        unsettled_.push_back(import);
+    }
+}
+
+void CrateNames::add_import(ModuleImport import) {
+    const uint32_t index = static_cast<uint32_t>(imports_.size());
+    const std::vector<std::string>& path = import.import.path;
+    // The modules whose names it reads: a glob's, a name's, and its own for `c::corresponds`.
+    const bool glob = import.import.name == "*";
+    if (std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, import.module, edition_2015_)) {
+        reads(*from, index);
+    }
+    if (!glob && path.back() == "corresponds") reads(import.module, index);
+    imports_.push_back(std::move(import));
+    queued_.push_back(true);
+    unsettled_.push_back(index);
+    settle();
+}
+
+void CrateNames::settle() {
+    // Each name enters a module once and turns public once, so each import
+    // is settled again at most as often as the modules it reads change.
+    while (!unsettled_.empty()) {
+        const uint32_t index = unsettled_.back();
+        unsettled_.pop_back();
+        queued_[index] = false;
+        const ModuleImport& import = imports_[index];
+        bool grew = false;
+        for (const std::string& name : brought(import.import, import.module)) {
+            if (import.crate_wide && the_crate(import.import.path)) {
+                if (!add_name(crate_wide_, name)) continue;
+                // Rare: a crate-wide alias may make any `c::corresponds` path one of ours.
+                for (uint32_t other = 0; other < imports_.size(); ++other) {
+                    if (!queued_[other]) unsettled_.push_back(other);
+                    queued_[other] = true;
+                }
+                continue;
+            }
+            grew = add_module_name(imports_[index].module, name, imports_[index].public_use) || grew;
+        }
+        if (grew) changed(imports_[index].module);
+    }
+}
+
+void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
+                          const std::vector<UseItem>& uses) {
+    if (uses.empty()) return;
+    const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
+    for (const UseItem& use : uses) {
+        if (!at_module_level(scopes, use.node)) continue;
+        for (Import& import : imports_of(buffer, use)) {
+            const std::vector<std::string>& path = import.path;
+            // Another crate's path names nothing of ours, but for this crate's.
+            if (path.empty() || (path[0].empty() && path.size() >= 2 && path[1] != "corresponds")) continue;
+            const bool crate_wide = use.extern_crate && module_path.empty() && use.node == 0;
+            add_import(ModuleImport{module_of_scope[use.node], std::move(import), use.public_use, crate_wide});
+        }
+    }
+}
+
+std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
     const std::vector<std::vector<std::string>> paths =
@@ -187,72 +321,14 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     if (uses.empty() && paths.empty()) {  // only the crate's names, the same in every scope
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
-    // The module path of each scope: that of its nearest module.
-    std::vector<std::string> module_of_scope(scopes.size(), module_path);
-    for (size_t node = 1; node < scopes.size(); ++node) {
-        const std::string& outer = module_of_scope[scopes[node].parent];
-        module_of_scope[node] = !scopes[node].module ? outer : outer.empty() ? scopes[node].name : outer + "::" + scopes[node].name;
-    }
-    std::vector<std::vector<Import>> imports;
-    for (const UseItem& use : uses) imports.push_back(imports_of(buffer, use));
-    // What each scope imports itself; a module's, in modules_ as well, so that
-    // its own children and later files see it. Imports of imports within the
-    // file settle in as many rounds as there are links.
+    const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
+    // What the scopes that are no module (function bodies, impls) import
+    // themselves, from the modules' names as they stand.
     std::vector<AttributeNames> own(scopes.size());
-    const bool root = module_path.empty();
-    for (size_t round = 0, changed = 1; changed && round <= uses.size(); ++round) {
-        changed = 0;
-        for (size_t u = 0; u < uses.size(); ++u) {
-            const uint32_t node = uses[u].node;
-            const std::string& module = module_of_scope[node];
-            AttributeNames& names = scopes[node].module || node == 0 ? modules_[module] : own[node];
-            for (const Import& import : imports[u]) {
-                const std::vector<std::string>& path = import.path;
-                const bool crate = path == std::vector<std::string>{"corresponds"} ||
-                                   path == std::vector<std::string>{"", "corresponds"};
-                if (crate && import.name != "*") {  // the crate itself under a name
-                    if (import.name == "corresponds") continue;  // its own name, taken everywhere
-                    const std::string alias_path = import.name + "::corresponds";
-                    if (uses[u].extern_crate && root && node == 0) {
-                        changed += add_name(crate_wide_, alias_path);
-                    } else {
-                        changed += scopes[node].module || node == 0
-                                       ? add_module_name(module, alias_path, uses[u].public_use)
-                                       : add_name(names, alias_path);
-                    }
-                    continue;
-                }
-                if (import.name == "*") {
-                    std::optional<std::string> from = module_of(path, path.size(), module, edition_2015_);
-                    if (!from || *from == module) continue;
-                    const auto found = modules_.find(*from);
-                    if (found == modules_.end()) continue;
-                    const AttributeNames brought = found->second;  // modules_ may grow below
-                    for (const std::string& name : brought) {
-                        if (importable(*from, name, module)) changed += add_module_name(module, name, uses[u].public_use);
-                    }
-                    continue;
-                }
-                // `corresponds::corresponds`, `c::corresponds`, or a name another module gives it.
-                const std::string last = path.back();
-                bool names_it = path.size() >= 2 && last == "corresponds" &&
-                                (path[path.size() - 2] == "corresponds" ||
-                                 names_hold(&crate_wide_, path[path.size() - 2] + "::corresponds") ||
-                                 names_hold(&modules_[module], path[path.size() - 2] + "::corresponds"));
-                if (!names_it) {
-                    std::optional<std::string> from = module_of(path, path.size() - 1, module, edition_2015_);
-                    if (from) {
-                        const auto found = modules_.find(*from);
-                        names_it = found != modules_.end() && names_hold(&found->second, last) &&
-                                   importable(*from, last, module);
-                    }
-                }
-                // `corresponds` too, which is taken everywhere, for the `use`s that name it from here.
-                if (names_it) {
-                    changed += scopes[node].module || node == 0 ? add_module_name(module, import.name, uses[u].public_use)
-                                                                : add_name(names, import.name);
-                }
-            }
+    for (const UseItem& use : uses) {
+        if (at_module_level(scopes, use.node)) continue;
+        for (const Import& import : imports_of(buffer, use)) {
+            for (std::string& name : brought(import, module_of_scope[use.node])) add_name(own[use.node], std::move(name));
         }
     }
     // What each scope sees: its own imports, those of the scopes around it up
@@ -263,11 +339,12 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
         AttributeNames& names = visible[node];
         names = crate_wide_;
         for (size_t at = node;; at = scopes[at].parent) {
-            const AttributeNames& imported = at == 0 || scopes[at].module ? modules_[module_of_scope[at]] : own[at];
+            const bool module = at_module_level(scopes, static_cast<uint32_t>(at));
+            const AttributeNames& imported = module ? modules_[module_of_scope[at]] : own[at];
             for (const std::string& name : imported) {
                 if (name != "corresponds") add_name(names, name);
             }
-            if (at == 0 || scopes[at].module) break;
+            if (module) break;
         }
         if (paths.empty()) continue;
         const std::string& module = module_of_scope[node];
@@ -282,6 +359,50 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
         for (const std::string& path : found->second) add_name(names, path);
     }
     return visible;
+}
+
+std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
+                                                      const std::vector<ScopeNode>& scopes,
+                                                      const std::vector<UseItem>& uses) {
+    add_file(module_path, buffer, scopes, uses);
+    return names_in_file(module_path, buffer, scopes, uses);
+}
+
+bool CrateNames::may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses,
+                          const std::vector<AttributeNames>& names, const std::vector<std::string>& modules,
+                          bool includes) const {
+    const auto of_the_crate = [&](const std::string& first) {
+        return first == "crate" || first == "self" || first == "super" ||
+               std::find(modules.begin(), modules.end(), first) != modules.end();
+    };
+    // The single names the file's `use`s may bring from a module of the crate, `*` for a glob.
+    std::vector<std::string> importable_names;
+    for (const UseItem& use : uses) {
+        if (use.extern_crate) continue;
+        for (Import& import : imports_of(buffer, use)) {
+            if (import.path.empty()) continue;
+            const std::string& first = import.path[0];
+            if (of_the_crate(first) || (edition_2015_ && !first.empty())) importable_names.push_back(std::move(import.name));
+        }
+    }
+    const bool glob = std::find(importable_names.begin(), importable_names.end(), "*") != importable_names.end();
+    // Without such a `use` or an included file, only a path through the modules may come to name it.
+    const bool single_names = includes || !importable_names.empty();
+    for (const std::vector<std::string>& path : paths_in_attributes(buffer, single_names ? 1 : 2)) {
+        const std::string text = joined(path, 0);
+        const bool everywhere = !names.empty() && std::all_of(names.begin(), names.end(), [&](const AttributeNames& scope) {
+            return names_hold(&scope, text);
+        });
+        if (everywhere) continue;
+        if (path.size() >= 2) {
+            if (of_the_crate(path[0]) || path.back() == "corresponds") return true;
+        } else if (!builtin_attribute(path[0]) &&
+                   (includes || glob ||
+                    std::find(importable_names.begin(), importable_names.end(), path[0]) != importable_names.end())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace corresponds::standalone

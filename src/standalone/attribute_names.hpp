@@ -11,8 +11,9 @@
 //   crate` counts for the whole crate, as the extern prelude does);
 // - a `use` of a name another module gives it (`use super::man;`, `use
 //   crate::ffi::man as m;`, `use self::…`, or a path relative to the module)
-//   and a glob of such a module (`use super::*;`) bring its names, when the
-//   walk has read that module already (a parent before its children);
+//   and a glob of such a module (`use super::*;`) bring its names, whichever
+//   of the two files the walk reads first: the module-level imports of every
+//   file recorded are kept, and each new one settles what it changes;
 // - a path through the modules to such a name, as an attribute's path
 //   (`#[crate::ffi::man(…)]`, `#[super::man(…)]`, `#[ffi::man(…)]`).
 // `#[macro_use] extern crate corresponds;` brings `corresponds` itself into
@@ -50,18 +51,64 @@ struct UseItem {
     bool public_use = false;  // `pub use`, any `pub(…)`: other modules may import its names
 };
 
+// One name a `use` binds: the path it names (`""` first for a leading `::`),
+// and the name, or `*` for a glob.
+struct Import {
+    std::vector<std::string> path;
+    std::string name;
+};
+
 class CrateNames {
 public:
     // On edition 2015, a `use` path that starts with a name starts at the crate root.
     explicit CrateNames(bool edition_2015 = false) : edition_2015_(edition_2015) {}
 
-    // The names of the attribute in each scope of a file, by its node, for
-    // the file of module `module_path` ("" for the crate root); the names its
-    // modules import are kept for the files read after it.
+    // Keeps the imports of the file's module-level scopes, for the file of
+    // module `module_path` ("" for the crate root), and settles the names of
+    // every module recorded so far with them.
+    void add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
+                  const std::vector<UseItem>& uses);
+
+    // The names of the attribute in each scope of a file added before, by its
+    // node, as far as the files added so far give them; empty when there are
+    // none in any scope.
+    std::vector<AttributeNames> names_in_file(const std::string& module_path, const TokenBuffer& buffer,
+                                              const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
+
+    // add_file, then names_in_file.
     std::vector<AttributeNames> resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                              const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
 
+    // Whether a file added later may still make one of the file's attributes
+    // one of ours, where `names` (names_in_file's) does not: an attribute's
+    // path through a module of the crate, or a name that one of its `use`s
+    // may bring from one, unless every scope already takes it. `modules`:
+    // the names of the modules the file declares; `includes`: whether it
+    // includes files, which may import names into its module.
+    bool may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
+                  const std::vector<std::string>& modules, bool includes) const;
+
 private:
+    // A `use` at a module's level, kept for the whole walk: the module's
+    // names follow from these, whatever the order they were read in.
+    struct ModuleImport {
+        std::string module;
+        Import import;
+        bool public_use = false;
+        bool crate_wide = false;  // `extern crate … as c` at the crate root
+    };
+
+    // The names `import` brings into `module` now: an alias of the crate
+    // (`c::corresponds`), a name of the attribute, or a glob's.
+    AttributeNames brought(const Import& import, const std::string& module);
+
+    // Keeps the import and what it depends on, and settles it.
+    void add_import(ModuleImport import);
+    // Settles the queued imports and those that read a module they change.
+    void settle();
+    void reads(const std::string& module, uint32_t import);
+    void changed(const std::string& module);
+
     // Whether `name`, which module `from` imports, may be imported from `module`:
     // a private import only from `from` and the modules inside it.
     bool importable(const std::string& from, const std::string& name, const std::string& module) const;
@@ -77,6 +124,11 @@ private:
     std::unordered_map<std::string, AttributeNames> private_;  // those of modules_ that no `pub use` imports
     bool module_names_ = false;                                // whether modules_ holds any name
     AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
+    std::vector<ModuleImport> imports_;                        // every module-level import recorded
+    // By module path, the imports whose names depend on that module's.
+    std::unordered_map<std::string, std::vector<uint32_t>> readers_;
+    std::vector<uint32_t> unsettled_;  // imports to settle again
+    std::vector<bool> queued_;         // by import, whether unsettled_ holds it
     bool edition_2015_;
 };
 

@@ -193,14 +193,32 @@ public:
     CrateCheckResult run(const fs::path& root) {
         const ModuleFile root_file = crate_root(root);
         std::vector<Pending> pending{{root_file, kNoFile, identity_of(root_file.file), std::nullopt}};
+        std::vector<ReadFile> waiting;  // in the order read, once one may take names from a file read later
         while (!pending.empty()) {
             Pending next = std::move(pending.back());
             pending.pop_back();
             chain_.push_back(ChainLink{next.parent, next.file.file, next.identity});
             visited_.insert(next.identity + '\n' + next.file.module_path);
-            std::vector<Pending> modules = expand_file(next, chain_.size() - 1);
+            ReadFile file;
+            reading_ = &file;
+            std::vector<Pending> modules = read_file(next, chain_.size() - 1, file);
+            reading_ = nullptr;
             if (result_.root_error) break;
             for (auto module = modules.rbegin(); module != modules.rend(); ++module) pending.push_back(std::move(*module));
+            if (waiting.empty() && !file.may_grow) {
+                expand_file(file);
+            } else {
+                waiting.push_back(std::move(file));
+            }
+        }
+        // Every file's imports are known now.
+        for (ReadFile& file : waiting) {
+            if (file.source) {
+                const std::vector<AttributeNames> names =
+                    names_.names_in_file(file.module_path, file.source->buffer(), file.scan.scopes, file.scan.uses);
+                file.scan = with_names(*file.source, std::move(file.scan), names);
+            }
+            expand_file(file);
         }
         return result_;
     }
@@ -222,6 +240,26 @@ private:
         size_t parent;
         std::string identity;
         std::optional<Declared> declared;
+    };
+
+    // A problem or note to report, its place's texts its own.
+    struct Finding {
+        std::string file, json_file, module_path;
+        Problem problem;
+    };
+
+    // A file read and scanned, and the findings of its reading, its modules
+    // and its includes, in their order. It is expanded, and its findings
+    // reported after its expansions, as soon as it is read, unless it or a
+    // file read before it waits for the files read later: one whose
+    // attributes may take names that a later file gives.
+    struct ReadFile {
+        std::string name, module_path;
+        bool is_root = false;
+        std::optional<LexedSource> source;  // none when it could not be read or lexed
+        ScanResult scan;
+        bool may_grow = false;
+        std::vector<Finding> findings;
     };
 
     // A file being read or read, as its path was made and as it is on disk,
@@ -257,24 +295,27 @@ private:
         return kNoFile;
     }
 
-    // `link`: this file's own link of the chain.
-    std::vector<Pending> expand_file(const Pending& pending, size_t link) {
+    // Reads the file into `file`, records its imports, and finds the files
+    // of its modules and includes, which are returned. `link`: this file's
+    // own link of the chain.
+    std::vector<Pending> read_file(const Pending& pending, size_t link, ReadFile& file) {
         const ModuleFile& module = pending.file;
-        const std::string name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
-        const bool is_root = !pending.declared;
-        const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
+        file.name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
+        file.module_path = module.module_path;
+        file.is_root = !pending.declared;
+        const Place place = place_of(file);
         LexedSource source;
         {
             std::string text;
-            if (std::optional<std::string> why = read_text_file(module.file, text, is_root && options_.root_of_any_kind)) {
-                if (is_root) {
+            if (std::optional<std::string> why = read_text_file(module.file, text, file.is_root && options_.root_of_any_kind)) {
+                if (file.is_root) {
                     result_.root_error = *why;
                     return {};
                 }
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
                 problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module,
-                        messages::standalone::cannot_read(name, *why), declared.at);
+                        messages::standalone::cannot_read(file.name, *why), declared.at);
                 return {};
             }
             if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
@@ -287,19 +328,41 @@ private:
                 return {};
             }
         }  // the text is no longer needed: spans keep their own positions
-        ScanResult scan = scan_with_names(module, source);
-        ReadOptions read;
-        read.edition_2015_words = options_.edition == Edition::Rust2015;
-        CheckingSink checker(sink_, options_, place, result_);
-        expand_each(source, scan.items, read, checker);
-        for (const UnreadMacro& call : scan.unread_macros) note_unread(place, source, call);
+        ScanResult scan = scan_items(source);
+        names_.add_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+        const std::vector<AttributeNames> names =
+            names_.names_in_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+        file.may_grow = names_.may_grow(source.buffer(), scan.uses, names, declared_modules(scan), !scan.includes.empty());
+        scan = with_names(source, std::move(scan), names);
         std::vector<Pending> files = modules_of(module, place, source, scan.modules, link);
         for (const IncludedFile& include : scan.includes) {
-            if (std::optional<Pending> file = included(module, place, source, include, link)) {
-                files.push_back(std::move(*file));
+            if (std::optional<Pending> included_file = included(module, place, source, include, link)) {
+                files.push_back(std::move(*included_file));
             }
         }
+        file.scan = std::move(scan);
+        file.source = std::move(source);
         return files;
+    }
+
+    static Place place_of(const ReadFile& file) {
+        return Place{file.name, file.is_root ? "" : std::string_view(file.name), file.module_path};
+    }
+
+    // Expands the file's attributes, then reports what its reading found.
+    void expand_file(ReadFile& file) {
+        const Place place = place_of(file);
+        if (file.source) {
+            ReadOptions read;
+            read.edition_2015_words = options_.edition == Edition::Rust2015;
+            CheckingSink checker(sink_, options_, place, result_);
+            expand_each(*file.source, file.scan.items, read, checker);
+            for (const UnreadMacro& call : file.scan.unread_macros) note_unread(place, *file.source, call);
+        }
+        for (Finding& finding : file.findings) {
+            sink_.problem(Place{finding.file, finding.json_file, finding.module_path}, finding.problem);
+        }
+        file = ReadFile();  // its tokens no longer needed
     }
 
     // A file that is not UTF-8, as rustc reports it: the root at its bad
@@ -336,13 +399,27 @@ private:
     }
 
     // The file's items, found once more when a `use` gives the attribute
-    // other names in one of its scopes.
-    ScanResult scan_with_names(const ModuleFile& module, const LexedSource& source) {
-        ScanResult scan = scan_items(source);
-        const std::vector<AttributeNames> names =
-            names_.resolve_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+    // other names in one of its scopes; its scopes and `use` items those of
+    // the scan without names, by which the names go.
+    static ScanResult with_names(const LexedSource& source, ScanResult scan, const std::vector<AttributeNames>& names) {
         if (std::all_of(names.begin(), names.end(), [](const AttributeNames& n) { return n.empty(); })) return scan;
-        return scan_items(source, &names);
+        ScanResult named = scan_items(source, &names);
+        named.scopes = std::move(scan.scopes);
+        named.uses = std::move(scan.uses);
+        return named;
+    }
+
+    // The names of the modules the file declares, in files or inline, at any depth.
+    static std::vector<std::string> declared_modules(const ScanResult& scan) {
+        std::vector<std::string> names;
+        for (const ModuleDeclaration& declaration : scan.modules) {
+            names.push_back(declaration.name);
+            for (const InlineModule& outer : declaration.inline_modules) names.push_back(outer.name);
+        }
+        for (const ScopeNode& scope : scan.scopes) {
+            if (scope.module) names.push_back(scope.name);
+        }
+        return names;
     }
 
     // The file of `include!("FILE")`, relative to the including file's
@@ -420,14 +497,24 @@ private:
     }
 
     void note(const Place& place, std::string message, const SourceSpan& at) {
-        sink_.problem(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}, {}});
+        report(place, Problem{ProblemKind::UnreadMacro, Severity::Note, std::move(message), at, {}, {}});
         ++result_.notes;
     }
 
     void problem(const Place& place, ProblemKind kind, std::string_view message, const SourceSpan& at,
                  ProblemDetail detail = {}) {
-        sink_.problem(place, Problem{kind, Severity::Error, std::string(message), at, {}, std::move(detail)});
+        report(place, Problem{kind, Severity::Error, std::string(message), at, {}, std::move(detail)});
         ++result_.errors;
+    }
+
+    // To the sink, or, while a file is read, to its findings.
+    void report(const Place& place, Problem problem) {
+        if (!reading_) {
+            sink_.problem(place, problem);
+            return;
+        }
+        reading_->findings.push_back(Finding{std::string(place.file), std::string(place.json_file),
+                                             std::string(place.module_path), std::move(problem)});
     }
 
     const CrateCheckOptions& options_;
@@ -436,6 +523,7 @@ private:
     std::vector<ChainLink> chain_;              // the files read and being read
     std::unordered_set<std::string> visited_;  // identity and module path of each module read
     CrateNames names_;                          // the attribute's names in the modules read
+    ReadFile* reading_ = nullptr;               // the file being read, which keeps its findings
 };
 
 }  // namespace

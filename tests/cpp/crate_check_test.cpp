@@ -247,6 +247,45 @@ TEST_F(CrateCheck, TheSinkGetsStructuredFindingsWithTheirPlaces) {
     EXPECT_GT(quiet.tokens, 0u);
 }
 
+// The expansions and problems as they come, in one sequence.
+class EventSink final : public CrateSink {
+public:
+    TokenSink* begin(const Place& place, const Expansion& expansion) override {
+        events.push_back(listed_path(place, expansion));
+        return nullptr;
+    }
+    void end(const Place&, const Expansion&) override {}
+    void problem(const Place& place, const Problem& problem) override {
+        events.push_back(fs::path(place.file).filename().generic_string() + ":" + std::to_string(problem.at.line) +
+                         ": " + problem.message.substr(0, problem.message.find(';')));
+    }
+    std::vector<std::string> events;
+};
+
+// A file whose attributes take a name from a file read after it waits for
+// every file's imports, and the files after it with it: the results and
+// problems still come file by file, in the order the walk reads them.
+TEST_F(CrateCheck, NamesFromFilesReadLaterInTheWalksOrder) {
+    write("lib.rs", "mod a;\nmod b;\nmod c;\n#[corresponds(getpid)] fn first() {}\n");
+    write("a.rs", "use crate::b::man;\nmod missing;\n#[man(strlen)] pub fn f() {}\nm! { $x #[man(x)] fn h() {} }\n");
+    write("b.rs", "pub use corresponds::corresponds as man;\n#[man(abs)] pub fn g() {}\nmod gone;\n");
+    EventSink sink;
+    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", CrateCheckOptions{}, sink);
+    const std::vector<std::string> expected{
+        "first",
+        "lib.rs:3: file not found for module `c`",
+        "a::f",
+        "a.rs:4: `m!` is not expanded without a compiler: the bindings in it are not checked",  // by `man`, from b.rs
+        "a.rs:2: file not found for module `missing`",
+        "b::g",
+        "b.rs:3: file not found for module `gone`",
+    };
+    EXPECT_EQ(sink.events, expected);
+    EXPECT_EQ(result.bindings, 3u);
+    EXPECT_EQ(result.errors, 3u);
+    EXPECT_EQ(result.notes, 1u);
+}
+
 TEST(Suggestion, TheNearestNameAsRustcChoosesIt) {
     const std::vector<std::string> names = {"memcpy", "memmove", "strlen", "Strlen2", "wcslen", "abs"};
     const struct {
