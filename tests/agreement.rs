@@ -10,8 +10,8 @@ use std::fmt::Write;
 
 use support::json::Value;
 use support::{
-    compile, compile_with_dump, expand, expand_with_cfgs, expand_with_tool, fixture, list_with_tool, manifest_dir,
-    parser_errors, Error, Position,
+    compile, compile_with_dump, expand, expand_or_errors, expand_with_cfgs, expand_with_tool, fixture, fresh_dir,
+    list_with_tool, manifest_dir, parser_errors, Error, Position,
 };
 
 /// A `#[corresponds…]` attribute in a fixture: its span from `#` to `]`
@@ -576,6 +576,160 @@ fn attribute_names_as_rustc_resolves_them() {
     rustc.sort();
     tool.sort();
     assert_eq!(tool, rustc, "the tool's bindings, and rustc's");
+}
+
+/// A small crate for the cases below: its files by their paths from the
+/// crate's directory.
+type CrateFiles = &'static [(&'static str, &'static str)];
+
+/// Writes the crate, its root's `mod` lines in reverse order when `reversed`;
+/// returns its root.
+fn write_crate(files: CrateFiles, reversed: bool) -> std::path::PathBuf {
+    let dir = fresh_dir("names");
+    for (path, text) in files {
+        let mut text = text.to_string();
+        if reversed && *path == "src/lib.rs" {
+            let mut lines: Vec<&str> = text.lines().collect();
+            let at: Vec<usize> = (0..lines.len()).filter(|&i| lines[i].starts_with("mod ")).collect();
+            let mods: Vec<&str> = at.iter().rev().map(|&i| lines[i]).collect();
+            for (i, line) in at.iter().zip(mods) {
+                lines[*i] = line;
+            }
+            text = lines.join("\n") + "\n";
+        }
+        let file = dir.join(path);
+        std::fs::create_dir_all(file.parent().unwrap()).unwrap();
+        std::fs::write(&file, text).unwrap();
+    }
+    dir.join("src").join("lib.rs")
+}
+
+/// The attribute's names that one file of a crate gives and another takes,
+/// whichever the walk reads first: each crate with its root's modules in
+/// both orders, rustc's expansion (or its refusal) against the tool's list.
+#[test]
+fn attribute_names_whichever_file_gives_them() {
+    const LATER: &str = "pub use corresponds::corresponds as man;\n";
+    const PRIVATE: &str = "use corresponds::corresponds as man;\n";
+    struct Case {
+        what: &'static str,
+        files: CrateFiles,
+        bindings: &'static [&'static str],  // sorted
+        refused: Option<&'static str>,      // rustc's error, when it refuses the crate
+    }
+    let cases = [
+        Case {
+            what: "a path through a sibling",
+            files: &[("src/lib.rs", "mod a;\nmod b;\n"), ("src/a.rs", "#[crate::b::man(strlen)]\npub fn f() {}\n"), ("src/b.rs", LATER)],
+            bindings: &["strlen"],
+            refused: None,
+        },
+        Case {
+            what: "a use of a sibling's name, and a glob of it",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod b;\nmod c;\n"),
+                ("src/a.rs", "use crate::b::man;\n#[man(strlen)]\npub fn f() {}\n"),
+                ("src/b.rs", LATER),
+                ("src/c.rs", "use crate::b::*;\n#[man(abs)]\npub fn g() {}\n"),
+            ],
+            bindings: &["abs", "strlen"],
+            refused: None,
+        },
+        Case {
+            what: "a chain of imports through siblings",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod b;\nmod c;\n"),
+                ("src/a.rs", "use crate::b::m;\n#[m(labs)]\npub fn f() {}\n"),
+                ("src/b.rs", "pub use crate::c::man as m;\n"),
+                ("src/c.rs", LATER),
+            ],
+            bindings: &["labs"],
+            refused: None,
+        },
+        Case {
+            what: "a child's name imported by its parent, which its other children see",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod b;\nuse a::man;\n#[man(getpid)]\npub fn f() {}\n"),
+                ("src/a.rs", LATER),
+                ("src/b.rs", "#[crate::man(getuid)]\npub fn g() {}\nuse super::man as m;\n#[m(getgid)]\npub fn h() {}\n"),
+            ],
+            bindings: &["getgid", "getpid", "getuid"],
+            refused: None,
+        },
+        Case {
+            what: "globs up the tree from a grandchild",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod c;\nuse a::*;\n#[man(abort)]\npub fn f() {}\n"),
+                ("src/a.rs", "mod b;\npub use self::b::*;\n"),
+                ("src/a/b.rs", LATER),
+                ("src/c.rs", "use crate::a::man;\n#[man(exit)]\npub fn g() {}\n"),
+            ],
+            bindings: &["abort", "exit"],
+            refused: None,
+        },
+        Case {
+            what: "an included file's name in the module that includes it",
+            files: &[("src/lib.rs", "include!(\"names.rs\");\n#[man(getppid)]\npub fn f() {}\n"), ("src/names.rs", PRIVATE)],
+            bindings: &["getppid"],
+            refused: None,
+        },
+        Case {
+            what: "a name of the module in the file it includes",
+            files: &[
+                ("src/lib.rs", "use corresponds::corresponds as man;\ninclude!(\"items.rs\");\n"),
+                ("src/items.rs", "#[man(getegid)]\npub fn f() {}\n"),
+            ],
+            bindings: &["getegid"],
+            refused: None,
+        },
+        Case {
+            what: "a private name by a use from a sibling",
+            files: &[("src/lib.rs", "mod a;\nmod b;\n"), ("src/a.rs", "use crate::b::man;\n#[man(strlen)]\npub fn f() {}\n"), ("src/b.rs", PRIVATE)],
+            bindings: &[],
+            refused: Some("E0603"),
+        },
+        Case {
+            what: "a private name by a path from a sibling",
+            files: &[("src/lib.rs", "mod a;\nmod b;\n"), ("src/a.rs", "#[crate::b::man(strlen)]\npub fn f() {}\n"), ("src/b.rs", PRIVATE)],
+            bindings: &[],
+            refused: Some("E0603"),
+        },
+        Case {
+            what: "a private name by a glob from a sibling",
+            files: &[("src/lib.rs", "mod a;\nmod b;\n"), ("src/a.rs", "use crate::b::*;\n#[man(strlen)]\npub fn f() {}\n"), ("src/b.rs", PRIVATE)],
+            bindings: &[],
+            refused: Some("cannot find attribute `man`"),
+        },
+        Case {
+            what: "a glob in a function body, which the module around it does not see",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod b;\nfn body() {\n    use crate::a::*;\n}\n#[man(strlen)]\npub fn f() {}\n"),
+                ("src/a.rs", LATER),
+                ("src/b.rs", "pub fn g() {}\n"),
+            ],
+            bindings: &[],
+            refused: Some("cannot find attribute `man`"),
+        },
+    ];
+    for case in &cases {
+        for reversed in [false, true] {
+            let root = write_crate(case.files, reversed);
+            let what = format!("{}{}", case.what, if reversed { ", the modules in reverse order" } else { "" });
+            let mut tool = listed_bindings(&list_with_tool(&root));
+            tool.sort();
+            match (expand_or_errors(&root), case.refused) {
+                (Ok(expanded), None) => {
+                    let mut rustc = expanded_bindings(&expanded);
+                    rustc.sort();
+                    assert_eq!(rustc, case.bindings, "{}: rustc's bindings", what);
+                }
+                (Err(errors), Some(refused)) => assert!(errors.contains(refused), "{}: rustc refused otherwise:\n{}", what, errors),
+                (Ok(_), Some(_)) => panic!("{}: rustc expands the crate", what),
+                (Err(errors), None) => panic!("{}: rustc refused the crate:\n{}", what, errors),
+            }
+            assert_eq!(tool, case.bindings, "{}: the tool's bindings", what);
+        }
+    }
 }
 
 /// The errors of the tool's JSON objects, failed expansions' and rustc's own

@@ -318,7 +318,9 @@ std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_
                                                       const std::vector<UseItem>& uses) {
     const std::vector<std::vector<std::string>> paths =
         module_names_ || !uses.empty() ? paths_in_attributes(buffer) : std::vector<std::vector<std::string>>{};
-    if (uses.empty() && paths.empty()) {  // only the crate's names, the same in every scope
+    const auto module_names = modules_.find(module_path);  // perhaps from another file of the module (include!)
+    if (uses.empty() && paths.empty() && (module_names == modules_.end() || module_names->second.empty())) {
+        // Only the crate's names, the same in every scope.
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
     const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);

@@ -92,11 +92,11 @@ public:
                   [](const UnreadMacro& a, const UnreadMacro& b) { return a.path < b.path; });
         std::sort(includes_.begin(), includes_.end(),
                   [](const IncludedFile& a, const IncludedFile& b) { return a.path < b.path; });
-        // The scopes' names matter only where a `use` may name the attribute.
-        std::vector<ScopeNode> scopes(uses_.empty() ? paths_.size() : 0);
-        for (size_t node = 0; !uses_.empty() && node < paths_.size(); ++node) {
-            scopes.push_back(ScopeNode{paths_[node].parent, paths_[node].name, paths_[node].module});
-        }
+        // The scopes, for the names a `use` here or one of another file of
+        // the module gives the attribute; the scan is done with their names.
+        std::vector<ScopeNode> scopes;
+        scopes.reserve(paths_.size());
+        for (PathNode& node : paths_) scopes.push_back(ScopeNode{node.parent, std::move(node.name), node.module});
         return ScanResult{std::move(found_), std::move(modules_), std::move(includes_), std::move(unread_),
                           std::move(scopes), std::move(uses_)};
     }

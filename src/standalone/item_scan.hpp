@@ -94,8 +94,7 @@ struct ScanResult {
     std::vector<IncludedFile> includes;      // in file order
     std::vector<UnreadMacro> unread_macros;  // in file order
     // The file's scopes, and its `use` and `extern crate` items in them, for
-    // the names they give the attribute (the scopes without their names
-    // when there are no such items).
+    // the names they give the attribute.
     std::vector<ScopeNode> scopes;
     std::vector<UseItem> uses;
 };

@@ -501,6 +501,16 @@ pub fn expand_with_cfgs(root: &Path, cfgs: &[&str]) -> String {
     text
 }
 
+/// A crate root after macro expansion, as rustc prints it; rustc's errors
+/// when it refuses the crate.
+pub fn expand_or_errors(root: &Path) -> Result<String, String> {
+    let output = run(rustc(root).env("RUSTC_BOOTSTRAP", "1").arg("-Zunpretty=expanded"));
+    if !output.status.success() {
+        return Err(String::from_utf8_lossy(&output.stderr).into_owned());
+    }
+    Ok(String::from_utf8(output.stdout).expect("expanded text is not UTF-8"))
+}
+
 /// The fixture after macro expansion, as rustc prints it.
 pub fn expand(file: &Path) -> String {
     expand_on(file, EDITION)
