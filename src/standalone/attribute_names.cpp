@@ -297,16 +297,25 @@ void CrateNames::settle() {
     }
 }
 
+bool CrateNames::of_the_crate(const std::vector<std::string>& path, const std::vector<std::string>& modules) const {
+    if (path.empty()) return false;
+    const std::string& first = path[0];
+    if (first.empty()) return false;  // `::name`
+    return first == "crate" || first == "self" || first == "super" || edition_2015_ ||
+           std::find(modules.begin(), modules.end(), first) != modules.end();
+}
+
 void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
-                          const std::vector<UseItem>& uses) {
+                          const std::vector<UseItem>& uses, const std::vector<std::string>& modules) {
     if (uses.empty()) return;
     const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
     for (const UseItem& use : uses) {
         if (!at_module_level(scopes, use.node)) continue;
         for (Import& import : imports_of(buffer, use)) {
             const std::vector<std::string>& path = import.path;
-            // Another crate's path names nothing of ours, but for this crate's.
-            if (path.empty() || (path[0].empty() && path.size() >= 2 && path[1] != "corresponds")) continue;
+            // Another crate's path names nothing of ours, but for this crate's
+            // under its names (`corresponds::corresponds`, `c::corresponds`).
+            if (path.empty() || (path.back() != "corresponds" && !of_the_crate(path, modules))) continue;
             const bool crate_wide = use.extern_crate && module_path.empty() && use.node == 0;
             add_import(ModuleImport{module_of_scope[use.node], std::move(import), use.public_use, crate_wide});
         }
@@ -366,25 +375,23 @@ std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_
 std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                                       const std::vector<ScopeNode>& scopes,
                                                       const std::vector<UseItem>& uses) {
-    add_file(module_path, buffer, scopes, uses);
+    std::vector<std::string> modules;
+    for (const ScopeNode& scope : scopes) {
+        if (scope.module) modules.push_back(scope.name);
+    }
+    add_file(module_path, buffer, scopes, uses, modules);
     return names_in_file(module_path, buffer, scopes, uses);
 }
 
 bool CrateNames::may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses,
                           const std::vector<AttributeNames>& names, const std::vector<std::string>& modules,
                           bool includes) const {
-    const auto of_the_crate = [&](const std::string& first) {
-        return first == "crate" || first == "self" || first == "super" ||
-               std::find(modules.begin(), modules.end(), first) != modules.end();
-    };
     // The single names the file's `use`s may bring from a module of the crate, `*` for a glob.
     std::vector<std::string> importable_names;
     for (const UseItem& use : uses) {
         if (use.extern_crate) continue;
         for (Import& import : imports_of(buffer, use)) {
-            if (import.path.empty()) continue;
-            const std::string& first = import.path[0];
-            if (of_the_crate(first) || (edition_2015_ && !first.empty())) importable_names.push_back(std::move(import.name));
+            if (of_the_crate(import.path, modules)) importable_names.push_back(std::move(import.name));
         }
     }
     const bool glob = std::find(importable_names.begin(), importable_names.end(), "*") != importable_names.end();
@@ -397,7 +404,10 @@ bool CrateNames::may_grow(const TokenBuffer& buffer, const std::vector<UseItem>&
         });
         if (everywhere) continue;
         if (path.size() >= 2) {
-            if (of_the_crate(path[0]) || path.back() == "corresponds") return true;
+            // An attribute's path through the modules starts at the module, on edition 2015 too.
+            const bool through_modules = path[0] == "crate" || path[0] == "self" || path[0] == "super" ||
+                                         std::find(modules.begin(), modules.end(), path[0]) != modules.end();
+            if (through_modules || path.back() == "corresponds") return true;
         } else if (!builtin_attribute(path[0]) &&
                    (includes || glob ||
                     std::find(importable_names.begin(), importable_names.end(), path[0]) != importable_names.end())) {

@@ -65,9 +65,11 @@ public:
 
     // Keeps the imports of the file's module-level scopes, for the file of
     // module `module_path` ("" for the crate root), and settles the names of
-    // every module recorded so far with them.
+    // every module recorded so far with them. `modules`: the names of the
+    // modules the file declares, in files or inline (see declared_modules);
+    // an import whose path starts with another name is another crate's.
     void add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
-                  const std::vector<UseItem>& uses);
+                  const std::vector<UseItem>& uses, const std::vector<std::string>& modules);
 
     // The names of the attribute in each scope of a file added before, by its
     // node, as far as the files added so far give them; empty when there are
@@ -75,7 +77,7 @@ public:
     std::vector<AttributeNames> names_in_file(const std::string& module_path, const TokenBuffer& buffer,
                                               const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
 
-    // add_file, then names_in_file.
+    // add_file, then names_in_file, for a file that declares no module in a file of its own.
     std::vector<AttributeNames> resolve_file(const std::string& module_path, const TokenBuffer& buffer,
                                              const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
 
@@ -83,8 +85,8 @@ public:
     // one of ours, where `names` (names_in_file's) does not: an attribute's
     // path through a module of the crate, or a name that one of its `use`s
     // may bring from one, unless every scope already takes it. `modules`:
-    // the names of the modules the file declares; `includes`: whether it
-    // includes files, which may import names into its module.
+    // as for add_file; `includes`: whether it includes files, which may
+    // import names into its module.
     bool may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
                   const std::vector<std::string>& modules, bool includes) const;
 
@@ -97,6 +99,9 @@ private:
         bool public_use = false;
         bool crate_wide = false;  // `extern crate … as c` at the crate root
     };
+
+    // Whether `path` may lead into this crate from a file that declares `modules`.
+    bool of_the_crate(const std::vector<std::string>& path, const std::vector<std::string>& modules) const;
 
     // The names `import` brings into `module` now: an alias of the crate
     // (`c::corresponds`), a name of the attribute, or a glob's.

@@ -204,12 +204,17 @@ public:
             std::vector<Pending> modules = read_file(next, chain_.size() - 1, file);
             reading_ = nullptr;
             if (result_.root_error) break;
-            for (auto module = modules.rbegin(); module != modules.rend(); ++module) pending.push_back(std::move(*module));
             if (waiting.empty() && !file.may_grow) {
-                expand_file(file);
+                expand_file(file);  // and drop it before its modules are queued
             } else {
+                if (file.source) {  // held to the end: without the room reserved for lexing
+                    file.source->tokens.shrink_to_fit();
+                    file.source->text.shrink_to_fit();
+                    file.source->spans.shrink_to_fit();
+                }
                 waiting.push_back(std::move(file));
             }
+            for (auto module = modules.rbegin(); module != modules.rend(); ++module) pending.push_back(std::move(*module));
         }
         // Every file's imports are known now.
         for (ReadFile& file : waiting) {
@@ -329,10 +334,11 @@ private:
             }
         }  // the text is no longer needed: spans keep their own positions
         ScanResult scan = scan_items(source);
-        names_.add_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
+        const std::vector<std::string> modules = declared_modules(scan);
+        names_.add_file(module.module_path, source.buffer(), scan.scopes, scan.uses, modules);
         const std::vector<AttributeNames> names =
             names_.names_in_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
-        file.may_grow = names_.may_grow(source.buffer(), scan.uses, names, declared_modules(scan), !scan.includes.empty());
+        file.may_grow = names_.may_grow(source.buffer(), scan.uses, names, modules, !scan.includes.empty());
         scan = with_names(source, std::move(scan), names);
         std::vector<Pending> files = modules_of(module, place, source, scan.modules, link);
         for (const IncludedFile& include : scan.includes) {

@@ -65,6 +65,7 @@ public:
     SourceSpan resolve(SpanRange range) const;
     size_t size() const { return ranges_.size(); }
     void reserve(size_t size) { ranges_.reserve(size); }
+    void shrink_to_fit() { ranges_.shrink_to_fit(); }
 
     // Starts a segment: the spans pushed from now on lie in `text`.
     void begin_text(std::string_view text);
