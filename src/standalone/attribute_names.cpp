@@ -266,6 +266,7 @@ void CrateNames::add_import(ModuleImport import) {
         reads(*from, index);
     }
     if (!glob && path.back() == "corresponds") reads(import.module, index);
+    imports_by_module_[import.module].push_back(index);
     imports_.push_back(std::move(import));
     queued_.push_back(true);
     unsettled_.push_back(index);
@@ -307,8 +308,10 @@ bool CrateNames::of_the_crate(const std::vector<std::string>& path, const std::v
 
 void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
                           const std::vector<UseItem>& uses, const std::vector<std::string>& modules) {
-    if (uses.empty()) return;
     const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
+    for (size_t node = 0; node < scopes.size(); ++node) {
+        if (at_module_level(scopes, static_cast<uint32_t>(node))) read_modules_.insert(module_of_scope[node]);
+    }
     for (const UseItem& use : uses) {
         if (!at_module_level(scopes, use.node)) continue;
         for (Import& import : imports_of(buffer, use)) {
@@ -383,18 +386,61 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     return names_in_file(module_path, buffer, scopes, uses);
 }
 
-bool CrateNames::may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses,
-                          const std::vector<AttributeNames>& names, const std::vector<std::string>& modules,
-                          bool includes) const {
-    // The single names the file's `use`s may bring from a module of the crate, `*` for a glob.
+bool CrateNames::settled(const std::string& module, std::unordered_map<std::string, bool>& known) const {
+    if (const auto answer = known.find(module); answer != known.end()) return answer->second;
+    if (!read_modules_.count(module) || unsettled_modules_.count(module)) return known[module] = false;
+    known[module] = false;  // while the answer is made: a cycle is no
+    const auto imports = imports_by_module_.find(module);
+    const auto names = modules_.find(module);
+    for (const uint32_t index : imports == imports_by_module_.end() ? std::vector<uint32_t>{} : imports->second) {
+        const Import& import = imports_[index].import;
+        const std::vector<std::string>& path = import.path;
+        if (path.back() == "corresponds") continue;  // the crate, or an alias of it in this module
+        const bool glob = import.name == "*";
+        if (!glob && names != modules_.end() && names_hold(&names->second, import.name)) continue;  // brought
+        const std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, module, edition_2015_);
+        if (from && *from != module && !settled(*from, known)) return false;
+    }
+    return known[module] = true;
+}
+
+bool CrateNames::may_grow(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
+                          const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
+                          const std::vector<std::string>& modules, bool includes) const {
+    const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
+    std::unordered_map<std::string, bool> known;
+    // The single names the file's `use`s may yet bring from a module of the crate, `*` for a glob.
     std::vector<std::string> importable_names;
     for (const UseItem& use : uses) {
         if (use.extern_crate) continue;
+        const std::string& module = module_of_scope[use.node];
         for (Import& import : imports_of(buffer, use)) {
-            if (of_the_crate(import.path, modules)) importable_names.push_back(std::move(import.name));
+            if (!of_the_crate(import.path, modules)) continue;
+            const bool glob = import.name == "*";
+            const std::optional<std::string> from =
+                module_of(import.path, import.path.size() - (glob ? 0 : 1), module, edition_2015_);
+            if (from && (glob ? *from != module : true) && !settled(*from, known)) {
+                importable_names.push_back(std::move(import.name));
+            }
         }
     }
     const bool glob = std::find(importable_names.begin(), importable_names.end(), "*") != importable_names.end();
+    // The modules a path through the modules may start from.
+    std::vector<std::string> scope_modules;
+    for (const std::string& module : module_of_scope) {
+        if (std::find(scope_modules.begin(), scope_modules.end(), module) == scope_modules.end()) {
+            scope_modules.push_back(module);
+        }
+    }
+    const auto through_unsettled = [&](const std::vector<std::string>& path) {
+        for (const std::string& module : scope_modules) {
+            for (size_t split = 1; split < path.size(); ++split) {
+                const std::optional<std::string> from = module_of(path, split, module, false);
+                if (from && !settled(*from, known)) return true;
+            }
+        }
+        return false;
+    };
     // Without such a `use` or an included file, only a path through the modules may come to name it.
     const bool single_names = includes || !importable_names.empty();
     for (const std::vector<std::string>& path : paths_in_attributes(buffer, single_names ? 1 : 2)) {
@@ -407,7 +453,7 @@ bool CrateNames::may_grow(const TokenBuffer& buffer, const std::vector<UseItem>&
             // An attribute's path through the modules starts at the module, on edition 2015 too.
             const bool through_modules = path[0] == "crate" || path[0] == "self" || path[0] == "super" ||
                                          std::find(modules.begin(), modules.end(), path[0]) != modules.end();
-            if (through_modules || path.back() == "corresponds") return true;
+            if ((through_modules && through_unsettled(path)) || path.back() == "corresponds") return true;
         } else if (!builtin_attribute(path[0]) &&
                    (includes || glob ||
                     std::find(importable_names.begin(), importable_names.end(), path[0]) != importable_names.end())) {

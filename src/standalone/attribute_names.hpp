@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tokens.hpp"
@@ -84,11 +85,18 @@ public:
     // Whether a file added later may still make one of the file's attributes
     // one of ours, where `names` (names_in_file's) does not: an attribute's
     // path through a module of the crate, or a name that one of its `use`s
-    // may bring from one, unless every scope already takes it. `modules`:
-    // as for add_file; `includes`: whether it includes files, which may
-    // import names into its module.
-    bool may_grow(const TokenBuffer& buffer, const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
+    // may bring from one, unless every scope already takes it or the module
+    // it comes from is settled (see settled). `modules`: as for add_file;
+    // `includes`: whether it includes files, which may import names into
+    // its module.
+    bool may_grow(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
+                  const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
                   const std::vector<std::string>& modules, bool includes) const;
+
+    // Marks a module whose imports more than one file holds (one that
+    // includes files, or that several files may be): its names are never
+    // taken as settled before the end.
+    void never_settled(const std::string& module_path) { unsettled_modules_.insert(module_path); }
 
 private:
     // A `use` at a module's level, kept for the whole walk: the module's
@@ -106,6 +114,11 @@ private:
     // The names `import` brings into `module` now: an alias of the crate
     // (`c::corresponds`), a name of the attribute, or a glob's.
     AttributeNames brought(const Import& import, const std::string& module);
+
+    // Whether no file read later can add to the names of `module`: its file
+    // was read, and each of its imports has brought its name or comes from
+    // such a module. `known`: the answers so far, cycles taken as no.
+    bool settled(const std::string& module, std::unordered_map<std::string, bool>& known) const;
 
     // Keeps the import and what it depends on, and settles it.
     void add_import(ModuleImport import);
@@ -130,6 +143,9 @@ private:
     bool module_names_ = false;                                // whether modules_ holds any name
     AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
     std::vector<ModuleImport> imports_;                        // every module-level import recorded
+    std::unordered_map<std::string, std::vector<uint32_t>> imports_by_module_;
+    std::unordered_set<std::string> read_modules_;       // the modules of the files added, inline ones too
+    std::unordered_set<std::string> unsettled_modules_;  // see never_settled
     // By module path, the imports whose names depend on that module's.
     std::unordered_map<std::string, std::vector<uint32_t>> readers_;
     std::vector<uint32_t> unsettled_;  // imports to settle again

@@ -338,7 +338,9 @@ private:
         names_.add_file(module.module_path, source.buffer(), scan.scopes, scan.uses, modules);
         const std::vector<AttributeNames> names =
             names_.names_in_file(module.module_path, source.buffer(), scan.scopes, scan.uses);
-        file.may_grow = names_.may_grow(source.buffer(), scan.uses, names, modules, !scan.includes.empty());
+        if (!scan.includes.empty()) names_.never_settled(module.module_path);
+        file.may_grow = names_.may_grow(module.module_path, source.buffer(), scan.scopes, scan.uses, names, modules,
+                                        !scan.includes.empty());
         scan = with_names(source, std::move(scan), names);
         std::vector<Pending> files = modules_of(module, place, source, scan.modules, link);
         for (const IncludedFile& include : scan.includes) {
@@ -481,6 +483,8 @@ private:
                     continue;
                 }
                 if (visited_.insert(identity + '\n' + file.module_path).second) {
+                    // Two files of one module (choices of `cfg`) give it names together.
+                    if (!module_files_.insert(file.module_path).second) names_.never_settled(file.module_path);
                     found.push_back(Pending{std::move(file), link, std::move(identity), declared_at(place, at)});
                 }
             }
@@ -530,6 +534,7 @@ private:
     std::unordered_set<std::string> visited_;  // identity and module path of each module read
     CrateNames names_;                          // the attribute's names in the modules read
     ReadFile* reading_ = nullptr;               // the file being read, which keeps its findings
+    std::unordered_set<std::string> module_files_;  // the module paths of the module files found
 };
 
 }  // namespace

@@ -478,7 +478,9 @@ private:
                            std::vector<ScanScope>& pending) {
         const size_t keyword = kind_keyword_;
         ScanScope inner = scope;
-        if (std::string name = scope_name(kind, keyword, end); !name.empty()) {
+        // A scope for each that may hold items: not `mod NAME;`, whose items are in a file of their own.
+        const bool file_module = kind == ScannedKind::Module && punct_at(end - 1, ';');
+        if (std::string name = file_module ? std::string() : scope_name(kind, keyword, end); !name.empty()) {
             inner.path = static_cast<uint32_t>(paths_.size());
             const bool module = kind == ScannedKind::Module;
             paths_.push_back(PathNode{scope.path, std::move(name), module,
