@@ -1,4 +1,5 @@
 #include "standalone/attribute_names.hpp"
+#include "standalone/attributes.hpp"
 #include "standalone/view.hpp"
 
 #include <algorithm>
@@ -99,9 +100,8 @@ std::optional<std::string> module_of(const std::vector<std::string>& path, size_
 
 // The paths through a module other than the crate's that the file's
 // attributes hold, at any depth (`#[ffi::man(…)]`, `#[cfg_attr(unix,
-// super::man(…))]`): those that may name the attribute through the modules;
-// with `shortest` 1, the single names as well.
-std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buffer, size_t shortest = 2) {
+// super::man(…))]`): those that may name the attribute through the modules.
+std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buffer) {
     std::vector<std::vector<std::string>> paths;
     const uint32_t size = buffer.size();
     for (uint32_t at = 0; at + 1 < size; ++at) {
@@ -114,13 +114,41 @@ std::vector<std::vector<std::string>> paths_in_attributes(const TokenBuffer& buf
                 inside += 3;
                 path.push_back(ident_text(buffer, inside));
             }
-            if (path.size() >= shortest && path[0] != "corresponds" &&
-                std::find(paths.begin(), paths.end(), path) == paths.end()) {
+            if (path.size() >= 2 && path[0] != "corresponds" && std::find(paths.begin(), paths.end(), path) == paths.end()) {
                 paths.push_back(std::move(path));
             }
         }
     }
     return paths;
+}
+
+// The paths of the file's attributes, and of those a `cfg_attr` holds, at
+// any depth, that are not the crate's own (`corresponds…`, `::…`).
+std::vector<std::vector<std::string>> attribute_heads(const TokenBuffer& buffer) {
+    std::vector<std::vector<std::string>> heads;
+    const uint32_t size = buffer.size();
+    std::vector<RecordRange> metas;
+    for (uint32_t at = 0; at + 1 < size; ++at) {
+        if (!TokenTree(buffer, at).is_punct('#') || !TokenTree(buffer, at + 1).is_group(Delimiter::Bracket)) continue;
+        metas.push_back(RecordRange{at + 2, buffer.at(at + 1).end});
+        while (!metas.empty()) {
+            const RecordRange meta = metas.back();
+            metas.pop_back();
+            if (std::optional<CfgAttr> cfg_attr = cfg_attr_of(buffer, meta)) {
+                metas.insert(metas.end(), cfg_attr->attributes.begin(), cfg_attr->attributes.end());
+                continue;
+            }
+            std::vector<std::string> path;
+            for (uint32_t inside = meta.begin; inside < meta.end && TokenTree(buffer, inside).is_ident(); inside += 3) {
+                path.push_back(ident_text(buffer, inside));
+                if (!separator_at(buffer, inside + 1, meta.end)) break;
+            }
+            if (!path.empty() && path[0] != "corresponds" && std::find(heads.begin(), heads.end(), path) == heads.end()) {
+                heads.push_back(std::move(path));
+            }
+        }
+    }
+    return heads;
 }
 
 std::string joined(const std::vector<std::string>& path, size_t from) {
@@ -189,19 +217,18 @@ bool CrateNames::names_through_modules(const std::vector<std::string>& path, con
 }
 
 bool CrateNames::add_module_name(const std::string& module, const std::string& name, bool public_use) {
-    AttributeNames& hidden = private_[module];
     const bool added = add_name(modules_[module], name);
     module_names_ = module_names_ || added;
-    if (public_use) {
-        const auto was = std::find(hidden.begin(), hidden.end(), name);
-        if (was != hidden.end()) {
-            hidden.erase(was);
-            return true;
-        }
-    } else if (added) {
-        hidden.push_back(name);
+    if (!public_use) {
+        if (added) private_[module].push_back(name);
+        return added;
     }
-    return added;
+    const auto hidden = private_.find(module);
+    if (hidden == private_.end()) return added;
+    const auto was = std::find(hidden->second.begin(), hidden->second.end(), name);
+    if (was == hidden->second.end()) return added;
+    hidden->second.erase(was);
+    return true;
 }
 
 bool names_hold(const AttributeNames* names, std::string_view path) {
@@ -270,7 +297,6 @@ void CrateNames::add_import(ModuleImport import) {
     imports_.push_back(std::move(import));
     queued_.push_back(true);
     unsettled_.push_back(index);
-    settle();
 }
 
 void CrateNames::settle() {
@@ -280,22 +306,48 @@ void CrateNames::settle() {
         const uint32_t index = unsettled_.back();
         unsettled_.pop_back();
         queued_[index] = false;
-        const ModuleImport& import = imports_[index];
-        bool grew = false;
-        for (const std::string& name : brought(import.import, import.module)) {
-            if (import.crate_wide && the_crate(import.import.path)) {
-                if (!add_name(crate_wide_, name)) continue;
-                // Rare: a crate-wide alias may make any `c::corresponds` path one of ours.
-                for (uint32_t other = 0; other < imports_.size(); ++other) {
-                    if (!queued_[other]) unsettled_.push_back(other);
-                    queued_[other] = true;
-                }
-                continue;
-            }
-            grew = add_module_name(imports_[index].module, name, imports_[index].public_use) || grew;
-        }
-        if (grew) changed(imports_[index].module);
+        apply(imports_[index]);
     }
+}
+
+bool CrateNames::apply(ModuleImport& import) {
+    if (import.done) return false;
+    bool grew = false;
+    const AttributeNames names = brought(import.import, import.module);
+    for (const std::string& name : names) {
+        if (import.crate_wide && the_crate(import.import.path)) {
+            if (!add_name(crate_wide_, name)) continue;
+            // Rare: a crate-wide alias may make any `c::corresponds` path one of ours.
+            for (uint32_t other = 0; other < imports_.size(); ++other) {
+                if (!queued_[other]) unsettled_.push_back(other);
+                queued_[other] = true;
+            }
+            grew = true;
+            continue;
+        }
+        if (add_module_name(import.module, name, import.public_use)) {
+            grew = true;
+            changed(import.module);
+        }
+    }
+    if (!names.empty() && import.import.name != "*") {  // a name, once brought, brings nothing more
+        import.done = true;
+        std::vector<std::string>().swap(import.import.path);
+    }
+    return grew;
+}
+
+bool CrateNames::final_now(const ModuleImport& import, const std::vector<std::string>& file_modules,
+                           std::unordered_map<std::string, bool>& known) const {
+    if (import.done) return true;
+    const std::vector<std::string>& path = import.import.path;
+    const bool glob = import.import.name == "*";
+    if (!glob && path.back() == "corresponds") return false;  // may name the crate once an alias is known
+    const std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, import.module, edition_2015_);
+    if (!from || (glob && *from == import.module)) return true;  // nothing of ours, ever
+    // A module of this file is not settled before all its imports are kept.
+    if (std::find(file_modules.begin(), file_modules.end(), *from) != file_modules.end()) return false;
+    return settled(*from, known);
 }
 
 bool CrateNames::of_the_crate(const std::vector<std::string>& path, const std::vector<std::string>& modules) const {
@@ -309,9 +361,7 @@ bool CrateNames::of_the_crate(const std::vector<std::string>& path, const std::v
 void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
                           const std::vector<UseItem>& uses, const std::vector<std::string>& modules) {
     const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
-    for (size_t node = 0; node < scopes.size(); ++node) {
-        if (at_module_level(scopes, static_cast<uint32_t>(node))) read_modules_.insert(module_of_scope[node]);
-    }
+    std::vector<ModuleImport> found;
     for (const UseItem& use : uses) {
         if (!at_module_level(scopes, use.node)) continue;
         for (Import& import : imports_of(buffer, use)) {
@@ -320,9 +370,24 @@ void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buf
             // under its names (`corresponds::corresponds`, `c::corresponds`).
             if (path.empty() || (path.back() != "corresponds" && !of_the_crate(path, modules))) continue;
             const bool crate_wide = use.extern_crate && module_path.empty() && use.node == 0;
-            add_import(ModuleImport{module_of_scope[use.node], std::move(import), use.public_use, crate_wide});
+            found.push_back(ModuleImport{module_of_scope[use.node], std::move(import), use.public_use, crate_wide});
         }
     }
+    // Kept are only those that may bring more once other files are read, so
+    // that a crate's common imports cost nothing after their file: each is
+    // applied, and kept unless it is final (imports from the file's own
+    // modules are kept, and settle as the others do).
+    std::vector<std::string> file_modules;
+    for (size_t node = 0; node < scopes.size(); ++node) {
+        if (at_module_level(scopes, static_cast<uint32_t>(node))) file_modules.push_back(module_of_scope[node]);
+    }
+    std::unordered_map<std::string, bool> known;
+    for (ModuleImport& import : found) {
+        apply(import);
+        if (!final_now(import, file_modules, known)) add_import(std::move(import));
+    }
+    read_modules_.insert(file_modules.begin(), file_modules.end());
+    settle();
 }
 
 std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_path, const TokenBuffer& buffer,
@@ -393,6 +458,7 @@ bool CrateNames::settled(const std::string& module, std::unordered_map<std::stri
     const auto imports = imports_by_module_.find(module);
     const auto names = modules_.find(module);
     for (const uint32_t index : imports == imports_by_module_.end() ? std::vector<uint32_t>{} : imports->second) {
+        if (imports_[index].done) continue;
         const Import& import = imports_[index].import;
         const std::vector<std::string>& path = import.path;
         if (path.back() == "corresponds") continue;  // the crate, or an alias of it in this module
@@ -407,6 +473,17 @@ bool CrateNames::settled(const std::string& module, std::unordered_map<std::stri
 bool CrateNames::may_grow(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
                           const std::vector<UseItem>& uses, const std::vector<AttributeNames>& names,
                           const std::vector<std::string>& modules, bool includes) const {
+    // The attributes' paths that may yet come to name it: not taken in every
+    // scope already, and for a single name, none of rustc's own.
+    std::vector<std::vector<std::string>> open;
+    for (std::vector<std::string>& path : attribute_heads(buffer)) {
+        const std::string text = joined(path, 0);
+        const bool everywhere = !names.empty() && std::all_of(names.begin(), names.end(), [&](const AttributeNames& scope) {
+            return names_hold(&scope, text);
+        });
+        if (!everywhere && (path.size() >= 2 || !builtin_attribute(path[0]))) open.push_back(std::move(path));
+    }
+    if (open.empty()) return false;
     const std::vector<std::string> module_of_scope = modules_of_scopes(module_path, scopes);
     std::unordered_map<std::string, bool> known;
     // The single names the file's `use`s may yet bring from a module of the crate, `*` for a glob.
@@ -441,22 +518,14 @@ bool CrateNames::may_grow(const std::string& module_path, const TokenBuffer& buf
         }
         return false;
     };
-    // Without such a `use` or an included file, only a path through the modules may come to name it.
-    const bool single_names = includes || !importable_names.empty();
-    for (const std::vector<std::string>& path : paths_in_attributes(buffer, single_names ? 1 : 2)) {
-        const std::string text = joined(path, 0);
-        const bool everywhere = !names.empty() && std::all_of(names.begin(), names.end(), [&](const AttributeNames& scope) {
-            return names_hold(&scope, text);
-        });
-        if (everywhere) continue;
+    for (const std::vector<std::string>& path : open) {
         if (path.size() >= 2) {
             // An attribute's path through the modules starts at the module, on edition 2015 too.
             const bool through_modules = path[0] == "crate" || path[0] == "self" || path[0] == "super" ||
                                          std::find(modules.begin(), modules.end(), path[0]) != modules.end();
             if ((through_modules && through_unsettled(path)) || path.back() == "corresponds") return true;
-        } else if (!builtin_attribute(path[0]) &&
-                   (includes || glob ||
-                    std::find(importable_names.begin(), importable_names.end(), path[0]) != importable_names.end())) {
+        } else if (includes || glob ||
+                   std::find(importable_names.begin(), importable_names.end(), path[0]) != importable_names.end()) {
             return true;
         }
     }

@@ -106,6 +106,7 @@ private:
         Import import;
         bool public_use = false;
         bool crate_wide = false;  // `extern crate … as c` at the crate root
+        bool done = false;        // a name it brought, its path dropped
     };
 
     // Whether `path` may lead into this crate from a file that declares `modules`.
@@ -120,10 +121,16 @@ private:
     // such a module. `known`: the answers so far, cycles taken as no.
     bool settled(const std::string& module, std::unordered_map<std::string, bool>& known) const;
 
-    // Keeps the import and what it depends on, and settles it.
+    // Keeps the import and what it depends on, queued to be settled.
     void add_import(ModuleImport import);
     // Settles the queued imports and those that read a module they change.
     void settle();
+    // Adds what the import brings now; whether that changed anything.
+    bool apply(ModuleImport& import);
+    // Whether the import can bring nothing more than it has, whatever files
+    // come later (see settled); `file_modules`: those of the file it is in.
+    bool final_now(const ModuleImport& import, const std::vector<std::string>& file_modules,
+                   std::unordered_map<std::string, bool>& known) const;
     void reads(const std::string& module, uint32_t import);
     void changed(const std::string& module);
 
