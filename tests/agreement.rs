@@ -668,6 +668,17 @@ fn attribute_names_whichever_file_gives_them() {
             refused: None,
         },
         Case {
+            what: "globs of each other, one module with the name",
+            files: &[
+                ("src/lib.rs", "mod a;\nmod b;\nmod c;\n"),
+                ("src/a.rs", "pub use crate::b::*;\n"),
+                ("src/b.rs", "pub use crate::a::*;\npub use corresponds::corresponds as man;\n"),
+                ("src/c.rs", "use crate::a::man;\n#[man(rand)]\npub fn f() {}\n#[crate::b::man(srand)]\npub fn g() {}\n"),
+            ],
+            bindings: &["rand", "srand"],
+            refused: None,
+        },
+        Case {
             what: "an included file's name in the module that includes it",
             files: &[("src/lib.rs", "include!(\"names.rs\");\n#[man(getppid)]\npub fn f() {}\n"), ("src/names.rs", PRIVATE)],
             bindings: &["getppid"],
