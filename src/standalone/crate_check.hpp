@@ -89,7 +89,9 @@ struct CrateCheckResult {
 // Checks the crate whose root file is `root` ("-": standard input, whose
 // modules are looked for in the current directory), handing every
 // expansion and problem to `sink` as it comes. Each file is read, expanded
-// and dropped before the next.
+// and dropped before the next, but for one whose attributes may take a name
+// of the attribute from a file read later: it waits, with the files after
+// it, until all are read; the sink still gets them in the walk's order.
 CrateCheckResult check_crate(const std::filesystem::path& root, const CrateCheckOptions& options, CrateSink& sink);
 
 // The library's functions that no binding marked, one a line (in JSON
