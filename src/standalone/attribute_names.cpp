@@ -200,8 +200,8 @@ bool the_crate(const std::vector<std::string>& path) {
 }  // namespace
 
 bool CrateNames::importable(const std::string& from, const std::string& name, const std::string& module) const {
-    const auto hidden = private_.find(from);
-    if (hidden == private_.end() || !names_hold(&hidden->second, name)) return true;
+    const auto state = modules_.find(from);
+    if (state == modules_.end() || !names_hold(&state->second.hidden, name)) return true;
     return from.empty() || module == from || module.rfind(from + "::", 0) == 0;
 }
 
@@ -211,23 +211,23 @@ bool CrateNames::names_through_modules(const std::vector<std::string>& path, con
         if (!from) continue;
         const auto found = modules_.find(*from);
         const std::string name = joined(path, split);
-        if (found != modules_.end() && names_hold(&found->second, name) && importable(*from, name, module)) return true;
+        if (found != modules_.end() && names_hold(&found->second.names, name) && importable(*from, name, module)) {
+            return true;
+        }
     }
     return false;
 }
 
-bool CrateNames::add_module_name(const std::string& module, const std::string& name, bool public_use) {
-    const bool added = add_name(modules_[module], name);
+bool CrateNames::add_module_name(ModuleState& state, const std::string& name, bool public_use) {
+    const bool added = add_name(state.names, name);
     module_names_ = module_names_ || added;
     if (!public_use) {
-        if (added) private_[module].push_back(name);
+        if (added) state.hidden.push_back(name);
         return added;
     }
-    const auto hidden = private_.find(module);
-    if (hidden == private_.end()) return added;
-    const auto was = std::find(hidden->second.begin(), hidden->second.end(), name);
-    if (was == hidden->second.end()) return added;
-    hidden->second.erase(was);
+    const auto was = std::find(state.hidden.begin(), state.hidden.end(), name);
+    if (was == state.hidden.end()) return added;
+    state.hidden.erase(was);
     return true;
 }
 
@@ -247,7 +247,7 @@ AttributeNames CrateNames::brought(const Import& import, const std::string& modu
         if (!from || *from == module) return names;
         const auto found = modules_.find(*from);
         if (found == modules_.end()) return names;
-        for (const std::string& name : found->second) {
+        for (const std::string& name : found->second.names) {
             if (importable(*from, name, module)) names.push_back(name);
         }
         return names;
@@ -257,12 +257,13 @@ AttributeNames CrateNames::brought(const Import& import, const std::string& modu
     bool names_it = path.size() >= 2 && last == "corresponds" &&
                     (path[path.size() - 2] == "corresponds" ||
                      names_hold(&crate_wide_, path[path.size() - 2] + "::corresponds") ||
-                     names_hold(&modules_[module], path[path.size() - 2] + "::corresponds"));
+                     names_hold(&modules_[module].names, path[path.size() - 2] + "::corresponds"));
     if (!names_it) {
         const std::optional<std::string> from = module_of(path, path.size() - 1, module, edition_2015_);
         if (from) {
             const auto found = modules_.find(*from);
-            names_it = found != modules_.end() && names_hold(&found->second, last) && importable(*from, last, module);
+            names_it =
+                found != modules_.end() && names_hold(&found->second.names, last) && importable(*from, last, module);
         }
     }
     // `corresponds` too, which is taken everywhere, for the `use`s that name it from here.
@@ -270,14 +271,8 @@ AttributeNames CrateNames::brought(const Import& import, const std::string& modu
     return names;
 }
 
-void CrateNames::reads(const std::string& module, uint32_t import) {
-    readers_[module].push_back(import);
-}
-
-void CrateNames::changed(const std::string& module) {
-    const auto found = readers_.find(module);
-    if (found == readers_.end()) return;
-    for (const uint32_t import : found->second) {
+void CrateNames::changed(const ModuleState& module) {
+    for (const uint32_t import : module.readers) {
         if (queued_[import]) continue;
         queued_[import] = true;
         unsettled_.push_back(import);
@@ -289,14 +284,14 @@ void CrateNames::add_import(ModuleImport import) {
     const std::vector<std::string>& path = import.import.path;
     // The modules whose names it reads: a glob's, a name's, and its own for `c::corresponds`.
     const bool glob = import.import.name == "*";
-    if (std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, import.module, edition_2015_)) {
-        reads(*from, index);
+    if (std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, *import.module, edition_2015_)) {
+        modules_[*from].readers.push_back(index);
     }
-    if (!glob && path.back() == "corresponds") reads(import.module, index);
-    imports_by_module_[import.module].push_back(index);
+    ModuleState& own = modules_[*import.module];
+    if (!glob && path.back() == "corresponds") own.readers.push_back(index);
+    own.imports.push_back(index);
     imports_.push_back(std::move(import));
-    queued_.push_back(true);
-    unsettled_.push_back(index);
+    queued_.push_back(false);  // applied already: settled again when a module it reads changes
 }
 
 void CrateNames::settle() {
@@ -313,7 +308,8 @@ void CrateNames::settle() {
 bool CrateNames::apply(ModuleImport& import) {
     if (import.done) return false;
     bool grew = false;
-    const AttributeNames names = brought(import.import, import.module);
+    const AttributeNames names = brought(import.import, *import.module);
+    ModuleState& own = modules_[*import.module];
     for (const std::string& name : names) {
         if (import.crate_wide && the_crate(import.import.path)) {
             if (!add_name(crate_wide_, name)) continue;
@@ -325,9 +321,9 @@ bool CrateNames::apply(ModuleImport& import) {
             grew = true;
             continue;
         }
-        if (add_module_name(import.module, name, import.public_use)) {
+        if (add_module_name(own, name, import.public_use)) {
             grew = true;
-            changed(import.module);
+            changed(own);
         }
     }
     if (!names.empty() && import.import.name != "*") {  // a name, once brought, brings nothing more
@@ -337,16 +333,15 @@ bool CrateNames::apply(ModuleImport& import) {
     return grew;
 }
 
-bool CrateNames::final_now(const ModuleImport& import, const std::vector<std::string>& file_modules,
-                           std::unordered_map<std::string, bool>& known) const {
+bool CrateNames::final_now(const ModuleImport& import, std::unordered_map<std::string, bool>& known) const {
     if (import.done) return true;
     const std::vector<std::string>& path = import.import.path;
     const bool glob = import.import.name == "*";
     if (!glob && path.back() == "corresponds") return false;  // may name the crate once an alias is known
-    const std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, import.module, edition_2015_);
-    if (!from || (glob && *from == import.module)) return true;  // nothing of ours, ever
+    const std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, *import.module, edition_2015_);
+    if (!from || (glob && *from == *import.module)) return true;  // nothing of ours, ever
     // A module of this file is not settled before all its imports are kept.
-    if (std::find(file_modules.begin(), file_modules.end(), *from) != file_modules.end()) return false;
+    if (const auto state = modules_.find(*from); state != modules_.end() && state->second.in_this_file) return false;
     return settled(*from, known);
 }
 
@@ -370,23 +365,29 @@ void CrateNames::add_file(const std::string& module_path, const TokenBuffer& buf
             // under its names (`corresponds::corresponds`, `c::corresponds`).
             if (path.empty() || (path.back() != "corresponds" && !of_the_crate(path, modules))) continue;
             const bool crate_wide = use.extern_crate && module_path.empty() && use.node == 0;
-            found.push_back(ModuleImport{module_of_scope[use.node], std::move(import), use.public_use, crate_wide});
+            const std::string* module = &modules_.try_emplace(module_of_scope[use.node]).first->first;
+            found.push_back(ModuleImport{module, std::move(import), use.public_use, crate_wide});
         }
     }
     // Kept are only those that may bring more once other files are read, so
     // that a crate's common imports cost nothing after their file: each is
     // applied, and kept unless it is final (imports from the file's own
     // modules are kept, and settle as the others do).
-    std::vector<std::string> file_modules;
+    std::vector<ModuleState*> file_modules;
     for (size_t node = 0; node < scopes.size(); ++node) {
-        if (at_module_level(scopes, static_cast<uint32_t>(node))) file_modules.push_back(module_of_scope[node]);
+        if (!at_module_level(scopes, static_cast<uint32_t>(node))) continue;
+        file_modules.push_back(&modules_[module_of_scope[node]]);
+        file_modules.back()->in_this_file = true;
     }
     std::unordered_map<std::string, bool> known;
     for (ModuleImport& import : found) {
         apply(import);
-        if (!final_now(import, file_modules, known)) add_import(std::move(import));
+        if (!final_now(import, known)) add_import(std::move(import));
     }
-    read_modules_.insert(file_modules.begin(), file_modules.end());
+    for (ModuleState* module : file_modules) {
+        module->read = true;
+        module->in_this_file = false;
+    }
     settle();
 }
 
@@ -396,7 +397,7 @@ std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_
     const std::vector<std::vector<std::string>> paths =
         module_names_ || !uses.empty() ? paths_in_attributes(buffer) : std::vector<std::vector<std::string>>{};
     const auto module_names = modules_.find(module_path);  // perhaps from another file of the module (include!)
-    if (uses.empty() && paths.empty() && (module_names == modules_.end() || module_names->second.empty())) {
+    if (uses.empty() && paths.empty() && (module_names == modules_.end() || module_names->second.names.empty())) {
         // Only the crate's names, the same in every scope.
         return crate_wide_.empty() ? std::vector<AttributeNames>{} : std::vector<AttributeNames>(scopes.size(), crate_wide_);
     }
@@ -419,7 +420,7 @@ std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_
         names = crate_wide_;
         for (size_t at = node;; at = scopes[at].parent) {
             const bool module = at_module_level(scopes, static_cast<uint32_t>(at));
-            const AttributeNames& imported = module ? modules_[module_of_scope[at]] : own[at];
+            const AttributeNames& imported = module ? modules_[module_of_scope[at]].names : own[at];
             for (const std::string& name : imported) {
                 if (name != "corresponds") add_name(names, name);
             }
@@ -451,23 +452,26 @@ std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_p
     return names_in_file(module_path, buffer, scopes, uses);
 }
 
-bool CrateNames::settled(const std::string& module, std::unordered_map<std::string, bool>& known) const {
+bool CrateNames::settled(const std::string& module, std::unordered_map<std::string, bool>& known, size_t depth) const {
+    const auto state = modules_.find(module);
+    if (state == modules_.end() || !state->second.read || state->second.never_settled) return false;
+    if (state->second.settled) return true;
     if (const auto answer = known.find(module); answer != known.end()) return answer->second;
-    if (!read_modules_.count(module) || unsettled_modules_.count(module)) return known[module] = false;
+    if (depth >= kSettledDepth) return false;
     known[module] = false;  // while the answer is made: a cycle is no
-    const auto imports = imports_by_module_.find(module);
-    const auto names = modules_.find(module);
-    for (const uint32_t index : imports == imports_by_module_.end() ? std::vector<uint32_t>{} : imports->second) {
+    for (const uint32_t index : state->second.imports) {
         if (imports_[index].done) continue;
         const Import& import = imports_[index].import;
         const std::vector<std::string>& path = import.path;
         if (path.back() == "corresponds") continue;  // the crate, or an alias of it in this module
         const bool glob = import.name == "*";
-        if (!glob && names != modules_.end() && names_hold(&names->second, import.name)) continue;  // brought
+        if (!glob && names_hold(&state->second.names, import.name)) continue;  // brought
         const std::optional<std::string> from = module_of(path, glob ? path.size() : path.size() - 1, module, edition_2015_);
-        if (from && *from != module && !settled(*from, known)) return false;
+        if (from && *from != module && !settled(*from, known, depth + 1)) return false;
     }
-    return known[module] = true;
+    known[module] = true;
+    state->second.settled = true;  // no file read later adds to it
+    return true;
 }
 
 bool CrateNames::may_grow(const std::string& module_path, const TokenBuffer& buffer, const std::vector<ScopeNode>& scopes,
@@ -503,14 +507,13 @@ bool CrateNames::may_grow(const std::string& module_path, const TokenBuffer& buf
     }
     const bool glob = std::find(importable_names.begin(), importable_names.end(), "*") != importable_names.end();
     // The modules a path through the modules may start from.
-    std::vector<std::string> scope_modules;
-    for (const std::string& module : module_of_scope) {
-        if (std::find(scope_modules.begin(), scope_modules.end(), module) == scope_modules.end()) {
-            scope_modules.push_back(module);
-        }
+    std::vector<const std::string*> scope_modules;
+    for (size_t node = 0; node < scopes.size(); ++node) {
+        if (at_module_level(scopes, static_cast<uint32_t>(node))) scope_modules.push_back(&module_of_scope[node]);
     }
     const auto through_unsettled = [&](const std::vector<std::string>& path) {
-        for (const std::string& module : scope_modules) {
+        for (const std::string* module_path : scope_modules) {
+            const std::string& module = *module_path;
             for (size_t split = 1; split < path.size(); ++split) {
                 const std::optional<std::string> from = module_of(path, split, module, false);
                 if (from && !settled(*from, known)) return true;

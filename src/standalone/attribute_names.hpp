@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "tokens.hpp"
@@ -96,13 +95,25 @@ public:
     // Marks a module whose imports more than one file holds (one that
     // includes files, or that several files may be): its names are never
     // taken as settled before the end.
-    void never_settled(const std::string& module_path) { unsettled_modules_.insert(module_path); }
+    void never_settled(const std::string& module_path) { modules_[module_path].never_settled = true; }
 
 private:
-    // A `use` at a module's level, kept for the whole walk: the module's
-    // names follow from these, whatever the order they were read in.
+    // What the walk knows of one module, by its path.
+    struct ModuleState {
+        AttributeNames names;           // imported at module level
+        AttributeNames hidden;          // those of `names` that no `pub use` imports
+        std::vector<uint32_t> readers;  // the imports whose names depend on this module's
+        std::vector<uint32_t> imports;  // its own imports kept
+        bool read = false;              // a file of it was added
+        bool never_settled = false;     // see never_settled
+        mutable bool settled = false;   // known to be settled, which lasts
+        bool in_this_file = false;      // a module of the file being added
+    };
+
+    // A `use` at a module's level, kept while it may bring more: the
+    // module's names follow from these, whatever the order they were read in.
     struct ModuleImport {
-        std::string module;
+        const std::string* module;  // its path, the key of modules_
         Import import;
         bool public_use = false;
         bool crate_wide = false;  // `extern crate … as c` at the crate root
@@ -118,21 +129,22 @@ private:
 
     // Whether no file read later can add to the names of `module`: its file
     // was read, and each of its imports has brought its name or comes from
-    // such a module. `known`: the answers so far, cycles taken as no.
-    bool settled(const std::string& module, std::unordered_map<std::string, bool>& known) const;
+    // such a module. `known`: the answers of this question so far, cycles
+    // taken as no, as is a chain deeper than kSettledDepth.
+    bool settled(const std::string& module, std::unordered_map<std::string, bool>& known, size_t depth = 0) const;
+    static constexpr size_t kSettledDepth = 256;
 
-    // Keeps the import and what it depends on, queued to be settled.
+    // Keeps the import, applied already, and the modules whose names it reads.
     void add_import(ModuleImport import);
     // Settles the queued imports and those that read a module they change.
     void settle();
     // Adds what the import brings now; whether that changed anything.
     bool apply(ModuleImport& import);
     // Whether the import can bring nothing more than it has, whatever files
-    // come later (see settled); `file_modules`: those of the file it is in.
-    bool final_now(const ModuleImport& import, const std::vector<std::string>& file_modules,
-                   std::unordered_map<std::string, bool>& known) const;
-    void reads(const std::string& module, uint32_t import);
-    void changed(const std::string& module);
+    // come later (see settled); one from a module of the file being added
+    // may, until all the file's imports are kept.
+    bool final_now(const ModuleImport& import, std::unordered_map<std::string, bool>& known) const;
+    void changed(const ModuleState& module);
 
     // Whether `name`, which module `from` imports, may be imported from `module`:
     // a private import only from `from` and the modules inside it.
@@ -143,20 +155,14 @@ private:
     bool names_through_modules(const std::vector<std::string>& path, const std::string& module) const;
 
     // Adds `name` to the imports of `module`, private unless `public_use`; whether that changed them.
-    bool add_module_name(const std::string& module, const std::string& name, bool public_use);
+    bool add_module_name(ModuleState& module, const std::string& name, bool public_use);
 
-    std::unordered_map<std::string, AttributeNames> modules_;  // names imported at module level, by module path
-    std::unordered_map<std::string, AttributeNames> private_;  // those of modules_ that no `pub use` imports
-    bool module_names_ = false;                                // whether modules_ holds any name
-    AttributeNames crate_wide_;                                // `c::corresponds` of a root `extern crate … as c`
-    std::vector<ModuleImport> imports_;                        // every module-level import recorded
-    std::unordered_map<std::string, std::vector<uint32_t>> imports_by_module_;
-    std::unordered_set<std::string> read_modules_;       // the modules of the files added, inline ones too
-    std::unordered_set<std::string> unsettled_modules_;  // see never_settled
-    // By module path, the imports whose names depend on that module's.
-    std::unordered_map<std::string, std::vector<uint32_t>> readers_;
-    std::vector<uint32_t> unsettled_;  // imports to settle again
-    std::vector<bool> queued_;         // by import, whether unsettled_ holds it
+    bool module_names_ = false;  // whether a module holds any name
+    AttributeNames crate_wide_;  // `c::corresponds` of a root `extern crate … as c`
+    std::unordered_map<std::string, ModuleState> modules_;
+    std::vector<ModuleImport> imports_;  // the module-level imports kept
+    std::vector<uint32_t> unsettled_;    // imports to settle again
+    std::vector<bool> queued_;           // by import, whether unsettled_ holds it
     bool edition_2015_;
 };
 
