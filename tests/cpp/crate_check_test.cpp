@@ -286,6 +286,24 @@ TEST_F(CrateCheck, NamesFromFilesReadLaterInTheWalksOrder) {
     EXPECT_EQ(result.notes, 1u);
 }
 
+// Names that come down a chain of globs deeper than the walk asks about
+// while it reads (the file then waits): still each module's, at the end.
+TEST_F(CrateCheck, NamesDownADeepChainOfGlobs) {
+    constexpr int depth = 1000;
+    std::string lib = "mod names;\n";
+    for (int i = 0; i < depth; ++i) lib += "pub mod m { pub use super::*; ";
+    lib += "#[man(strlen)] pub fn f() {} #[test] fn t() {}";
+    for (int i = 0; i < depth; ++i) lib += " }";
+    write("lib.rs", lib + "\npub use names::*;\n");
+    write("names.rs", "pub use corresponds::corresponds as man;\n");
+    EventSink sink;
+    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", CrateCheckOptions{}, sink);
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].size(), 3 * depth + 1);  // m::m::…::f
+    EXPECT_EQ(result.bindings, 1u);
+    EXPECT_EQ(result.errors, 0u);
+}
+
 TEST(Suggestion, TheNearestNameAsRustcChoosesIt) {
     const std::vector<std::string> names = {"memcpy", "memmove", "strlen", "Strlen2", "wcslen", "abs"};
     const struct {
