@@ -65,6 +65,7 @@ public:
         walk.warn_duplicates = true;
         walk.warn_missing_docs = options_.warn_missing_docs;
         walk.root_of_any_kind = false;  // a manifest's target that is a FIFO would block the run
+        walk.hand_texts = true;  // the source lines shown are the ones read
         TargetSink sink(*this, context);
         const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, sink);
         if (result.root_error) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,13 @@ private:
 
 // Where results come from: the file name printed in text and list lines, the
 // one JSON objects carry (none for the file named on the command line) and
-// the module path that Rust paths in a listing start with.
+// the module path that Rust paths in a listing start with; and the text of
+// the file as it was read, when the walk hands it over (for source lines).
 struct Place {
     std::string_view file;
     std::string_view json_file;
     std::string_view module_path;
+    std::shared_ptr<const std::string> text = nullptr;
 };
 
 // Tokens as source text: a space between tokens but after joint punctuation;
@@ -108,6 +111,7 @@ struct ProblemDetail {
     std::string note;
     std::string note_file;
     std::optional<SourceSpan> note_at;
+    std::shared_ptr<const std::string> note_text;  // note_file's text, as Place's
     bool empty() const { return label.empty() && note.empty(); }
 };
 

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "cli/report.hpp"
 #include "cli/selection.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/crate_check.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/lexer.hpp"
 #include "standalone/paths.hpp"
@@ -1052,6 +1055,66 @@ std::filesystem::path fresh_temp_directory(const char* stem) {
         std::filesystem::temp_directory_path() / (std::string(stem) + "-" + std::to_string(random()));
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Renders what a crate walk finds, as the subcommand's sink does; `during`
+// runs at the first expansion of each file, while the walk goes on.
+class RenderingSink final : public standalone::CrateSink {
+public:
+    RenderingSink(const TargetContext& context, std::function<void(std::string_view file)> during)
+        : context_(context), during_(std::move(during)) {}
+    standalone::TokenSink* begin(const standalone::Place& place, const standalone::Expansion&) override {
+        if (begun_.insert(std::string(place.file)).second) during_(place.file);
+        return nullptr;
+    }
+    void end(const standalone::Place& place, const standalone::Expansion& expansion) override {
+        if (!expansion.ok()) report_.add_failed(place, expansion, context_, rendered);
+    }
+    void problem(const standalone::Place& place, const standalone::Problem& problem) override {
+        report_.add(place, problem, context_, rendered);
+    }
+    std::string rendered;
+
+private:
+    ProblemReport report_{false, false};
+    const TargetContext& context_;
+    std::function<void(std::string_view)> during_;
+    std::set<std::string> begun_;
+};
+
+TEST(Report, SourceLinesAreTheTextTheWalkRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fresh_temp_directory("cargo_cli_walked_text");
+    const auto write_files = [&] {
+        std::ofstream(dir / "lib.rs", std::ios::binary) << "mod a;\nmod b;\n";
+        std::ofstream(dir / "a.rs", std::ios::binary) << "#[corresponds(type)]\nfn f() {}\n";
+        std::ofstream(dir / "b.rs", std::ios::binary) << "fn g() {}\n\xFF\n";  // not UTF-8: an error at `mod b;`
+    };
+    Package package{"p", "0.1.0", "p 0.1.0", "/w/Cargo.toml", {}};
+    Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
+    const TargetContext context{&package, &target, standalone::utf8_of(dir / "lib.rs")};
+    standalone::CrateCheckOptions options;
+    options.hand_texts = true;  // as the subcommand asks
+    const auto rendered = [&](std::function<void(std::string_view)> during) {
+        write_files();
+        RenderingSink sink(context, std::move(during));
+        standalone::check_crate(dir / "lib.rs", options, sink);
+        return sink.rendered;
+    };
+    const std::string untouched = rendered([](std::string_view) {});
+    EXPECT_NE(untouched.find("1 | #[corresponds(type)]\n"), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("2 | mod b;\n"), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("2 | \xEF\xBF\xBD\n"), std::string::npos) << untouched;  // the note's line in b.rs
+    // The files changed and gone while the walk reads on: its messages show
+    // the text it read, from a.rs rewritten before its error is rendered,
+    // and from lib.rs removed before b.rs's error at its `mod b;`.
+    const std::string changed = rendered([&](std::string_view file) {
+        if (!file.ends_with("a.rs")) return;
+        std::ofstream(dir / "a.rs", std::ios::binary) << "// rewritten\n\n";
+        fs::remove(dir / "lib.rs");
+    });
+    EXPECT_EQ(changed, untouched);
+    fs::remove_all(dir);
 }
 
 TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
