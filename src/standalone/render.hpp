@@ -17,9 +17,13 @@ namespace corresponds::standalone {
 enum class Format { Text, Json, List };
 
 // Text written as it grows: to a file in chunks, or kept whole (no file).
+// A write that fails is told to `on_failure`, with errno's value, which may
+// end the process; without it the text is dropped and writing goes on.
 class Output {
 public:
-    explicit Output(std::FILE* file = nullptr) : file_(file) {}
+    using WriteFailure = void (*)(int error);
+    explicit Output(std::FILE* file = nullptr, WriteFailure on_failure = nullptr)
+        : file_(file), on_failure_(on_failure) {}
     ~Output() { flush(); }
     std::string& text() { return text_; }
     void flush_if_large() {
@@ -29,6 +33,7 @@ public:
 
 private:
     std::FILE* file_;
+    WriteFailure on_failure_;
     std::string text_;
 };
 
