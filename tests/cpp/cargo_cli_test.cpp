@@ -4,6 +4,7 @@
 // them, listing lines, options, programs started without a shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,14 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "cli/cargo.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
+#include "cli/expand_output.hpp"
 #include "cli/json.hpp"
 #include "cli/layout.hpp"
 #include "cli/library_symbols.hpp"
@@ -33,6 +36,10 @@
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 #include "standalone/view.hpp"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace corresponds::cli {
 namespace {
@@ -1285,6 +1292,69 @@ TEST_F(ProcessTest, OutputPastTheLimitStopsTheProgram) {
     EXPECT_FALSE(within.too_long);
     EXPECT_EQ(within.out, "x|");
 }
+
+TEST_F(ProcessTest, ABoundedRunIsStoppedInItsTime) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const ProcessOutput hung = run_bounded({program(), "--hang"}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(hung.ran);
+    EXPECT_TRUE(hung.timed_out);
+    const ProcessOutput ended = run_bounded({program(), "--status", "3", "x"}, std::chrono::seconds(60));
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.out, "") << "what it prints is not held";
+    const ProcessOutput missing_program = run_bounded({missing()}, std::chrono::seconds(60));
+    EXPECT_FALSE(missing_program.found);
+    EXPECT_FALSE(missing_program.ran);
+}
+
+#ifndef _WIN32
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) return kill(pid, 0) != 0;
+    const size_t name_end = fields.rfind(')');
+    return name_end != std::string::npos && fields.compare(name_end + 1, 3, " Z ") == 0;
+}
+
+// rustfmt stand-ins, each a script `rustfmt --edition EDITION FILE`: the
+// formatted text is read back only from one that ends in its time, with
+// status 0, and writes no more than formatting could add; one that hangs
+// is killed with what it started, and not tried again.
+TEST_F(ProcessTest, RustfmtIsUsedOnlyWhenItEndsInItsTimeWithText) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const std::chrono::milliseconds limit(300);
+    const struct {
+        const char* name;
+        const char* script;
+        std::optional<std::string> formatted;
+        bool unusable;
+    } cases[] = {
+        {"formats", "printf 'fn f() {}  // %s\\n' \"$2\" > \"$3\"\n", "fn f() {}  // 2021\n", false},
+        {"refuses", "echo 'error: expected item' >&2\nexit 1\n", std::nullopt, false},
+        {"hangs", "sleep 300 &\necho $! > \"$0.pid\"\nwait\n", std::nullopt, true},
+        {"prints without end", "cat /dev/zero\n", std::nullopt, true},
+        {"writes too much", "head -c 3000000 /dev/zero > \"$3\"\n", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path script = dir_ / c.name;
+        std::ofstream(script) << "#!/bin/sh\n" << c.script;
+        fs::permissions(script, fs::perms::owner_all);
+        bool unusable = false;
+        const std::optional<std::string> formatted = format_with(script, "fn f(){}\n", "2021", limit, unusable);
+        EXPECT_EQ(formatted, c.formatted) << c.name;
+        EXPECT_EQ(unusable, c.unusable) << c.name;
+    }
+    // The hung script's own child went with it: its process group was killed.
+    pid_t sleeper = 0;
+    std::ifstream(dir_ / "hangs.pid") >> sleeper;
+    ASSERT_GT(sleeper, 0);
+    for (int tries = 0; tries < 500 && !process_ended(sleeper); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(process_ended(sleeper)) << "sleep " << sleeper << " still runs";
+}
+#endif
 
 TEST_F(ProcessTest, MissingCargoAndNmAreNamedWithAHint) {
     set_environment("CARGO", missing());
