@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #ifndef _WIN32
@@ -236,7 +237,12 @@ private:
     struct Declared {
         std::string file, json_file, module_path;
         SourceSpan at;
+        std::shared_ptr<const std::string> text;  // the declaring file's, when handed over
     };
+
+    static Place place_of(const Declared& declared) {
+        return Place{declared.file, declared.json_file, declared.module_path, declared.text};
+    }
 
     // A file to read: its link to the chain of the files that hold it, its
     // identity on disk, and where it was named (none for the root).
@@ -250,6 +256,7 @@ private:
     // A problem or note to report, its place's texts its own.
     struct Finding {
         std::string file, json_file, module_path;
+        std::shared_ptr<const std::string> text;  // the file's, when handed over
         Problem problem;
     };
 
@@ -262,6 +269,7 @@ private:
         std::string name, module_path;
         bool is_root = false;
         std::optional<LexedSource> source;  // none when it could not be read or lexed
+        std::shared_ptr<const std::string> text;  // when handed over to the sink
         ScanResult scan;
         bool may_grow = false;
         std::vector<Finding> findings;
@@ -308,31 +316,32 @@ private:
         file.name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
         file.module_path = module.module_path;
         file.is_root = !pending.declared;
-        const Place place = place_of(file);
+        Place place = place_of(file);
         LexedSource source;
         {
-            std::string text;
-            if (std::optional<std::string> why = read_text_file(module.file, text, file.is_root && options_.root_of_any_kind)) {
+            auto text = std::make_shared<std::string>();
+            if (std::optional<std::string> why = read_text_file(module.file, *text, file.is_root && options_.root_of_any_kind)) {
                 if (file.is_root) {
                     result_.root_error = *why;
                     return {};
                 }
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
-                problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module,
-                        messages::standalone::cannot_read(file.name, *why), declared.at);
+                problem(place_of(declared), ProblemKind::Module, messages::standalone::cannot_read(file.name, *why),
+                        declared.at);
                 return {};
             }
-            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
+            if (options_.hand_texts) place.text = file.text = text;
+            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(*text)) {
                 not_utf8(pending, place, *invalid);
                 return {};
             }
             ++result_.files;
-            if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
+            if (std::optional<LexError> error = lex_append(source, *text, options_.edition)) {
                 problem(place, ProblemKind::Lex, error->message, error->span);
                 return {};
             }
-        }  // the text is no longer needed: spans keep their own positions
+        }  // the text is no longer needed but by the sink: spans keep their own positions
         ScanResult scan = scan_items(source);
         const std::vector<std::string> modules = declared_modules(scan);
         names_.add_file(module.module_path, source.buffer(), scan.scopes, scan.uses, modules);
@@ -354,7 +363,7 @@ private:
     }
 
     static Place place_of(const ReadFile& file) {
-        return Place{file.name, file.is_root ? "" : std::string_view(file.name), file.module_path};
+        return Place{file.name, file.is_root ? "" : std::string_view(file.name), file.module_path, file.text};
     }
 
     // Expands the file's attributes, then reports what its reading found.
@@ -368,7 +377,7 @@ private:
             for (const UnreadMacro& call : file.scan.unread_macros) note_unread(place, *file.source, call);
         }
         for (Finding& finding : file.findings) {
-            sink_.problem(Place{finding.file, finding.json_file, finding.module_path}, finding.problem);
+            sink_.problem(Place{finding.file, finding.json_file, finding.module_path, finding.text}, finding.problem);
         }
         file = ReadFile();  // its tokens no longer needed
     }
@@ -397,13 +406,14 @@ private:
         detail.note = invalid.label;
         detail.note_file = place.file;
         detail.note_at = invalid.at;
+        detail.note_text = place.text;
         const Declared& declared = *pending.declared;
-        problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module, message,
-                declared.at, std::move(detail));
+        problem(place_of(declared), ProblemKind::Module, message, declared.at, std::move(detail));
     }
 
     static Declared declared_at(const Place& place, const SourceSpan& at) {
-        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at};
+        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at,
+                        place.text};
     }
 
     // The file's items, found once more when a `use` gives the attribute
@@ -524,7 +534,7 @@ private:
             return;
         }
         reading_->findings.push_back(Finding{std::string(place.file), std::string(place.json_file),
-                                             std::string(place.module_path), std::move(problem)});
+                                             std::string(place.module_path), place.text, std::move(problem)});
     }
 
     const CrateCheckOptions& options_;
