@@ -252,14 +252,17 @@ class EventSink final : public CrateSink {
 public:
     TokenSink* begin(const Place& place, const Expansion& expansion) override {
         events.push_back(listed_path(place, expansion));
+        texts += place.text ? "+" : "-";
         return nullptr;
     }
     void end(const Place&, const Expansion&) override {}
     void problem(const Place& place, const Problem& problem) override {
         events.push_back(fs::path(place.file).filename().generic_string() + ":" + std::to_string(problem.at.line) +
                          ": " + problem.message.substr(0, problem.message.find(';')));
+        texts += place.text ? "+" : "-";
     }
     std::vector<std::string> events;
+    std::string texts;  // for each event, whether its file's text came with it
 };
 
 // A file whose attributes take a name from a file read after it waits for
@@ -270,7 +273,9 @@ TEST_F(CrateCheck, NamesFromFilesReadLaterInTheWalksOrder) {
     write("a.rs", "use crate::b::man;\nmod missing;\n#[man(strlen)] pub fn f() {}\nm! { $x #[man(x)] fn h() {} }\n");
     write("b.rs", "pub use corresponds::corresponds as man;\n#[man(abs)] pub fn g() {}\nmod gone;\n");
     EventSink sink;
-    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", CrateCheckOptions{}, sink);
+    CrateCheckOptions options;
+    options.hand_texts = true;  // kept while the file waits
+    const CrateCheckResult result = check_crate(root_ / "src/lib.rs", options, sink);
     const std::vector<std::string> expected{
         "first",
         "lib.rs:3: file not found for module `c`",
@@ -281,6 +286,7 @@ TEST_F(CrateCheck, NamesFromFilesReadLaterInTheWalksOrder) {
         "b.rs:3: file not found for module `gone`",
     };
     EXPECT_EQ(sink.events, expected);
+    EXPECT_EQ(sink.texts, "+++++++");
     EXPECT_EQ(result.bindings, 3u);
     EXPECT_EQ(result.errors, 3u);
     EXPECT_EQ(result.notes, 1u);
