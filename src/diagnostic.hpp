@@ -83,6 +83,7 @@ public:
     void to_error_tokens(OutputStream& out) const;
 
 private:
+    friend class Failure;
     explicit Diagnostic(const DiagnosticMessage* message) : message_(message) {}
     const DiagnosticMessage* message_;
 };
@@ -126,7 +127,25 @@ private:
     bool ok_;
 };
 
-// A reading step that yields nothing but may fail.
-using Failure = Opt<Diagnostic>;
+// A reading step that yields nothing but may fail: the diagnostic it failed
+// with, or none. Read as an Opt<Diagnostic>, but one pointer (none is null),
+// so that every rule returns it in one register and tests it with one
+// instruction.
+class Failure {
+public:
+    Failure() = default;
+    Failure(None) {}
+    Failure(Diagnostic diagnostic) : diagnostic_(diagnostic) {}
+
+    explicit operator bool() const { return diagnostic_.message_ != nullptr; }
+    bool has_value() const { return diagnostic_.message_ != nullptr; }
+    Diagnostic& operator*() { return diagnostic_; }
+    const Diagnostic& operator*() const { return diagnostic_; }
+    Diagnostic* operator->() { return &diagnostic_; }
+    const Diagnostic* operator->() const { return &diagnostic_; }
+
+private:
+    Diagnostic diagnostic_{nullptr};
+};
 
 }  // namespace corresponds
