@@ -2,7 +2,8 @@
 // Every reading rule returns one, so both types stay small and cost their
 // callers nothing to pass on: a diagnostic is one pointer, trivially copied
 // and never destroyed (no move, no destructor call and no cleanup pad in
-// every rule that returns one), a result no variant.
+// every rule that returns one), a failure that pointer or null, a result no
+// variant.
 //
 // Its message is owned by the thread's open DiagnosticScope: every message
 // is one block, linked to the block made before it on the same thread, and
@@ -10,13 +11,13 @@
 // diagnostic with no scope open is a fault of the core (it throws), so no
 // block is ever left to the thread. This is safe because no diagnostic
 // outlives the read it was made in: scopes are opened only around a whole
-// read (corresponds(), which writes the error tokens into its output
-// stream before it returns: to_error_tokens copies the text; the
-// stand-alone host's fault path; the tests' fixtures), no record, member
-// or static holds a Diagnostic, Failure or Result, and scopes nest as the
-// stack does (a scope cannot be copied or moved). The state is per thread,
-// as rustc may run macros on several threads at once; a thread that runs
-// one expansion after another starts each with nothing left from the last.
+// read (corresponds(), which writes the error tokens into its output stream
+// before it returns, to_error_tokens copying the text; the stand-alone
+// host's fault path; the tests that read directly), no record, member or
+// static holds a Diagnostic, Failure or Result, and scopes nest as the stack
+// does (a scope cannot be copied or moved). The state is per thread, as
+// rustc may run macros on several threads at once; a thread that runs one
+// expansion after another starts each with nothing left from the last.
 #pragma once
 
 #include <new>
