@@ -166,12 +166,23 @@ struct Array {
 struct None {};
 inline constexpr None none{};
 
-// The storage of an Opt: a value or nothing. A trivially copyable value
-// keeps it trivial (an Opt<TokenTree> passes in registers); any other
+// How an Opt holds its value. A type that has a value no real one takes (a
+// view into no buffer) says so with `static constexpr bool has_none_value`,
+// telling that value by `is_none_value()`: its Opt is the value alone, so an
+// Opt<TokenTree> is two words and returns in two registers. Any other sits
+// beside a flag; a trivially copyable one keeps the Opt trivial, any other
 // gets copies and a destructor that construct and destroy it in place.
-template <class T, bool trivial = __is_trivially_copyable(T)>
+enum class OptLayout { Flag, TrivialFlag, NoneValue };
+template <class T>
+constexpr OptLayout opt_layout = requires { T::has_none_value; } ? OptLayout::NoneValue
+                                 : __is_trivially_copyable(T)   ? OptLayout::TrivialFlag
+                                                                : OptLayout::Flag;
+
+template <class T, OptLayout layout = opt_layout<T>>
 struct OptStorage {
     OptStorage() {}
+    bool has() const { return has_; }
+    void made() { has_ = true; }
     void destroy() { has_ = false; }
     union {
         T value_;
@@ -180,7 +191,16 @@ struct OptStorage {
 };
 
 template <class T>
-struct OptStorage<T, false> {
+struct OptStorage<T, OptLayout::NoneValue> {
+    static_assert(__is_trivially_copyable(T), "the none value is written over, never destroyed");
+    bool has() const { return !value_.is_none_value(); }
+    void made() {}
+    void destroy() { value_ = T(); }
+    T value_;
+};
+
+template <class T>
+struct OptStorage<T, OptLayout::Flag> {
     OptStorage() {}
     OptStorage(const OptStorage& other) : has_(other.has_) {
         if (has_) new (&value_) T(other.value_);
@@ -195,6 +215,8 @@ struct OptStorage<T, false> {
         return *this;
     }
     ~OptStorage() { destroy(); }
+    bool has() const { return has_; }
+    void made() { has_ = true; }
     void destroy() {
         if (has_) value_.~T();
         has_ = false;
@@ -210,27 +232,26 @@ struct OptStorage<T, false> {
 template <class T>
 class Opt : private OptStorage<T> {
     using OptStorage<T>::value_;
-    using OptStorage<T>::has_;
 
 public:
     Opt() = default;
     Opt(None) {}
     Opt(T value) { emplace(corresponds::move(value)); }
 
-    explicit operator bool() const { return has_; }
-    bool has_value() const { return has_; }
+    explicit operator bool() const { return this->has(); }
+    bool has_value() const { return this->has(); }
     T& operator*() { return value_; }
     const T& operator*() const { return value_; }
     T* operator->() { return &value_; }
     const T* operator->() const { return &value_; }
-    T value_or(T other) const { return has_ ? value_ : other; }
+    T value_or(T other) const { return this->has() ? value_ : other; }
 
     void reset() { this->destroy(); }
     template <class... Args>
     T& emplace(Args&&... args) {
         reset();
         new (&value_) T(corresponds::forward<Args>(args)...);
-        has_ = true;
+        this->made();
         return value_;
     }
 };

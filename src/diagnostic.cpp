@@ -6,23 +6,55 @@
 
 namespace corresponds {
 
+// A message and its text in one block, the text right after it, linked to
+// the block made before it on the same thread.
+struct MessageBlock {
+    MessageBlock* older;
+    DiagnosticMessage message;
+};
+
 namespace {
 
 struct ResultMisread {};
+struct NoDiagnosticScope {};
 
-// The message and its text in one block, the text right after the message.
+// The thread's blocks, newest first, and how many scopes are open on it.
+// Both are plain values, so a thread starts with them zero and needs no
+// destructor: every block is freed by the scope it was made in.
+struct DiagnosticArena {
+    MessageBlock* newest;
+    uint32_t open_scopes;
+};
+thread_local constinit DiagnosticArena arena{};
+
 DiagnosticMessage* new_message(Span start, Span end, Str first, Str second = {}) {
+    DiagnosticArena& here = arena;
+    if (here.open_scopes == 0) throw NoDiagnosticScope{};
     size_t length = first.size() + second.size();
-    void* block = ::operator new(sizeof(DiagnosticMessage) + length);
-    char* text = static_cast<char*>(block) + sizeof(DiagnosticMessage);
+    void* memory = ::operator new(sizeof(MessageBlock) + length);
+    char* text = static_cast<char*>(memory) + sizeof(MessageBlock);
     if (!first.empty()) std::memcpy(text, first.data(), first.size());
     if (!second.empty()) std::memcpy(text + first.size(), second.data(), second.size());
-    return new (block) DiagnosticMessage{start, end, Str(text, length)};
+    MessageBlock* block = new (memory) MessageBlock{here.newest, DiagnosticMessage{start, end, Str(text, length)}};
+    here.newest = block;
+    return &block->message;
 }
 
 }  // namespace
 
 void result_misread() { throw ResultMisread{}; }
+
+DiagnosticScope::DiagnosticScope() : mark_(arena.newest) { ++arena.open_scopes; }
+
+DiagnosticScope::~DiagnosticScope() {
+    DiagnosticArena& here = arena;
+    while (here.newest != mark_) {
+        MessageBlock* block = here.newest;
+        here.newest = block->older;
+        ::operator delete(block);
+    }
+    --here.open_scopes;
+}
 
 Diagnostic Diagnostic::at_span(Span span, Str text) {
     return at_range(span, span, text);
@@ -37,14 +69,6 @@ Diagnostic Diagnostic::at_position(Span scope, const Opt<TokenTree>& next,
     if (!next) return Diagnostic(new_message(scope, scope, messages::unexpected_end_prefix, text));
     Span span = next->is_group() ? next->as_group().span_open() : next->span();
     return at_span(span, text);
-}
-
-Diagnostic::Diagnostic(const Diagnostic& other)
-    : message_(other.message_ ? new_message(other.message_->start, other.message_->end, other.message_->text)
-                              : nullptr) {}
-
-void Diagnostic::release(DiagnosticMessage* message) {
-    ::operator delete(message);
 }
 
 // The leading `::core` resolves at the mixed site, in this crate's edition:

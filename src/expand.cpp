@@ -60,6 +60,8 @@ Text documentation_line(Str name) {
 }
 
 OutputStream corresponds(const TokenStream& argument, const TokenStream& item, const ReadOptions& options) {
+    // Every diagnostic of the read is made and written out within it.
+    DiagnosticScope diagnostics;
     OutputStream out(argument.buffer().span_count());
     Result<Ident> name = read_argument(argument);
     if (!name) {

@@ -81,6 +81,11 @@ public:
     TokenTree() = default;
     TokenTree(const TokenBuffer& buffer, uint32_t index) : buffer_(&buffer), index_(index) {}
 
+    // Every real tree has a buffer: an Opt of a tree is the tree alone, none
+    // being the default one.
+    static constexpr bool has_none_value = true;
+    bool is_none_value() const { return buffer_ == nullptr; }
+
     const TokenBuffer& buffer() const { return *buffer_; }
     uint32_t index() const { return index_; }
     // Index of the tree after this one: past a group's contents.

@@ -391,6 +391,7 @@ private:
             throw;
         } catch (...) {
             OutputStream failed(span_count);
+            DiagnosticScope diagnostics;
             Diagnostic::at_span(Span::call_site(), messages::internal_error).to_error_tokens(failed);
             return failed;
         }

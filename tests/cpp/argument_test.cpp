@@ -134,6 +134,7 @@ const Case cases[] = {
 class ArgumentTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ArgumentTest, ReadsOrRejects) {
+    DiagnosticScope diagnostics;
     const Case& c = GetParam();
     TapeBuilder tape;
     uint32_t span = c.build(tape);
@@ -168,6 +169,7 @@ TEST(RejectedWords, EveryEntryIsRefused) {
     EXPECT_FALSE(distinct.contains(""));
     for (Str entry : REJECTED_WORDS) {
         std::string_view word = view(entry);
+        DiagnosticScope diagnostics;
         TapeBuilder tape;
         tape.ident(word);
         tape.end_argument();

@@ -3,6 +3,9 @@
 // and the braces resolve at the mixed site, so that rustc joins the two ends.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "diagnostic.hpp"
 #include "tape_builder.hpp"
 
@@ -54,26 +57,35 @@ void expect_error_tokens(const OutputStream& out, Span start, Span end, std::str
     }
 }
 
+// The error tokens of the diagnostic that `make` makes, written within its
+// scope and read after it ended: the output holds its own copy of the text.
+template <class Make>
+OutputStream error_tokens_of(uint32_t span_count, Make make) {
+    OutputStream out(span_count);
+    DiagnosticScope diagnostics;
+    make().to_error_tokens(out);
+    return out;
+}
+
 TEST(ErrorTokens, SingleSpanCarriesEveryToken) {
-    OutputStream out(10);
-    Diagnostic::at_span(Span{4}, "unexpected token").to_error_tokens(out);
+    OutputStream out = error_tokens_of(10, [] { return Diagnostic::at_span(Span{4}, "unexpected token"); });
     expect_error_tokens(out, Span{4}, Span{4}, "unexpected token");
 }
 
 TEST(ErrorTokens, RangeSplitsPathAndBraces) {
-    OutputStream out(10);
-    Diagnostic::at_range(Span{2}, Span{7}, "at least one trait must be specified").to_error_tokens(out);
+    OutputStream out = error_tokens_of(
+        10, [] { return Diagnostic::at_range(Span{2}, Span{7}, "at least one trait must be specified"); });
     expect_error_tokens(out, Span{2}, Span{7}, "at least one trait must be specified");
 }
 
 TEST(ErrorTokens, MessageTextIsPassedUnescaped) {
     // The host escapes the value; the core hands over the text as it is.
-    OutputStream out(1);
-    Diagnostic::at_span(Span{0}, "quote \" backslash \\ line\n").to_error_tokens(out);
+    OutputStream out = error_tokens_of(1, [] { return Diagnostic::at_span(Span{0}, "quote \" backslash \\ line\n"); });
     expect_error_tokens(out, Span{0}, Span{0}, "quote \" backslash \\ line\n");
 }
 
 TEST(Placement, AtPositionFollowsTheNextTree) {
+    DiagnosticScope diagnostics;
     testing::TapeBuilder tape;
     uint32_t ident = tape.ident("x");
     uint32_t bracket = tape.open(Delimiter::Bracket);
@@ -102,17 +114,53 @@ TEST(Placement, AtPositionFollowsTheNextTree) {
 // the entry point reports as a failed expansion, instead of reading the other
 // member of the union.
 TEST(Results, MisreadThrowsInsteadOfReadingTheOtherMember) {
+    DiagnosticScope diagnostics;
     Result<int> failed(Diagnostic::at_span(Span::call_site(), "x"));
     EXPECT_ANY_THROW(*failed);
     EXPECT_EQ(failed.error().messages().front().text, "x");
     Result<int> read(7);
     EXPECT_ANY_THROW(read.error());
     EXPECT_EQ(*read, 7);
-    Diagnostic moved = std::move(failed.error());
-    EXPECT_ANY_THROW(failed.error().messages());
-    Diagnostic copy(failed.error());
-    EXPECT_ANY_THROW(copy.messages());
-    EXPECT_EQ(moved.messages().front().text, "x");
+}
+
+// A scope frees the messages made since it began, and only those (run under
+// valgrind or ASan, a message freed too early is read after its free). With
+// no scope open a message would belong to no one: making one is a fault.
+TEST(DiagnosticScopes, InnerScopeFreesOnlyItsOwnAndNoneMeansAFault) {
+    EXPECT_ANY_THROW(Diagnostic::at_span(Span{1}, "no scope"));
+    DiagnosticScope outer;
+    Diagnostic before = Diagnostic::at_span(Span{1}, "before");
+    {
+        DiagnosticScope inner;
+        Diagnostic within = Diagnostic::at_span(Span{2}, "within");
+        EXPECT_EQ(within.messages().front().text, "within");
+    }
+    Diagnostic after = Diagnostic::at_span(Span{3}, "after");
+    EXPECT_EQ(before.messages().front().text, "before");
+    EXPECT_EQ(after.messages().front().text, "after");
+    EXPECT_EQ(after.messages().front().start.index, 3u);
+}
+
+// rustc may expand on several threads at once: a scope open on one thread
+// owns nothing made on another, which needs its own.
+TEST(DiagnosticScopes, EachThreadHasItsOwn) {
+    DiagnosticScope diagnostics;
+    Diagnostic here = Diagnostic::at_span(Span{1}, "here");
+    bool refused_without_scope = false;
+    std::string made_with_scope;
+    std::thread other([&] {
+        try {
+            Diagnostic::at_span(Span{2}, "there");
+        } catch (...) {
+            refused_without_scope = true;
+        }
+        DiagnosticScope own;
+        made_with_scope = view(Diagnostic::at_span(Span{2}, "there").messages().front().text);
+    });
+    other.join();
+    EXPECT_TRUE(refused_without_scope);
+    EXPECT_EQ(made_with_scope, "there");
+    EXPECT_EQ(here.messages().front().text, "here");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Outcome {
 };
 
 Outcome read(const TokenBuffer& buffer, ExpressionMode mode) {
+    DiagnosticScope diagnostics;
     Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));
     Reader reader(buffer.span_count());
     Outcome outcome;

@@ -117,6 +117,7 @@ std::string describe_error(const LexedSource& source, const Diagnostic& diagnost
 // Reads one item of `context` from `text` (one line; error columns count
 // from 1), with its outer attributes, and checks that nothing is left.
 std::string read_item(std::string_view text, ItemContext context = ItemContext::Block) {
+    DiagnosticScope diagnostics;
     standalone::LexResult lexed = standalone::lex(text);
     if (!lexed.ok()) return "lex error: " + lexed.error->message;
     const LexedSource& source = lexed.source;
@@ -512,6 +513,7 @@ TEST(ItemFailures, LeftoversInsideAndTokensAfterTheItem) {
 TEST(InvisibleGroups, ItemFragmentNameAndVisibilityAreLookedThrough) {
     using testing::TapeBuilder;
     auto read = [](TapeBuilder& tape) {
+        DiagnosticScope diagnostics;
         TokenBuffer buffer = tape.buffer();
         Reader reader(buffer.span_count());
         Cursor cursor = Cursor::over(TokenStream(buffer, 0, buffer.size()));

@@ -42,6 +42,7 @@ uint32_t block_with_inner_attribute(TapeBuilder& tape) {
 }
 
 TEST(Blocks, InnerAttributesOnlyWhereTheBlockTakesThem) {
+    DiagnosticScope diagnostics;
     TapeBuilder tape;
     uint32_t bang = block_with_inner_attribute(tape);
     TokenBuffer buffer = tape.buffer();
@@ -58,6 +59,7 @@ TEST(Blocks, InnerAttributesOnlyWhereTheBlockTakesThem) {
 }
 
 TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
+    DiagnosticScope diagnostics;
     TapeBuilder tape;
     uint32_t braces = tape.open(Delimiter::Brace);
     tape.close();
@@ -80,6 +82,7 @@ TEST(Blocks, TooDeepIsReportedAtTheOpeningBrace) {
 // The `;` rule points at the next tree as handed over: an invisible group's
 // opening, although the `,` inside it is what the statement stopped at.
 TEST(Statements, MissingSemicolonIsReportedAtTheNextTreesAnchor) {
+    DiagnosticScope diagnostics;
     TapeBuilder tape;
     tape.open(Delimiter::Brace);
     tape.ident("a");
@@ -95,6 +98,7 @@ TEST(Statements, MissingSemicolonIsReportedAtTheNextTreesAnchor) {
 
 // A macro statement's path, `!` and `;` are found through invisible groups.
 TEST(Statements, MacroStatementThroughInvisibleGroups) {
+    DiagnosticScope diagnostics;
     TapeBuilder tape;
     tape.open(Delimiter::Brace);
     tape.open(Delimiter::None);
@@ -138,6 +142,7 @@ std::string shape_of(const OutputStream& tape) {
 // that a macro returns as if it were not there. With its `;` after the
 // group, or not filling it, it reads as any `let`.
 TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
+    DiagnosticScope diagnostics;
     struct Case {
         const char* name;
         std::vector<std::vector<const char*>> fragments;  // each in its group; "" alone: `;` outside
@@ -196,6 +201,7 @@ TEST(Statements, LetFillingAStatementFragmentNeedsNoSemicolon) {
 // with (`$e - 1`): a group holding an expression before such tokens is read
 // as one, in parentheses.
 TEST(Statements, GroupHoldingAWholeStatement) {
+    DiagnosticScope diagnostics;
     struct Case {
         const char* name;
         const char* block;
@@ -239,6 +245,7 @@ TEST(Statements, GroupHoldingAWholeStatement) {
 // an operand where it stands. Reading it as an operand meets the groups
 // inside it again; trying each anew would take exponential time.
 TEST(Statements, GroupsNotTakenAsStatementsAreTriedOnceEach) {
+    DiagnosticScope diagnostics;
     const int levels = 200;
     std::string block = "{ x }";
     for (int i = 0; i < levels; ++i) block = "{ « ( " + block + " ) » - 1 }";

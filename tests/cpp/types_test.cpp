@@ -239,6 +239,7 @@ TEST(TypeDepth, DeepButBoundedTypesRead) {
 // Where a path of each style ends: expressions take generic arguments only
 // after `::`, types also without it and in parentheses.
 TEST(Paths, EachStyleEndsWhereItsGrammarDoes) {
+    DiagnosticScope diagnostics;
     struct Case {
         const char* source;
         PathStyle style;
@@ -279,6 +280,7 @@ TEST(Paths, EachStyleEndsWhereItsGrammarDoes) {
 // `try!(…)` in edition-2015 code: a macro path although `try` is a
 // reserved word; nowhere else.
 TEST(Paths, TryAsTheOneSegmentOfAMacroPath) {
+    DiagnosticScope diagnostics;
     struct Case {
         std::vector<std::string> words;  // "!" and "()" stand for their tokens
         PathStyle style;
