@@ -154,8 +154,8 @@ impl Target {
     }
 }
 
-/// The compiler families.
-#[derive(Clone, Copy)]
+/// The compiler families. Read by reference, without derives: each derived
+/// trait costs rustc a check against all of the trait's impls in std.
 enum Family {
     Gcc,
     Clang,
@@ -199,7 +199,7 @@ impl Family {
     }
 
     /// Always given, first.
-    fn flags(self) -> &'static [&'static str] {
+    fn flags(&self) -> &'static [&'static str] {
         match self {
             Family::Gcc | Family::Clang => &["-std=c++20", "-fno-rtti"],
             Family::Msvc | Family::ClangCl => MSVC_FLAGS,
@@ -212,7 +212,7 @@ impl Family {
     /// Clang reads -Og as -O1, and its -Os compiles a fifth faster than
     /// that, for the same expansion cost. cl's /O1 is its -Os (clang-cl
     /// maps it to clang's).
-    fn optimise(self) -> &'static str {
+    fn optimise(&self) -> &'static str {
         match self {
             Family::Gcc => "-Og",
             Family::Clang => "-Os",
@@ -222,7 +222,7 @@ impl Family {
 
     /// The level of the sources an expansion seldom runs (`SELDOM_RUN`),
     /// where it is measured to pay: GCC's -O0.
-    fn seldom_run_level(self) -> Option<&'static str> {
+    fn seldom_run_level(&self) -> Option<&'static str> {
         match self {
             Family::Gcc => Some("-O0"),
             Family::Clang | Family::Msvc | Family::ClangCl => None,
@@ -230,14 +230,14 @@ impl Family {
     }
 
     /// Whether it takes cl's options (`/c`, `/Fo`) rather than GCC's.
-    fn msvc_style(self) -> bool {
+    fn msvc_style(&self) -> bool {
         match self {
             Family::Msvc | Family::ClangCl => true,
             Family::Gcc | Family::Clang => false,
         }
     }
 
-    fn clang(self) -> bool {
+    fn clang(&self) -> bool {
         match self {
             Family::Clang | Family::ClangCl => true,
             Family::Gcc | Family::Msvc => false,
