@@ -190,8 +190,10 @@ impl Tape {
                     token.ch = punct.as_char() as u32;
                     token.spacing = (punct.spacing() == Spacing::Joint) as u8;
                     self.spans.push(punct.span());
-                    if let Some(before) = joint_before.filter(|_| token.ch == '-' as u32) {
-                        self.keep_joint_if_adjoining(before, punct.span());
+                    if token.ch == '-' as u32 {
+                        if let Some(before) = joint_before {
+                            self.keep_joint_if_adjoining(before, punct.span());
+                        }
                     }
                     if token.spacing != 0 && token.ch == '<' as u32 {
                         joint = Some(position);
@@ -242,12 +244,45 @@ impl Tape {
 
 /// A span's byte offsets in rustc's source map, which its debug form
 /// shows as `bytes(START..END)` (no stable call gives them on every release
-/// the crate supports); none when it shows none.
+/// the crate supports); none when it shows none. Read by plain loops: the
+/// standard library's searchers and number parsing cost the macro's build
+/// a seventh more.
 fn byte_range(span: Span) -> Option<(u32, u32)> {
     let text = format!("{:?}", span);
-    let range = text.split("bytes(").nth(1)?.split(')').next()?;
-    let (start, end) = range.split_once("..")?;
-    Some((start.parse().ok()?, end.parse().ok()?))
+    let text = text.as_bytes();
+    let mut at = 0;
+    while !text[at..].starts_with(b"bytes(") {
+        if at == text.len() {
+            return None;
+        }
+        at += 1;
+    }
+    let start = number_after(text, &mut at, b"bytes(")?;
+    let end = number_after(text, &mut at, b"..")?;
+    if text[at..].starts_with(b")") {
+        Some((start, end))
+    } else {
+        None
+    }
+}
+
+/// The decimal number that follows `before` at `at`, which is moved past it.
+fn number_after(text: &[u8], at: &mut usize, before: &[u8]) -> Option<u32> {
+    if !text[*at..].starts_with(before) {
+        return None;
+    }
+    *at += before.len();
+    let digits = *at;
+    let mut value: u32 = 0;
+    while *at < text.len() && text[*at].is_ascii_digit() {
+        value = value.checked_mul(10)?.checked_add(u32::from(text[*at] - b'0'))?;
+        *at += 1;
+    }
+    if *at == digits {
+        None
+    } else {
+        Some(value)
+    }
 }
 
 /// A group of the output under construction: its trees are the tail of the
