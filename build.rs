@@ -74,10 +74,12 @@ fn extension_at(name: &str) -> usize {
     }
 }
 
-/// A C++ source: its path relative to src/ (with `/`), its size and its unit.
+/// A C++ source: its path relative to src/ (with `/`), its size, whether
+/// it goes into the unit of the seldom-run sources, and its unit.
 struct Source {
     name: String,
     size: u64,
+    seldom: bool,
     unit: usize,
 }
 
@@ -105,7 +107,7 @@ fn sources(src: &Path, prefix: &str, core: bool, out: &mut Vec<Source>) {
         } else if kind == "cpp" || kind == "hpp" || kind == "h" || kind == "inc" {
             println!("cargo:rerun-if-changed={}", path.display());
             if kind == "cpp" {
-                out.push(Source { name: relative, size: metadata.len(), unit: 0 });
+                out.push(Source { name: relative, size: metadata.len(), seldom: false, unit: 0 });
             }
         }
     }
@@ -497,12 +499,17 @@ fn goes_before(a: &Source, b: &Source) -> bool {
 }
 
 /// Sets the unit of every source: `units` units of about equal size, so
-/// that they, which compile in parallel, end at about the same time. Each
-/// source, largest first, goes into the smallest unit so far.
+/// that they, which compile in parallel, end at about the same time, and
+/// the seldom-run sources in the unit after them. Each source, largest
+/// first, goes into the smallest unit so far.
 fn balanced_split(sources: &mut [Source], units: usize) {
     largest_first(sources);
     let mut totals = [0u64; MAX_UNITS];
     for source in sources.iter_mut() {
+        if source.seldom {
+            source.unit = units;
+            continue;
+        }
         let mut smallest = 0;
         for unit in 1..units {
             if totals[unit] < totals[smallest] {
@@ -805,34 +812,30 @@ fn core_units(compiler: &Compiler, src: &Path, out_dir: &Path, jobs: usize) -> V
         units = 1;
     }
     // The seldom-run sources, if they make a unit of their own, go last.
-    let mut seldom = Vec::new();
     let seldom_level = compiler.family.seldom_run_level();
+    let mut often_units = units;
     if seldom_level.is_some() && units >= 3 {
-        let mut i = 0;
-        while i < core.len() {
-            if SELDOM_RUN.contains(&core[i].name.as_str()) {
-                seldom.push(core.swap_remove(i));
-            } else {
-                i += 1;
+        for source in &mut core {
+            for name in SELDOM_RUN {
+                if source.name == name {
+                    source.seldom = true;
+                    often_units = units - 1;
+                }
             }
         }
     }
-    let often_units = if seldom.is_empty() { units } else { units - 1 };
     balanced_split(&mut core, often_units);
-    largest_first(&mut seldom);
-    for source in &mut seldom {
-        source.unit = often_units;
-    }
-    core.append(&mut seldom);
     let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
         for source in &core {
-            for byte in source.name.bytes() {
-                assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
-            }
             if source.unit == unit {
-                text.push_str(&format!("#include \"{}\"\n", source.name));
+                for byte in source.name.bytes() {
+                    assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
+                }
+                text.push_str("#include \"");
+                text.push_str(&source.name);
+                text.push_str("\"\n");
             }
         }
         let path = out_dir.join(format!("core-{}.cpp", unit));
