@@ -628,7 +628,10 @@ impl Compiler {
     /// resolved: a library's companion may stand beside its real file only.
     fn static_library(&self, name: &str) -> Option<String> {
         let query = self.tool.command().args(&self.user_flags[..]).arg(format!("-print-file-name={}", name)).output();
-        let stdout = query.ok()?.stdout;
+        let stdout = match query {
+            Ok(output) => output.stdout,
+            Err(_) => return None,
+        };
         let mut end = stdout.len();
         while end > 0 && stdout[end - 1].is_ascii_whitespace() {
             end -= 1;
@@ -637,8 +640,14 @@ impl Compiler {
         if !Path::new(&path).is_absolute() {
             return None;
         }
-        let path = Path::new(&path).canonicalize().ok()?;
-        Some(path.parent()?.to_string_lossy().into_owned())
+        let path = match Path::new(&path).canonicalize() {
+            Ok(path) => path,
+            Err(_) => return None,
+        };
+        match path.parent() {
+            Some(dir) => Some(dir.to_string_lossy().into_owned()),
+            None => None,
+        }
     }
 
     /// The C++ runtime goes into the macro statically where the compiler has
