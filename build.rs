@@ -264,28 +264,21 @@ fn program_stem(words: &[String]) -> String {
 /// script host: `NAME_<target>` (the target's dashes, then underscores),
 /// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on ASCII
 /// white space, so that it may carry a wrapper or arguments (`ccache g++`);
-/// it comes with the variable's name.
-fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
-    let mut underscored = target.as_bytes().to_vec();
-    for byte in &mut underscored {
-        if *byte == b'-' {
-            *byte = b'_';
-        }
+/// it comes with the variable's name. No words when none is set.
+fn tool_setting(name: &str, target: &str) -> (String, Vec<String>) {
+    let mut underscored = name.to_owned() + "_";
+    for c in target.chars() {
+        underscored.push(if c == '-' { '_' } else { c });
     }
-    let candidates = [
-        name.to_owned() + "_" + target,
-        name.to_owned() + "_" + &String::from_utf8_lossy(&underscored),
-        "HOST_".to_owned() + name,
-        name.to_owned(),
-    ];
-    let mut found = None;
+    let candidates = [name.to_owned() + "_" + target, underscored, "HOST_".to_owned() + name, name.to_owned()];
+    let mut found = String::new();
+    let mut words = Vec::new();
     for variable in &candidates {
         println!("cargo:rerun-if-env-changed={}", variable);
-        if found.is_some() {
+        if !words.is_empty() {
             continue;
         }
         let value = var(variable);
-        let mut words = Vec::new();
         let mut start = 0;
         for end in 0..value.len() + 1 {
             if end == value.len() || value.as_bytes()[end].is_ascii_whitespace() {
@@ -296,10 +289,10 @@ fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
             }
         }
         if !words.is_empty() {
-            found = Some((variable.clone(), words));
+            found = variable.clone();
         }
     }
-    found
+    (found, words)
 }
 
 /// Words as a command line shows them, one space between.
@@ -367,16 +360,15 @@ impl Tool {
         } else {
             help.install
         };
-        let setting = tool_setting(name, &target.triple);
+        let (mut variable, mut words) = tool_setting(name, &target.triple);
         #[cfg(windows)]
-        let in_visual_studio = target.msvc && setting.is_none();
-        let (origin, variable, words) = match setting {
-            Some((variable, words)) => (format!("from the variable {}", variable), variable, words),
-            None => (
-                format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name),
-                name.to_owned(),
-                vec![default.to_owned()],
-            ),
+        let in_visual_studio = target.msvc && words.is_empty();
+        let origin = if words.is_empty() {
+            variable = name.to_owned();
+            words.push(default.to_owned());
+            format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name)
+        } else {
+            format!("from the variable {}", variable)
         };
         #[allow(unused_mut)]
         let mut tool = Tool {
@@ -569,7 +561,7 @@ struct Unit {
 impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
         let mut tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
-        let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
+        let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple);
         refuse_old_standard(&tool.words[1..], &tool.variable);
         refuse_old_standard(&user_flags, &flags_variable);
         tool.flags_variable = flags_variable;
