@@ -60,20 +60,6 @@ fn has(text: &[u8], part: &str) -> bool {
     false
 }
 
-/// Where the extension of a file name starts, after its last dot; its end
-/// when it has none.
-fn extension_at(name: &str) -> usize {
-    let mut at = name.len();
-    while at > 0 && name.as_bytes()[at - 1] != b'.' {
-        at -= 1;
-    }
-    if at == 0 {
-        name.len()
-    } else {
-        at
-    }
-}
-
 /// A C++ source: its path relative to src/ (with `/`), its size, whether
 /// it goes into the unit of the seldom-run sources, and its unit.
 struct Source {
@@ -88,25 +74,25 @@ struct Source {
 /// gives.
 fn sources(src: &Path, prefix: &str, core: bool, out: &mut Vec<Source>) {
     for entry in std::fs::read_dir(src.join(prefix)).expect("cannot read src/") {
+        let entry = entry.expect("cannot read src/");
         // A name that is not Unicode is none of ours.
-        let name = match entry.expect("cannot read src/").file_name().into_string() {
+        let name = match entry.file_name().into_string() {
             Ok(name) => name,
             Err(_) => continue,
         };
-        let relative = format!("{}{}", prefix, name);
-        let path = src.join(&*relative);
-        let kind = &name[extension_at(&name)..];
+        let relative = prefix.to_owned() + &name;
+        let path = entry.path();
         let metadata = match std::fs::metadata(&path) {
             Ok(metadata) => metadata,
             Err(_) => continue,
         };
         if metadata.is_dir() {
             if !(core && (name == NOT_CORE[0] || name == NOT_CORE[1])) {
-                sources(src, &format!("{}/", relative), false, out);
+                sources(src, &(relative + "/"), false, out);
             }
-        } else if kind == "cpp" || kind == "hpp" || kind == "h" || kind == "inc" {
+        } else if name.ends_with(".cpp") || name.ends_with(".hpp") || name.ends_with(".h") || name.ends_with(".inc") {
             println!("cargo:rerun-if-changed={}", path.display());
-            if kind == "cpp" {
+            if name.ends_with(".cpp") {
                 out.push(Source { name: relative, size: metadata.len(), seldom: false, unit: 0 });
             }
         }
