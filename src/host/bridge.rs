@@ -5,7 +5,9 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write;
 
-// The layout of abi.h (shared with the bridge floor of benches/).
+// The layout of abi.h (shared with the bridge floor of benches/), without
+// derives: each derived trait costs rustc a check against all of the
+// trait's impls in std.
 
 pub(crate) const KIND_GROUP: u8 = 0;
 pub(crate) const KIND_IDENT: u8 = 1;
@@ -26,7 +28,6 @@ pub(crate) const OP_JOIN: u8 = 9;
 pub(crate) const RESOLVE_MIXED_SITE: u8 = 1;
 
 #[repr(C)]
-#[derive(Clone, Copy, Default)]
 pub(crate) struct InputToken {
     pub(crate) kind: u8,
     pub(crate) delimiter: u8,
@@ -52,7 +53,6 @@ pub(crate) struct Input {
 }
 
 #[repr(C)]
-#[derive(Default)]
 pub(crate) struct Instruction {
     pub(crate) op: u8,
     pub(crate) delimiter: u8,
