@@ -110,7 +110,8 @@ fn delimiter_from(code: u8) -> Delimiter {
 }
 
 fn index(value: usize) -> u32 {
-    u32::try_from(value).expect("corresponds: input too large")
+    assert!(value <= u32::MAX as usize, "corresponds: input too large");
+    value as u32
 }
 
 impl Tape {
