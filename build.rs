@@ -604,11 +604,12 @@ impl Compiler {
 
     /// The directory of a static library where the compiler has one, links
     /// resolved: a library's companion may stand beside its real file only.
-    fn static_library(&self, name: &str) -> Option<String> {
+    /// Empty where it has none.
+    fn static_library(&self, name: &str) -> String {
         let query = self.tool.command().args(&self.user_flags[..]).arg(format!("-print-file-name={}", name)).output();
         let stdout = match query {
             Ok(output) => output.stdout,
-            Err(_) => return None,
+            Err(_) => return String::new(),
         };
         let mut end = stdout.len();
         while end > 0 && stdout[end - 1].is_ascii_whitespace() {
@@ -616,15 +617,14 @@ impl Compiler {
         }
         let path = String::from_utf8_lossy(&stdout[..end]).into_owned();
         if !Path::new(&path).is_absolute() {
-            return None;
+            return String::new();
         }
-        let path = match Path::new(&path).canonicalize() {
-            Ok(path) => path,
-            Err(_) => return None,
-        };
-        match path.parent() {
-            Some(dir) => Some(dir.to_string_lossy().into_owned()),
-            None => None,
+        match Path::new(&path).canonicalize() {
+            Ok(path) => match path.parent() {
+                Some(dir) => dir.to_string_lossy().into_owned(),
+                None => String::new(),
+            },
+            Err(_) => String::new(),
         }
     }
 
@@ -638,34 +638,34 @@ impl Compiler {
             return;
         }
         if self.uses_libcxx(target) {
-            let mut libraries = (None, None);
+            let (mut cxx, mut abi) = (String::new(), String::new());
             if !target.system_libcxx {
-                libraries = (self.static_library("libc++.a"), self.static_library("libc++abi.a"));
+                cxx = self.static_library("libc++.a");
+                abi = self.static_library("libc++abi.a");
             }
-            match libraries {
-                (Some(cxx), Some(abi)) => {
-                    links.add(SEARCH, &cxx);
-                    links.add(SEARCH, &abi);
-                    links.add(STATIC, "c++");
-                    links.add(STATIC, "c++abi");
-                }
-                _ => links.add(DYNAMIC, "c++"),
+            if cxx.is_empty() || abi.is_empty() {
+                links.add(DYNAMIC, "c++");
+            } else {
+                links.add(SEARCH, &cxx);
+                links.add(SEARCH, &abi);
+                links.add(STATIC, "c++");
+                links.add(STATIC, "c++abi");
             }
             return;
         }
-        match self.static_library("libstdc++.a") {
-            Some(dir) => {
-                links.add(SEARCH, &dir);
-                links.add(STATIC, "stdc++");
-                if target.windows {
-                    // Else the macro's DLL needs libwinpthread-1.dll and
-                    // libgcc's DLL beside it to load.
-                    links.add(STATIC, "gcc_eh");
-                    links.add(VERBATIM, "libpthread.a");
-                    links.add(ARGUMENT, "-static-libgcc");
-                }
-            }
-            None => links.add(DYNAMIC, "stdc++"),
+        let dir = self.static_library("libstdc++.a");
+        if dir.is_empty() {
+            links.add(DYNAMIC, "stdc++");
+            return;
+        }
+        links.add(SEARCH, &dir);
+        links.add(STATIC, "stdc++");
+        if target.windows {
+            // Else the macro's DLL needs libwinpthread-1.dll and libgcc's
+            // DLL beside it to load.
+            links.add(STATIC, "gcc_eh");
+            links.add(VERBATIM, "libpthread.a");
+            links.add(ARGUMENT, "-static-libgcc");
         }
     }
 }
@@ -803,8 +803,8 @@ fn core_units(compiler: &Compiler, src: &Path, out_dir: &Path, jobs: usize) -> V
     let mut often_units = units;
     if seldom_level.is_some() && units >= 3 {
         for source in &mut core {
-            for name in SELDOM_RUN {
-                if source.name == name {
+            for name in &SELDOM_RUN {
+                if source.name == *name {
                     source.seldom = true;
                     often_units = units - 1;
                 }
