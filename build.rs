@@ -128,7 +128,7 @@ impl Target {
             "arm" => ("", "armv7"),
             _ => ("", ""),
         };
-        let features = format!(",{},", var("CARGO_CFG_TARGET_FEATURE"));
+        let features = ",".to_owned() + &var("CARGO_CFG_TARGET_FEATURE") + ",";
         Target {
             triple: var("TARGET"),
             msvc: var("CARGO_CFG_TARGET_ENV") == "msvc",
@@ -243,7 +243,10 @@ fn program_stem(words: &[String]) -> String {
             program = word;
         }
     }
-    Path::new(program).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
+    match Path::new(program).file_stem() {
+        Some(stem) => stem.to_string_lossy().to_ascii_lowercase(),
+        None => String::new(),
+    }
 }
 
 /// A tool setting as the ecosystem's C build helper reads it for a build
@@ -354,7 +357,7 @@ impl Tool {
             words.push(default.to_owned());
             format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name)
         } else {
-            format!("from the variable {}", variable)
+            "from the variable ".to_owned() + &variable
         };
         #[allow(unused_mut)]
         let mut tool = Tool {
@@ -402,7 +405,7 @@ impl Tool {
     fn fail(&self, problem: &str, command_line: &str) -> ! {
         let mut flags_hint = String::new();
         if !self.flags_variable.is_empty() {
-            flags_hint = format!(", or remove from {} the flags it refuses", self.flags_variable);
+            flags_hint = ", or remove from ".to_owned() + &self.flags_variable + " the flags it refuses";
         }
         eprintln!(
             "error: {}\n  command: {}\n  the {} `{}` is {}\n  to build the core, {}, or set {} to {}{}",
@@ -606,7 +609,7 @@ impl Compiler {
     /// resolved: a library's companion may stand beside its real file only.
     /// Empty where it has none.
     fn static_library(&self, name: &str) -> String {
-        let query = self.tool.command().args(&self.user_flags[..]).arg(format!("-print-file-name={}", name)).output();
+        let query = self.tool.command().args(&self.user_flags[..]).arg("-print-file-name=".to_owned() + name).output();
         let stdout = match query {
             Ok(output) => output.stdout,
             Err(_) => return String::new(),
@@ -716,9 +719,9 @@ impl Links {
 /// The name rustc looks for an archive by on the target.
 fn archive_file(target: &Target, name: &str) -> String {
     if target.msvc {
-        format!("{}.lib", name)
+        name.to_owned() + ".lib"
     } else {
-        format!("lib{}.a", name)
+        "lib".to_owned() + name + ".a"
     }
 }
 
