@@ -236,7 +236,7 @@ impl Tape {
         };
         if !adjoining {
             self.tokens[before].spacing = 0;
-            let mut alone = Punct::new(char::from_u32(self.tokens[before].ch).unwrap_or(' '), Spacing::Alone);
+            let mut alone = Punct::new('<', Spacing::Alone);
             alone.set_span(first);
             self.trees[before] = TokenTree::Punct(alone);
         }
@@ -245,11 +245,13 @@ impl Tape {
 
 /// A span's byte offsets in rustc's source map, which its debug form
 /// shows as `bytes(START..END)` (no stable call gives them on every release
-/// the crate supports); none when it shows none. Read by plain loops: the
-/// standard library's searchers and number parsing cost the macro's build
-/// a seventh more.
+/// the crate supports); none when it shows none. Written by `write!`, as
+/// the input walk writes, and read by plain loops: `format!`, the standard
+/// library's searchers and number parsing cost the macro's build a seventh
+/// more.
 fn byte_range(span: Span) -> Option<(u32, u32)> {
-    let text = format!("{:?}", span);
+    let mut text = String::new();
+    let _ = write!(text, "{:?}", span);
     let text = text.as_bytes();
     let mut at = 0;
     while !text[at..].starts_with(b"bytes(") {
