@@ -1747,3 +1747,76 @@ fn every_json_format_is_utf8_and_json_whatever_the_bytes() {
         }
     }
 }
+
+/// A reader that closes its end of the pipe (`| head -1`) ends the run at
+/// the first write that fails, as SIGPIPE ends rustc, without a word, also
+/// where SIGPIPE is ignored (as this test's own process ignores it, and
+/// passes on to the child): the walk stops at the target whose output could
+/// not be written, where it would otherwise read every target to its end.
+#[cfg(unix)]
+#[test]
+fn a_closed_pipe_ends_the_run_quietly() {
+    use std::os::unix::process::ExitStatusExt;
+    const PACKAGES: usize = 6;
+    let dir = fresh_dir("cargo-closed-pipe");
+    let members: Vec<String> = (0..PACKAGES).map(|n| format!("\"p{}\"", n)).collect();
+    std::fs::write(dir.join("Cargo.toml"), format!("[workspace]\nmembers = [{}]\nresolver = \"2\"\n", members.join(", ")))
+        .unwrap();
+    // Each package lists, expands and warns (missing docs) past what a pipe holds.
+    let source: String = (0..3000).map(|n| format!("#[corresponds(strlen)]\npub fn f{}() {{}}\n", n)).collect();
+    for n in 0..PACKAGES {
+        let package = dir.join(format!("p{}", n));
+        std::fs::create_dir_all(package.join("src")).unwrap();
+        let manifest = format!("[package]\nname = \"p{}\"\nversion = \"0.1.0\"\nedition = \"2021\"\n", n);
+        std::fs::write(package.join("Cargo.toml"), manifest).unwrap();
+        std::fs::write(package.join("src/lib.rs"), &source).unwrap();
+    }
+    let symbols = dir.join("symbols.txt");
+    std::fs::write(&symbols, "strlen\n").unwrap();
+    let symbols = symbols.to_str().unwrap();
+    let empty = fresh_dir("cargo-closed-pipe-path");  // no rustfmt: expand writes its own layout
+    // The command, and whether it writes as it walks (coverage writes at its end).
+    let cases: [(&[&str], bool); 7] = [
+        (&["list"], true),
+        (&["list", "--message-format", "json"], true),
+        (&["expand"], true),
+        (&["expand", "--message-format", "json"], true),
+        (&["check", "--message-format", "json", "-W", "missing-docs"], true),
+        (&["coverage", "--symbols", symbols], false),
+        (&["coverage", "--symbols", symbols, "--message-format", "json"], false),
+    ];
+    for (args, as_it_walks) in cases {
+        let mut child = Command::new(SUBCOMMAND)
+            .current_dir(&dir)
+            .env("PATH", &empty)
+            .env("CARGO", which_cargo())
+            .arg("corresponds")
+            .args(args)
+            .arg("-v")
+            .stdin(Stdio::null())
+            .stdout(Stdio::piped())
+            .stderr(Stdio::piped())
+            .spawn()
+            .expect("the subcommand starts");
+        drop(child.stdout.take()); // the reader is gone before anything is written
+        let output = child.wait_with_output().unwrap();
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        assert_eq!(output.status.signal(), Some(13), "{:?}: {:?}\n{}", args, output.status, stderr);
+        assert!(!stderr.contains("error") && !stderr.contains("checked"), "{:?}: {}", args, stderr);
+        let checked = stderr.matches("    Checking p").count();
+        if as_it_walks {
+            assert!(checked < PACKAGES, "{:?}: the walk went on to the end\n{}", args, stderr);
+        } else {
+            assert_eq!(checked, PACKAGES, "{:?}: {}", args, stderr);
+        }
+    }
+    // Any other failure ends the run too, with the system's reason.
+    if let Ok(full) = std::fs::OpenOptions::new().write(true).open("/dev/full") {
+        let run = Command::new(SUBCOMMAND).current_dir(&dir).args(["corresponds", "list"]).stdout(full).output().unwrap();
+        assert_eq!(run.status.code(), Some(1), "{:?}", run);
+        assert_eq!(
+            String::from_utf8_lossy(&run.stderr),
+            "error: failed to write to standard output: No space left on device (os error 28)\n"
+        );
+    }
+}

@@ -31,9 +31,9 @@ using standalone::SymbolList;
 
 namespace {
 
-void write(std::FILE* stream, const std::string& text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+void write_error(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 // `PACKAGE: KIND "NAME" (ROOT)`, the target named as cargo names it.
@@ -50,7 +50,7 @@ class WorkspaceRun {
 public:
     WorkspaceRun(const Options& options, SymbolList* symbols, const Console& console)
         : options_(options), symbols_(symbols), console_(console), report_(options.json, options.deny_warnings),
-          out_(stdout), err_(stderr), text_(out_), json_(out_) {
+          out_(stdout, standard_output_failed), err_(stderr), text_(out_), json_(out_) {
         if (options.command == Command::Expand && options.rust_path) search_.emplace(*options.rust_path, options.json);
     }
 
@@ -65,6 +65,7 @@ public:
         walk.warn_duplicates = true;
         walk.warn_missing_docs = options_.warn_missing_docs;
         walk.root_of_any_kind = false;  // a manifest's target that is a FIFO would block the run
+        walk.hand_texts = true;  // the source lines shown are the ones read
         TargetSink sink(*this, context);
         const CrateCheckResult result = standalone::check_crate(path_from_utf8(context.root), walk, sink);
         if (result.root_error) {
@@ -231,14 +232,15 @@ private:
             std::string line = "checked " + counts;
             if (totals_.warnings) line += ", " + counted(totals_.warnings, "warning");
             if (totals_.notes) line += ", " + counted(totals_.notes, "note");
-            write(stderr, line + "\n");
+            write_error(line + "\n");
             return;
         }
-        write(stdout, "{\"reason\": \"corresponds-finished\", \"success\": " +
+        out_.text().append("{\"reason\": \"corresponds-finished\", \"success\": " +
                           std::string(totals_.errors == 0 ? "true" : "false") + ", \"bindings\": " +
                           std::to_string(totals_.bindings) + ", \"files\": " + std::to_string(totals_.files) +
                           ", \"errors\": " + std::to_string(totals_.errors) + ", \"warnings\": " +
                           std::to_string(totals_.warnings) + ", \"notes\": " + std::to_string(totals_.notes) + "}\n");
+        out_.flush();
     }
 
     // "1 file", "2 files".

@@ -1,10 +1,13 @@
 #include "cli/console.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
 #include "cli/messages.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/crate.hpp"
 #include "standalone/utf8.hpp"
 
 #ifdef _WIN32
@@ -12,6 +15,7 @@
 
 #include "cli/windows_api.hpp"
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -253,6 +257,22 @@ void Console::status(std::string_view status, std::string_view text) const {
 }
 
 std::string Console::diagnostics(std::string plain) const { return colour ? paint_diagnostics(plain) : plain; }
+
+void standard_output_failed(int error) {
+    if (error == EPIPE) {
+#ifndef _WIN32
+        std::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+        std::raise(SIGPIPE);
+#endif
+        std::_Exit(1);
+    }
+    Console{}.error(messages::cli::cannot_write_output(standalone::os_error_reason(error)));
+    std::_Exit(1);
+}
 
 namespace {
 

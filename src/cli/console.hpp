@@ -30,6 +30,12 @@ struct Console {
     std::string diagnostics(std::string plain) const;
 };
 
+// Ends the run after a write to standard output failed with errno's
+// `error`: a closed pipe (`| head`) as SIGPIPE ends a program, also where
+// SIGPIPE is ignored (Rust's runtime ignores it), quietly, as rustc ends;
+// on Windows with status 1. Any other failure with an error, status 1.
+[[noreturn]] void standard_output_failed(int error);
+
 // Whether standard error gets colours: --color, else CARGO_TERM_COLOR (none
 // when it names no choice: `bad` is then set), else whether it is a terminal.
 bool colours_wanted(const Options& options, bool& bad);

@@ -1,6 +1,7 @@
 #include "cli/expand_output.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -42,12 +43,17 @@ std::optional<fs::path> on_path(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> rustfmt(std::string_view text, const std::string& edition, bool& missing) {
+std::optional<std::string> rustfmt(std::string_view text, const std::string& edition, bool& unusable) {
     static const std::optional<fs::path> program = on_path("rustfmt");
     if (!program) {
-        missing = true;
+        unusable = true;
         return std::nullopt;
     }
+    return format_with(*program, text, edition, kRustfmtTimeout, unusable);
+}
+
+std::optional<std::string> format_with(const fs::path& program, std::string_view text, const std::string& edition,
+                                       std::chrono::milliseconds timeout, bool& unusable) {
     std::error_code error;
     const fs::path file =
         fs::temp_directory_path(error) / ("cargo-corresponds-" + std::to_string(std::random_device()()) + ".rs");
@@ -64,14 +70,18 @@ std::optional<std::string> rustfmt(std::string_view text, const std::string& edi
     // rustfmt rewrites the file in place. Its complaints are not shown: the
     // text it refuses (or rustup's rustfmt without the component) is laid
     // out by the tool itself.
-    const ProcessOutput run = run_process(
-        {standalone::utf8_of(*program), "--edition", edition, standalone::utf8_of(file)}, Errors::Dropped);
+    const ProcessOutput run =
+        run_bounded({standalone::utf8_of(program), "--edition", edition, standalone::utf8_of(file)}, timeout);
     std::optional<std::string> formatted;
-    if (!run.ran) {
-        missing = true;
+    if (!run.ran || run.timed_out) {
+        unusable = true;
     } else if (run.status == 0) {
+        const uintmax_t size = fs::file_size(file, error);
         std::string read;
-        if (!standalone::read_text_file(file, read)) formatted = std::move(read);
+        if (!error && size <= max_formatted_size(text) && !standalone::read_text_file(file, read) &&
+            read.size() <= max_formatted_size(text)) {
+            formatted = std::move(read);
+        }
     }
     fs::remove(file, error);
     return formatted;

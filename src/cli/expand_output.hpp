@@ -4,6 +4,10 @@
 // than a chunk and one expansion.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,13 +39,30 @@ private:
     LayoutTokens layout_;
     std::string title_, edition_;
     bool title_written_ = true;
-    bool no_rustfmt_ = false;  // it was not found once: not looked for again
+    bool no_rustfmt_ = false;  // it could not be used once: not tried again
 };
 
-// Formats Rust source text with `rustfmt --edition EDITION` (the first on
-// PATH, started without a shell), through a file of its own; none when
-// rustfmt is not on PATH or cannot start (`missing` set), or rejects the text.
-std::optional<std::string> rustfmt(std::string_view text, const std::string& edition, bool& missing);
+// How long rustfmt may take over one chunk. It formats a mebibyte in well
+// under a second; a broken wrapper, or a rustup proxy that waits on a lock
+// or a download, would otherwise hold `expand` for ever. Generous, for a
+// loaded machine.
+inline constexpr std::chrono::milliseconds kRustfmtTimeout = std::chrono::seconds(10);
+
+// The most of rustfmt's text that is read back for `text`: far more than
+// formatting adds to text laid out already (indentation, lines broken), so
+// that a program that writes without end is not read to the end.
+constexpr size_t max_formatted_size(std::string_view text) { return 8 * text.size() + (size_t{1} << 20); }
+
+// Formats Rust source text with `PROGRAM --edition EDITION FILE`, through a
+// file of its own that the program rewrites; none when it cannot start or
+// has not ended within `timeout` (`unusable` set then: it is not tried
+// again), or fails, or writes more than max_formatted_size.
+std::optional<std::string> format_with(const std::filesystem::path& program, std::string_view text,
+                                       const std::string& edition, std::chrono::milliseconds timeout,
+                                       bool& unusable);
+
+// The same with the first `rustfmt` on PATH (`unusable` set when there is none).
+std::optional<std::string> rustfmt(std::string_view text, const std::string& edition, bool& unusable);
 
 // The JSON form: `{"reason": "corresponds-expansion", …, "ok": true,
 // "tokens": [...]}`, the tokens written as they come.

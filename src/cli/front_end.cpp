@@ -5,12 +5,14 @@
 #include <system_error>
 
 #include "cli/cargo.hpp"
+#include "cli/console.hpp"
 #include "cli/library_symbols.hpp"
 #include "cli/messages.hpp"
 #include "cli/process.hpp"
 #include "cli/version.hpp"
 #include "standalone/messages.hpp"
 #include "standalone/paths.hpp"
+#include "standalone/render.hpp"
 
 namespace corresponds::cli {
 
@@ -20,8 +22,9 @@ namespace text = messages::cli;
 namespace {
 
 void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    standalone::Output out(stdout, standard_output_failed);
+    out.text() = text;
+    out.flush();
 }
 
 // A malformed command line: the error, then the usage, as cargo's parser does.

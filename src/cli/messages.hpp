@@ -182,6 +182,11 @@ inline std::string program_printed_too_much(std::string_view command, std::strin
     return fill("`{}` printed more than {}, the most that is read of a program's output", {command, size});
 }
 
+// A write to standard output that failed (WHY: the system's reason).
+inline std::string cannot_write_output(std::string_view why) {
+    return fill("failed to write to standard output: {}", {why});
+}
+
 // What a library's names hold.
 inline std::string lists_no_functions(std::string_view source) { return fill("{} lists no functions", {source}); }
 

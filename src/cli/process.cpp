@@ -1,5 +1,6 @@
 #include "cli/process.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 extern char** environ;
 #endif
@@ -79,10 +81,36 @@ bool take(ProcessOutput& result, const char* chunk, size_t got, size_t limit) {
 }
 
 #ifdef _WIN32
-// The program started directly, without cmd.exe, whose own reading of `%`,
-// `^` and quotes no escaping meets alike in every version: its standard
-// output a pipe that we read, its standard input ours, its standard error
-// ours or, for `Errors::Dropped`, the null device.
+// Starts `command` directly, without cmd.exe, whose own reading of `%`, `^`
+// and quotes no escaping meets alike in every version, with the handles of
+// `startup`; false, with `result` saying why, when it does not start.
+bool start_command(const std::string& command, STARTUPINFOW& startup, DWORD flags, PROCESS_INFORMATION& process,
+                   ProcessOutput& result) {
+    // The UTF-16 line: the standard library's conversion, as for a path.
+    std::wstring line = standalone::path_from_utf8(command).native();
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process)) {
+        return true;
+    }
+    const DWORD start_error = GetLastError();
+    result.ran = false;
+    result.found = start_error != ERROR_FILE_NOT_FOUND && start_error != ERROR_PATH_NOT_FOUND;
+    result.why = std::system_category().message(static_cast<int>(start_error));
+    return false;
+}
+
+// Waits for the process to end; its exit status, and its handles closed.
+int end_of(PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    const int result = GetExitCodeProcess(process.hProcess, &status) ? static_cast<int>(status) : -1;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return result;
+}
+
+// The program started directly: its standard output a pipe that we read,
+// its standard input ours, its standard error ours or, for
+// `Errors::Dropped`, the null device.
 ProcessOutput run_command(const std::string& command, Errors errors, size_t limit) {
     ProcessOutput result;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -104,18 +132,11 @@ ProcessOutput run_command(const std::string& command, Errors errors, size_t limi
     }
     startup.hStdError = null_device != INVALID_HANDLE_VALUE ? null_device : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    // The UTF-16 line: the standard library's conversion, as for a path.
-    std::wstring line = standalone::path_from_utf8(command).native();
-    const BOOL started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    const DWORD start_error = started ? 0 : GetLastError();
+    const bool started = start_command(command, startup, 0, process, result);
     CloseHandle(write_end);  // so that the read ends when the child ends
     if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
     if (!started) {
         CloseHandle(read_end);
-        result.ran = false;
-        result.found = start_error != ERROR_FILE_NOT_FOUND && start_error != ERROR_PATH_NOT_FOUND;
-        result.why = std::system_category().message(static_cast<int>(start_error));
         return result;
     }
     char chunk[65536];
@@ -127,11 +148,39 @@ ProcessOutput run_command(const std::string& command, Errors errors, size_t limi
         }
     }
     CloseHandle(read_end);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    result.status = GetExitCodeProcess(process.hProcess, &status) ? static_cast<int>(status) : -1;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    result.status = end_of(process);
+    return result;
+}
+
+// The program started with the null device for its standard handles, in a
+// job of its own, which it joins before it runs (suspended until then), so
+// that the processes it starts are stopped with it.
+ProcessOutput run_bounded_command(const std::string& command, std::chrono::milliseconds timeout) {
+    ProcessOutput result;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE null_device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null_device;
+    PROCESS_INFORMATION process{};
+    const bool started = start_command(command, startup, CREATE_SUSPENDED, process, result);
+    if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
+    if (!started) return result;
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);  // a job it cannot leave: the process alone is stopped
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+    const auto milliseconds = std::clamp<long long>(timeout.count(), 0, INFINITE - 1);
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(milliseconds)) == WAIT_TIMEOUT) {
+        if (!job || !TerminateJobObject(job, 1)) TerminateProcess(process.hProcess, 1);
+        result.timed_out = true;
+    }
+    if (job) CloseHandle(job);
+    result.status = end_of(process);
     return result;
 }
 #else
@@ -165,26 +214,44 @@ std::optional<std::string> find_program(const std::string& program, int& reason)
     return std::nullopt;
 }
 
+void not_started(ProcessOutput& result, int error) {
+    result.ran = false;
+    result.found = error != ENOENT && error != ENOTDIR;
+    result.why = std::generic_category().message(error);
+}
+
+// Starts `words` by posix_spawn with `actions` and `attributes`; none, with
+// `result` saying why, when it does not start.
+std::optional<pid_t> spawn(const std::vector<std::string>& words, const posix_spawn_file_actions_t& actions,
+                           const posix_spawnattr_t* attributes, ProcessOutput& result) {
+    int find_error = 0;
+    const std::optional<std::string> file = find_program(words[0], find_error);
+    if (!file) {
+        not_started(result, find_error);
+        return std::nullopt;
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (const int start_error = posix_spawn(&child, file->c_str(), &actions, attributes, argv.data(), environ)) {
+        not_started(result, start_error);
+        return std::nullopt;
+    }
+    return child;
+}
+
+// The exit status of a process that ended, 128 + N for a signal N.
+int status_of(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0); }
+
 // The program started by posix_spawn: its standard output a pipe that we
 // read, its standard input ours, its standard error ours or, for
 // `Errors::Dropped`, /dev/null.
 ProcessOutput run_words(const std::vector<std::string>& words, Errors errors, size_t limit) {
     ProcessOutput result;
-    int find_error = 0;
-    const std::optional<std::string> file = find_program(words[0], find_error);
-    if (!file) {
-        result.ran = false;
-        result.found = find_error != ENOENT && find_error != ENOTDIR;
-        result.why = std::generic_category().message(find_error);
-        return result;
-    }
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
-        result.ran = false;
-        result.why = std::generic_category().message(errno);
+        not_started(result, errno);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -195,17 +262,14 @@ ProcessOutput run_words(const std::vector<std::string>& words, Errors errors, si
     if (errors == Errors::Dropped) {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    pid_t child = 0;
-    const int start_error = posix_spawn(&child, file->c_str(), &actions, nullptr, argv.data(), environ);
+    const std::optional<pid_t> started = spawn(words, actions, nullptr, result);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);  // so that the read ends when the child ends
-    if (start_error != 0) {
+    if (!started) {
         close(pipe_ends[0]);
-        result.ran = false;
-        result.found = start_error != ENOENT && start_error != ENOTDIR;
-        result.why = std::generic_category().message(start_error);
         return result;
     }
+    const pid_t child = *started;
     char chunk[65536];
     for (;;) {
         const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
@@ -224,7 +288,51 @@ ProcessOutput run_words(const std::vector<std::string>& words, Errors errors, si
             return result;
         }
     }
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    result.status = status_of(raw);
+    return result;
+}
+
+// The program started by posix_spawn with /dev/null for its standard input,
+// output and error, in a process group of its own, so that the processes
+// it starts (a wrapper's) are stopped with it.
+ProcessOutput run_bounded_words(const std::vector<std::string>& words, std::chrono::milliseconds timeout) {
+    ProcessOutput result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);  // the group is the child's own pid
+    const std::optional<pid_t> child = spawn(words, actions, &attributes, result);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!child) return result;
+    // No wait for a child takes a time limit: looked at in pauses that grow
+    // to a twentieth of a second, so that a quick program is seen to end quickly.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto pause = std::chrono::milliseconds(1);
+    int raw = 0;
+    for (;;) {
+        const pid_t ended = waitpid(*child, &raw, WNOHANG);
+        if (ended == *child) break;
+        if (ended == -1 && errno != EINTR) {
+            result.status = -1;
+            return result;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(-*child, SIGKILL);  // the group: not yet reaped, its id is still the child's
+            result.timed_out = true;
+            while (waitpid(*child, &raw, 0) == -1 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    result.status = status_of(raw);
     return result;
 }
 #endif
@@ -247,6 +355,15 @@ ProcessOutput run_process(const std::vector<std::string>& words, Errors errors, 
     return run_command(shell_command(words), errors, limit);
 #else
     return run_words(words, errors, limit);
+#endif
+}
+
+ProcessOutput run_bounded(const std::vector<std::string>& words, std::chrono::milliseconds timeout) {
+    if (words.empty()) return ProcessOutput{{}, 0, false, false, "no program given"};
+#ifdef _WIN32
+    return run_bounded_command(shell_command(words), timeout);
+#else
+    return run_bounded_words(words, timeout);
 #endif
 }
 

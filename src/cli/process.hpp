@@ -4,6 +4,7 @@
 // execvp looks for it), by CreateProcessW on Windows.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct ProcessOutput {
     std::string why;        // the system's reason when it could not be started
     bool too_long = false;  // it printed more than `limit`, and was stopped
     size_t limit = kMaxProgramOutput;
+    bool timed_out = false;  // it had not ended in its time, and was stopped
 };
 
 // `words` as one command line, quoted so that no argument is split or read
@@ -36,6 +38,13 @@ enum class Errors { Shown, Dropped };
 
 ProcessOutput run_process(const std::vector<std::string>& words, Errors errors = Errors::Shown,
                           size_t limit = kMaxProgramOutput);
+
+// Runs a program for what it does to files (rustfmt rewrites one): its
+// standard input, output and error the null device, so that nothing it
+// prints is held. When it has not ended within `timeout`, it is killed with
+// every process it started (its process group; on Windows its job), and
+// `timed_out` is set.
+ProcessOutput run_bounded(const std::vector<std::string>& words, std::chrono::milliseconds timeout);
 
 // Why `output` is not what the program `words` printed, or none when it
 // ran and exited with status 0: `not_found` when there is no such program,

@@ -4,7 +4,6 @@
 
 #include "cli/snippet.hpp"
 #include "standalone/messages.hpp"
-#include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 
 namespace corresponds::cli {
@@ -97,22 +96,12 @@ void append_binding_line(std::string& out, std::string_view reason, const Target
     out.append("}\n");
 }
 
-namespace {
-
-// `file` read again for its source lines; none when it cannot be read.
-std::unique_ptr<SourceText> read_source(const std::string& file) {
-    std::string text;
-    if (standalone::read_text_file(standalone::path_from_utf8(file), text)) return nullptr;
-    return std::make_unique<SourceText>(std::move(text));
-}
-
-}  // namespace
-
-const SourceText* ProblemReport::source_of(const std::string& file) {
-    auto found = std::find_if(sources_.begin(), sources_.end(), [&](const auto& kept) { return kept.first == file; });
+const SourceText* ProblemReport::source_of(const std::shared_ptr<const std::string>& text) {
+    if (!text) return nullptr;
+    auto found = std::find_if(sources_.begin(), sources_.end(), [&](const auto& kept) { return kept.first == text; });
     if (found == sources_.end()) {
         if (sources_.size() == kKeptSources) sources_.pop_back();
-        sources_.emplace_back(file, read_source(file));
+        sources_.emplace_back(text, std::make_unique<SourceText>(text));
         found = sources_.end() - 1;
     }
     std::rotate(sources_.begin(), found, found + 1);  // the most recent first
@@ -128,7 +117,7 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
     const std::string file(place.file);
     const Severity severity = severity_of(problem);
     const SourceSpan& at = problem.at;
-    const SourceText* source = source_of(file);
+    const SourceText* source = source_of(place.text);
     // rustc's label after the carets, or its note: at a span of its own
     // (perhaps in another file), or with none, and then no place shown.
     const standalone::ProblemDetail& detail = problem.detail;
@@ -137,7 +126,7 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
     std::optional<SpanNote> note;
     if (!detail.note.empty()) {
         note = SpanNote{detail.note, detail.note_file, detail.note_at, nullptr};
-        if (detail.note_at) note->source = source_of(detail.note_file);
+        if (detail.note_at) note->source = source_of(detail.note_text);
     }
     const std::optional<SourceSpan> shown_at = note && !note->at ? std::nullopt : std::optional(at);
     std::string rendered = render_message(level_name(severity), problem.message, file, shown_at, source,
@@ -172,7 +161,7 @@ void ProblemReport::add(const standalone::Place& place, const standalone::Proble
 void ProblemReport::add_failed(const standalone::Place& place, const standalone::Expansion& expansion,
                                const TargetContext& context, std::string& out) {
     const std::string file(place.file);
-    const SourceText* source = source_of(file);
+    const SourceText* source = source_of(place.text);
     std::string rendered;
     for (const standalone::ErrorMessage& error : expansion.errors) {
         // An error over several tokens gets rustc's label at the attribute.

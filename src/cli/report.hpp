@@ -23,8 +23,8 @@ struct TargetContext {
     std::string root;
 };
 
-// Renders problems and failed expansions, the source lines read again from
-// their file.
+// Renders problems and failed expansions, their source lines from the text
+// that the walk read (a place without it gets none).
 class ProblemReport {
 public:
     // `deny_warnings`: warnings are errors, as under rustc's `-D warnings`.
@@ -46,15 +46,16 @@ public:
                      std::string& out);
 
 private:
-    // The text of `file` as read again for its source lines; none when it
-    // cannot be read. The files last used are kept, so that a message at a
-    // file read before (a module's parent) reads it no more.
-    const SourceText* source_of(const std::string& file);
+    // The walk's text of a file, its lines found; none without a text. The
+    // texts last used are kept with their lines, so that the messages of one
+    // file (or at a module's parent, between its module's) find them once.
+    const SourceText* source_of(const std::shared_ptr<const std::string>& text);
 
     bool json_, deny_warnings_;
     // At least two: a message and its note may stand in two files.
     static constexpr size_t kKeptSources = 4;
-    std::vector<std::pair<std::string, std::unique_ptr<SourceText>>> sources_;
+    // Kept by the text itself: no other text can take its address while it is here.
+    std::vector<std::pair<std::shared_ptr<const std::string>, std::unique_ptr<SourceText>>> sources_;
 };
 
 // Appends `{"reason": REASON, "package_id": ..., "target": {...}` (without

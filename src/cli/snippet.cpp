@@ -103,8 +103,10 @@ std::optional<size_t> ShownLine::indent() const {
     return first;
 }
 
-SourceText::SourceText(std::string text) : text_(std::move(text)), line_starts_{0} {
-    for (size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1)) {
+SourceText::SourceText(std::string text) : SourceText(std::make_shared<const std::string>(std::move(text))) {}
+
+SourceText::SourceText(std::shared_ptr<const std::string> text) : text_(std::move(text)), line_starts_{0} {
+    for (size_t at = text_->find('\n'); at != std::string::npos; at = text_->find('\n', at + 1)) {
         line_starts_.push_back(at + 1);
     }
     kept_.reserve(kKeptLines);
@@ -113,8 +115,8 @@ SourceText::SourceText(std::string text) : text_(std::move(text)), line_starts_{
 std::string_view SourceText::line(uint32_t number) const {
     if (number == 0 || number > line_starts_.size()) return {};
     const size_t start = line_starts_[number - 1];
-    const size_t end = number < line_starts_.size() ? line_starts_[number] - 1 : text_.size();
-    std::string_view text = std::string_view(text_).substr(start, end - start);
+    const size_t end = number < line_starts_.size() ? line_starts_[number] - 1 : text_->size();
+    std::string_view text = std::string_view(*text_).substr(start, end - start);
     // CR LF ends a line as LF does; a CR at the file's end is text.
     if (number < line_starts_.size() && text.ends_with('\r')) text.remove_suffix(1);
     if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -66,10 +66,11 @@ private:
 };
 
 // A file's text for rendering: the start of every line found once, and the
-// lines last shown kept decoded.
+// lines last shown kept decoded. The text is shared with whoever read it.
 class SourceText {
 public:
     explicit SourceText(std::string text);
+    explicit SourceText(std::shared_ptr<const std::string> text);
     SourceText(const SourceText&) = delete;
     SourceText& operator=(const SourceText&) = delete;
 
@@ -83,7 +84,7 @@ public:
 
 private:
     static constexpr size_t kKeptLines = 16;
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<size_t> line_starts_;
     struct Kept {
         uint32_t number;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #ifndef _WIN32
@@ -213,7 +214,12 @@ private:
     struct Declared {
         std::string file, json_file, module_path;
         SourceSpan at;
+        std::shared_ptr<const std::string> text;  // the declaring file's, when handed over
     };
+
+    static Place place_of(const Declared& declared) {
+        return Place{declared.file, declared.json_file, declared.module_path, declared.text};
+    }
 
     // A file to read: its link to the chain of the files that hold it, its
     // identity on disk, and where it was named (none for the root).
@@ -262,31 +268,32 @@ private:
         const ModuleFile& module = pending.file;
         const std::string name = module.file == "-" ? "<stdin>" : utf8_of(module.file);
         const bool is_root = !pending.declared;
-        const Place place{name, is_root ? "" : std::string_view(name), module.module_path};
+        Place place{name, is_root ? "" : std::string_view(name), module.module_path, nullptr};
         LexedSource source;
         {
-            std::string text;
-            if (std::optional<std::string> why = read_text_file(module.file, text, is_root && options_.root_of_any_kind)) {
+            auto text = std::make_shared<std::string>();
+            if (std::optional<std::string> why = read_text_file(module.file, *text, is_root && options_.root_of_any_kind)) {
                 if (is_root) {
                     result_.root_error = *why;
                     return {};
                 }
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
-                problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module,
-                        messages::standalone::cannot_read(name, *why), declared.at);
+                problem(place_of(declared), ProblemKind::Module, messages::standalone::cannot_read(name, *why),
+                        declared.at);
                 return {};
             }
-            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(text)) {
+            if (options_.hand_texts) place.text = text;
+            if (std::optional<InvalidUtf8> invalid = find_invalid_utf8(*text)) {
                 not_utf8(pending, place, *invalid);
                 return {};
             }
             ++result_.files;
-            if (std::optional<LexError> error = lex_append(source, text, options_.edition)) {
+            if (std::optional<LexError> error = lex_append(source, *text, options_.edition)) {
                 problem(place, ProblemKind::Lex, error->message, error->span);
                 return {};
             }
-        }  // the text is no longer needed: spans keep their own positions
+        }  // the text is no longer needed but by the sink: spans keep their own positions
         ScanResult scan = scan_with_names(module, source);
         ReadOptions read;
         read.edition_2015_words = options_.edition == Edition::Rust2015;
@@ -326,13 +333,14 @@ private:
         detail.note = invalid.label;
         detail.note_file = place.file;
         detail.note_at = invalid.at;
+        detail.note_text = place.text;
         const Declared& declared = *pending.declared;
-        problem(Place{declared.file, declared.json_file, declared.module_path}, ProblemKind::Module, message,
-                declared.at, std::move(detail));
+        problem(place_of(declared), ProblemKind::Module, message, declared.at, std::move(detail));
     }
 
     static Declared declared_at(const Place& place, const SourceSpan& at) {
-        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at};
+        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at,
+                        place.text};
     }
 
     // The file's items, found once more when a `use` gives the attribute

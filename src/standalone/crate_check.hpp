@@ -44,7 +44,8 @@ struct Problem {
 };
 
 // Receives what the walk finds as it finds it: file by file, in each file the
-// order of its attributes. Place's views are valid only during the call.
+// order of its attributes. Place's views are valid only during the call; its
+// text (and a note's) may be kept.
 class CrateSink {
 public:
     // An expansion, failed or not, with its bindings and errors; its tokens
@@ -73,6 +74,11 @@ struct CrateCheckOptions {
     // Whether a root that is no regular file is read, as rustc reads it (a
     // pipe to its end, `/dev/null`); else it is refused as a module file is.
     bool root_of_any_kind = true;
+    // Whether each place carries the text of its file as the walk read it, so
+    // that the sink can show source lines without reading the file again
+    // (which may have changed since). The text is then kept while the file's
+    // findings come, and while a module it declares waits to be read.
+    bool hand_texts = false;
 };
 
 struct CrateCheckResult {

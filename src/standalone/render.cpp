@@ -1,5 +1,6 @@
 #include "standalone/render.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -222,9 +223,12 @@ char close_char(Delimiter delimiter) {
 
 void Output::flush() {
     if (!file_ || text_.empty()) return;
-    std::fwrite(text_.data(), 1, text_.size(), file_);
-    std::fflush(file_);  // so that what another stream writes next comes after it
+    errno = 0;
+    bool failed = std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size();
+    failed = std::fflush(file_) != 0 || failed;  // so that what another stream writes next comes after it
+    const int error = errno;
     text_.clear();
+    if (failed && on_failure_) on_failure_(error);
 }
 
 void TextTokens::space() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,13 @@ namespace corresponds::standalone {
 enum class Format { Text, Json, List };
 
 // Text written as it grows: to a file in chunks, or kept whole (no file).
+// A write that fails is told to `on_failure`, with errno's value, which may
+// end the process; without it the text is dropped and writing goes on.
 class Output {
 public:
-    explicit Output(std::FILE* file = nullptr) : file_(file) {}
+    using WriteFailure = void (*)(int error);
+    explicit Output(std::FILE* file = nullptr, WriteFailure on_failure = nullptr)
+        : file_(file), on_failure_(on_failure) {}
     ~Output() { flush(); }
     std::string& text() { return text_; }
     void flush_if_large() {
@@ -28,16 +33,19 @@ public:
 
 private:
     std::FILE* file_;
+    WriteFailure on_failure_;
     std::string text_;
 };
 
 // Where results come from: the file name printed in text and list lines, the
 // one JSON objects carry (none for the file named on the command line) and
-// the module path that Rust paths in a listing start with.
+// the module path that Rust paths in a listing start with; and the text of
+// the file as it was read, when the walk hands it over (for source lines).
 struct Place {
     std::string_view file;
     std::string_view json_file;
     std::string_view module_path;
+    std::shared_ptr<const std::string> text = nullptr;
 };
 
 // Tokens as source text: a space between tokens but after joint punctuation;
@@ -108,6 +116,7 @@ struct ProblemDetail {
     std::string note;
     std::string note_file;
     std::optional<SourceSpan> note_at;
+    std::shared_ptr<const std::string> note_text;  // note_file's text, as Place's
     bool empty() const { return label.empty() && note.empty(); }
 };
 

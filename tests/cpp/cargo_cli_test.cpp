@@ -4,18 +4,23 @@
 // them, listing lines, options, programs started without a shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "cli/cargo.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
+#include "cli/expand_output.hpp"
 #include "cli/json.hpp"
 #include "cli/layout.hpp"
 #include "cli/library_symbols.hpp"
@@ -25,11 +30,16 @@
 #include "cli/report.hpp"
 #include "cli/selection.hpp"
 #include "cli/snippet.hpp"
+#include "standalone/crate_check.hpp"
 #include "standalone/expansion.hpp"
 #include "standalone/lexer.hpp"
 #include "standalone/paths.hpp"
 #include "standalone/render.hpp"
 #include "standalone/view.hpp"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace corresponds::cli {
 namespace {
@@ -1054,6 +1064,66 @@ std::filesystem::path fresh_temp_directory(const char* stem) {
     return dir;
 }
 
+// Renders what a crate walk finds, as the subcommand's sink does; `during`
+// runs at the first expansion of each file, while the walk goes on.
+class RenderingSink final : public standalone::CrateSink {
+public:
+    RenderingSink(const TargetContext& context, std::function<void(std::string_view file)> during)
+        : context_(context), during_(std::move(during)) {}
+    standalone::TokenSink* begin(const standalone::Place& place, const standalone::Expansion&) override {
+        if (begun_.insert(std::string(place.file)).second) during_(place.file);
+        return nullptr;
+    }
+    void end(const standalone::Place& place, const standalone::Expansion& expansion) override {
+        if (!expansion.ok()) report_.add_failed(place, expansion, context_, rendered);
+    }
+    void problem(const standalone::Place& place, const standalone::Problem& problem) override {
+        report_.add(place, problem, context_, rendered);
+    }
+    std::string rendered;
+
+private:
+    ProblemReport report_{false, false};
+    const TargetContext& context_;
+    std::function<void(std::string_view)> during_;
+    std::set<std::string> begun_;
+};
+
+TEST(Report, SourceLinesAreTheTextTheWalkRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fresh_temp_directory("cargo_cli_walked_text");
+    const auto write_files = [&] {
+        std::ofstream(dir / "lib.rs", std::ios::binary) << "mod a;\nmod b;\n";
+        std::ofstream(dir / "a.rs", std::ios::binary) << "#[corresponds(type)]\nfn f() {}\n";
+        std::ofstream(dir / "b.rs", std::ios::binary) << "fn g() {}\n\xFF\n";  // not UTF-8: an error at `mod b;`
+    };
+    Package package{"p", "0.1.0", "p 0.1.0", "/w/Cargo.toml", {}};
+    Target target{"p", TargetKind::Lib, {"lib"}, "/w/src/lib.rs", "2021", standalone::Edition::Rust2021};
+    const TargetContext context{&package, &target, standalone::utf8_of(dir / "lib.rs")};
+    standalone::CrateCheckOptions options;
+    options.hand_texts = true;  // as the subcommand asks
+    const auto rendered = [&](std::function<void(std::string_view)> during) {
+        write_files();
+        RenderingSink sink(context, std::move(during));
+        standalone::check_crate(dir / "lib.rs", options, sink);
+        return sink.rendered;
+    };
+    const std::string untouched = rendered([](std::string_view) {});
+    EXPECT_NE(untouched.find("1 | #[corresponds(type)]\n"), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("2 | mod b;\n"), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("2 | \xEF\xBF\xBD\n"), std::string::npos) << untouched;  // the note's line in b.rs
+    // The files changed and gone while the walk reads on: its messages show
+    // the text it read, from a.rs rewritten before its error is rendered,
+    // and from lib.rs removed before b.rs's error at its `mod b;`.
+    const std::string changed = rendered([&](std::string_view file) {
+        if (!file.ends_with("a.rs")) return;
+        std::ofstream(dir / "a.rs", std::ios::binary) << "// rewritten\n\n";
+        fs::remove(dir / "lib.rs");
+    });
+    EXPECT_EQ(changed, untouched);
+    fs::remove_all(dir);
+}
+
 TEST(Symbols, SourcesAddUpAndABadLineNamesItsFile) {
     namespace fs = std::filesystem;
     const fs::path dir = fresh_temp_directory("cargo_cli_symbols");
@@ -1222,6 +1292,69 @@ TEST_F(ProcessTest, OutputPastTheLimitStopsTheProgram) {
     EXPECT_FALSE(within.too_long);
     EXPECT_EQ(within.out, "x|");
 }
+
+TEST_F(ProcessTest, ABoundedRunIsStoppedInItsTime) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const ProcessOutput hung = run_bounded({program(), "--hang"}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(hung.ran);
+    EXPECT_TRUE(hung.timed_out);
+    const ProcessOutput ended = run_bounded({program(), "--status", "3", "x"}, std::chrono::seconds(60));
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.out, "") << "what it prints is not held";
+    const ProcessOutput missing_program = run_bounded({missing()}, std::chrono::seconds(60));
+    EXPECT_FALSE(missing_program.found);
+    EXPECT_FALSE(missing_program.ran);
+}
+
+#ifndef _WIN32
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) return kill(pid, 0) != 0;
+    const size_t name_end = fields.rfind(')');
+    return name_end != std::string::npos && fields.compare(name_end + 1, 3, " Z ") == 0;
+}
+
+// rustfmt stand-ins, each a script `rustfmt --edition EDITION FILE`: the
+// formatted text is read back only from one that ends in its time, with
+// status 0, and writes no more than formatting could add; one that hangs
+// is killed with what it started, and not tried again.
+TEST_F(ProcessTest, RustfmtIsUsedOnlyWhenItEndsInItsTimeWithText) {
+    if (const char* why = no_child_programs()) GTEST_SKIP() << why;
+    const std::chrono::milliseconds limit(300);
+    const struct {
+        const char* name;
+        const char* script;
+        std::optional<std::string> formatted;
+        bool unusable;
+    } cases[] = {
+        {"formats", "printf 'fn f() {}  // %s\\n' \"$2\" > \"$3\"\n", "fn f() {}  // 2021\n", false},
+        {"refuses", "echo 'error: expected item' >&2\nexit 1\n", std::nullopt, false},
+        {"hangs", "sleep 300 &\necho $! > \"$0.pid\"\nwait\n", std::nullopt, true},
+        {"prints without end", "cat /dev/zero\n", std::nullopt, true},
+        {"writes too much", "head -c 3000000 /dev/zero > \"$3\"\n", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path script = dir_ / c.name;
+        std::ofstream(script) << "#!/bin/sh\n" << c.script;
+        fs::permissions(script, fs::perms::owner_all);
+        bool unusable = false;
+        const std::optional<std::string> formatted = format_with(script, "fn f(){}\n", "2021", limit, unusable);
+        EXPECT_EQ(formatted, c.formatted) << c.name;
+        EXPECT_EQ(unusable, c.unusable) << c.name;
+    }
+    // The hung script's own child went with it: its process group was killed.
+    pid_t sleeper = 0;
+    std::ifstream(dir_ / "hangs.pid") >> sleeper;
+    ASSERT_GT(sleeper, 0);
+    for (int tries = 0; tries < 500 && !process_ended(sleeper); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(process_ended(sleeper)) << "sleep " << sleeper << " still runs";
+}
+#endif
 
 TEST_F(ProcessTest, MissingCargoAndNmAreNamedWithAHint) {
     set_environment("CARGO", missing());

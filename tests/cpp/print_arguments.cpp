@@ -3,10 +3,17 @@
 // `--status N`, its first arguments, asks for. Its arguments come as the
 // host parses a command line: on Windows the wide command line, split by
 // the C runtime's rules, which the quoting must meet. With PRINT_FILE set,
-// it prints that file instead, as a stand-in for `cargo metadata`.
+// it prints that file instead, as a stand-in for `cargo metadata`. Given
+// `--hang` alone, it never ends, as a program that waits on something.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+[[noreturn]] static void hang() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 // Copies the file that PRINT_FILE names to standard output; false when
 // the variable is not set.
@@ -31,6 +38,7 @@ static bool print_file() {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (print_file()) return 0;
+    if (argc == 2 && std::wstring(argv[1]) == L"--hang") hang();
     int first = 1;
     int status = 0;
     if (argc > 2 && std::wstring(argv[1]) == L"--status") {
@@ -47,6 +55,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
     if (print_file()) return 0;
+    if (argc == 2 && std::string(argv[1]) == "--hang") hang();
     int first = 1;
     int status = 0;
     if (argc > 2 && std::string(argv[1]) == "--status") {

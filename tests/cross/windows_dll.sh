@@ -123,8 +123,9 @@ imports_only_system() {
     imports=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
     [ -n "$imports" ] || fail "objdump lists no import of $1"
     echo "$test_name: $(basename "$1") imports: $(echo $imports)"
-    ! printf '%s\n' "$imports" |
-        grep -qviE '^(kernel32|msvcrt|ntdll|user32|advapi32|ws2_32|bcrypt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+    # From a here-string, not a pipe: grep -q stops at the first match, and
+    # under pipefail the writer's broken pipe would turn the answer round.
+    ! grep -qviE '^(kernel32|msvcrt|ntdll|user32|advapi32|ws2_32|bcrypt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$' <<< "$imports"
 }
 imports_only_system "$dll" || fail "host.dll needs a DLL that Windows does not have"
 
