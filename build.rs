@@ -10,7 +10,11 @@
 //! before the core can start, and rustc's cost grows with each statement and
 //! each function of the standard library that the script uses: it keeps to
 //! few of both, and to one type where one will do (text as `String`, links
-//! as cargo's own lines).
+//! as cargo's own lines, a setting or library that is not there as empty
+//! text rather than an `Option`). Pieces of text are joined with `+`, not
+//! `format!`, and no type derives a trait: each derive, each `?` on another
+//! type and each adapter of the standard library brings rustc code of its
+//! own to compile.
 
 use std::env;
 use std::ffi::OsString;
