@@ -13,7 +13,6 @@ export PATH="${CARGO_HOME:-$HOME/.cargo}/bin:$PATH"
 command -v valgrind > /dev/null || { echo "needs valgrind (apt-get install valgrind)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-functions=1
 
 # unpacked() and the build script's registry: benches/generate.sh.
 . "$root/benches/generate.sh"
