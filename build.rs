@@ -10,7 +10,11 @@
 //! before the core can start, and rustc's cost grows with each statement and
 //! each function of the standard library that the script uses: it keeps to
 //! few of both, and to one type where one will do (text as `String`, links
-//! as cargo's own lines).
+//! as cargo's own lines, a setting or library that is not there as empty
+//! text rather than an `Option`). Pieces of text are joined with `+`, not
+//! `format!`, and no type derives a trait: each derive, each `?` on another
+//! type and each adapter of the standard library brings rustc code of its
+//! own to compile.
 
 use std::env;
 use std::ffi::OsString;
@@ -60,24 +64,12 @@ fn has(text: &[u8], part: &str) -> bool {
     false
 }
 
-/// Where the extension of a file name starts, after its last dot; its end
-/// when it has none.
-fn extension_at(name: &str) -> usize {
-    let mut at = name.len();
-    while at > 0 && name.as_bytes()[at - 1] != b'.' {
-        at -= 1;
-    }
-    if at == 0 {
-        name.len()
-    } else {
-        at
-    }
-}
-
-/// A C++ source: its path relative to src/ (with `/`), its size and its unit.
+/// A C++ source: its path relative to src/ (with `/`), its size, whether
+/// it goes into the unit of the seldom-run sources, and its unit.
 struct Source {
     name: String,
     size: u64,
+    seldom: bool,
     unit: usize,
 }
 
@@ -86,26 +78,26 @@ struct Source {
 /// gives.
 fn sources(src: &Path, prefix: &str, core: bool, out: &mut Vec<Source>) {
     for entry in std::fs::read_dir(src.join(prefix)).expect("cannot read src/") {
+        let entry = entry.expect("cannot read src/");
         // A name that is not Unicode is none of ours.
-        let name = match entry.expect("cannot read src/").file_name().into_string() {
+        let name = match entry.file_name().into_string() {
             Ok(name) => name,
             Err(_) => continue,
         };
-        let relative = format!("{}{}", prefix, name);
-        let path = src.join(&*relative);
-        let kind = &name[extension_at(&name)..];
+        let relative = prefix.to_owned() + &name;
+        let path = entry.path();
         let metadata = match std::fs::metadata(&path) {
             Ok(metadata) => metadata,
             Err(_) => continue,
         };
         if metadata.is_dir() {
             if !(core && (name == NOT_CORE[0] || name == NOT_CORE[1])) {
-                sources(src, &format!("{}/", relative), false, out);
+                sources(src, &(relative + "/"), false, out);
             }
-        } else if kind == "cpp" || kind == "hpp" || kind == "h" || kind == "inc" {
+        } else if name.ends_with(".cpp") || name.ends_with(".hpp") || name.ends_with(".h") || name.ends_with(".inc") {
             println!("cargo:rerun-if-changed={}", path.display());
-            if kind == "cpp" {
-                out.push(Source { name: relative, size: metadata.len(), unit: 0 });
+            if name.ends_with(".cpp") {
+                out.push(Source { name: relative, size: metadata.len(), seldom: false, unit: 0 });
             }
         }
     }
@@ -140,7 +132,7 @@ impl Target {
             "arm" => ("", "armv7"),
             _ => ("", ""),
         };
-        let features = format!(",{},", var("CARGO_CFG_TARGET_FEATURE"));
+        let features = ",".to_owned() + &var("CARGO_CFG_TARGET_FEATURE") + ",";
         Target {
             triple: var("TARGET"),
             msvc: var("CARGO_CFG_TARGET_ENV") == "msvc",
@@ -154,8 +146,8 @@ impl Target {
     }
 }
 
-/// The compiler families.
-#[derive(Clone, Copy)]
+/// The compiler families. Read by reference, without derives: each derived
+/// trait costs rustc a check against all of the trait's impls in std.
 enum Family {
     Gcc,
     Clang,
@@ -199,7 +191,7 @@ impl Family {
     }
 
     /// Always given, first.
-    fn flags(self) -> &'static [&'static str] {
+    fn flags(&self) -> &'static [&'static str] {
         match self {
             Family::Gcc | Family::Clang => &["-std=c++20", "-fno-rtti"],
             Family::Msvc | Family::ClangCl => MSVC_FLAGS,
@@ -212,7 +204,7 @@ impl Family {
     /// Clang reads -Og as -O1, and its -Os compiles a fifth faster than
     /// that, for the same expansion cost. cl's /O1 is its -Os (clang-cl
     /// maps it to clang's).
-    fn optimise(self) -> &'static str {
+    fn optimise(&self) -> &'static str {
         match self {
             Family::Gcc => "-Og",
             Family::Clang => "-Os",
@@ -222,7 +214,7 @@ impl Family {
 
     /// The level of the sources an expansion seldom runs (`SELDOM_RUN`),
     /// where it is measured to pay: GCC's -O0.
-    fn seldom_run_level(self) -> Option<&'static str> {
+    fn seldom_run_level(&self) -> Option<&'static str> {
         match self {
             Family::Gcc => Some("-O0"),
             Family::Clang | Family::Msvc | Family::ClangCl => None,
@@ -230,14 +222,14 @@ impl Family {
     }
 
     /// Whether it takes cl's options (`/c`, `/Fo`) rather than GCC's.
-    fn msvc_style(self) -> bool {
+    fn msvc_style(&self) -> bool {
         match self {
             Family::Msvc | Family::ClangCl => true,
             Family::Gcc | Family::Clang => false,
         }
     }
 
-    fn clang(self) -> bool {
+    fn clang(&self) -> bool {
         match self {
             Family::Clang | Family::ClangCl => true,
             Family::Gcc | Family::Msvc => false,
@@ -255,35 +247,31 @@ fn program_stem(words: &[String]) -> String {
             program = word;
         }
     }
-    Path::new(program).file_stem().unwrap_or_default().to_string_lossy().to_ascii_lowercase()
+    match Path::new(program).file_stem() {
+        Some(stem) => stem.to_string_lossy().to_ascii_lowercase(),
+        None => String::new(),
+    }
 }
 
 /// A tool setting as the ecosystem's C build helper reads it for a build
 /// script host: `NAME_<target>` (the target's dashes, then underscores),
 /// `HOST_NAME`, then `NAME`. The first non-empty one wins, split on ASCII
 /// white space, so that it may carry a wrapper or arguments (`ccache g++`);
-/// it comes with the variable's name.
-fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
-    let mut underscored = target.as_bytes().to_vec();
-    for byte in &mut underscored {
-        if *byte == b'-' {
-            *byte = b'_';
-        }
+/// it comes with the variable's name. No words when none is set.
+fn tool_setting(name: &str, target: &str) -> (String, Vec<String>) {
+    let mut underscored = name.to_owned() + "_";
+    for c in target.chars() {
+        underscored.push(if c == '-' { '_' } else { c });
     }
-    let candidates = [
-        name.to_owned() + "_" + target,
-        name.to_owned() + "_" + &String::from_utf8_lossy(&underscored),
-        "HOST_".to_owned() + name,
-        name.to_owned(),
-    ];
-    let mut found = None;
+    let candidates = [name.to_owned() + "_" + target, underscored, "HOST_".to_owned() + name, name.to_owned()];
+    let mut found = String::new();
+    let mut words = Vec::new();
     for variable in &candidates {
         println!("cargo:rerun-if-env-changed={}", variable);
-        if found.is_some() {
+        if !words.is_empty() {
             continue;
         }
         let value = var(variable);
-        let mut words = Vec::new();
         let mut start = 0;
         for end in 0..value.len() + 1 {
             if end == value.len() || value.as_bytes()[end].is_ascii_whitespace() {
@@ -294,10 +282,10 @@ fn tool_setting(name: &str, target: &str) -> Option<(String, Vec<String>)> {
             }
         }
         if !words.is_empty() {
-            found = Some((variable.clone(), words));
+            found = variable.clone();
         }
     }
-    found
+    (found, words)
 }
 
 /// Words as a command line shows them, one space between.
@@ -365,16 +353,15 @@ impl Tool {
         } else {
             help.install
         };
-        let setting = tool_setting(name, &target.triple);
+        let (mut variable, mut words) = tool_setting(name, &target.triple);
         #[cfg(windows)]
-        let in_visual_studio = target.msvc && setting.is_none();
-        let (origin, variable, words) = match setting {
-            Some((variable, words)) => (format!("from the variable {}", variable), variable, words),
-            None => (
-                format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name),
-                name.to_owned(),
-                vec![default.to_owned()],
-            ),
+        let in_visual_studio = target.msvc && words.is_empty();
+        let origin = if words.is_empty() {
+            variable = name.to_owned();
+            words.push(default.to_owned());
+            format!("the default, as none of {0}_<target>, HOST_{0} and {0} is set", name)
+        } else {
+            "from the variable ".to_owned() + &variable
         };
         #[allow(unused_mut)]
         let mut tool = Tool {
@@ -422,7 +409,7 @@ impl Tool {
     fn fail(&self, problem: &str, command_line: &str) -> ! {
         let mut flags_hint = String::new();
         if !self.flags_variable.is_empty() {
-            flags_hint = format!(", or remove from {} the flags it refuses", self.flags_variable);
+            flags_hint = ", or remove from ".to_owned() + &self.flags_variable + " the flags it refuses";
         }
         eprintln!(
             "error: {}\n  command: {}\n  the {} `{}` is {}\n  to build the core, {}, or set {} to {}{}",
@@ -497,12 +484,17 @@ fn goes_before(a: &Source, b: &Source) -> bool {
 }
 
 /// Sets the unit of every source: `units` units of about equal size, so
-/// that they, which compile in parallel, end at about the same time. Each
-/// source, largest first, goes into the smallest unit so far.
+/// that they, which compile in parallel, end at about the same time, and
+/// the seldom-run sources in the unit after them. Each source, largest
+/// first, goes into the smallest unit so far.
 fn balanced_split(sources: &mut [Source], units: usize) {
     largest_first(sources);
     let mut totals = [0u64; MAX_UNITS];
     for source in sources.iter_mut() {
+        if source.seldom {
+            source.unit = units;
+            continue;
+        }
         let mut smallest = 0;
         for unit in 1..units {
             if totals[unit] < totals[smallest] {
@@ -562,7 +554,7 @@ struct Unit {
 impl Compiler {
     fn new(target: &Target, src: &Path) -> Compiler {
         let mut tool = Tool::from_setting("CXX", if target.msvc { "cl.exe" } else { "c++" }, target, &COMPILER);
-        let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple).unwrap_or_default();
+        let (flags_variable, user_flags) = tool_setting("CXXFLAGS", &target.triple);
         refuse_old_standard(&tool.words[1..], &tool.variable);
         refuse_old_standard(&user_flags, &flags_variable);
         tool.flags_variable = flags_variable;
@@ -619,19 +611,28 @@ impl Compiler {
 
     /// The directory of a static library where the compiler has one, links
     /// resolved: a library's companion may stand beside its real file only.
-    fn static_library(&self, name: &str) -> Option<String> {
-        let query = self.tool.command().args(&self.user_flags[..]).arg(format!("-print-file-name={}", name)).output();
-        let stdout = query.ok()?.stdout;
+    /// Empty where it has none.
+    fn static_library(&self, name: &str) -> String {
+        let query = self.tool.command().args(&self.user_flags[..]).arg("-print-file-name=".to_owned() + name).output();
+        let stdout = match query {
+            Ok(output) => output.stdout,
+            Err(_) => return String::new(),
+        };
         let mut end = stdout.len();
         while end > 0 && stdout[end - 1].is_ascii_whitespace() {
             end -= 1;
         }
         let path = String::from_utf8_lossy(&stdout[..end]).into_owned();
         if !Path::new(&path).is_absolute() {
-            return None;
+            return String::new();
         }
-        let path = Path::new(&path).canonicalize().ok()?;
-        Some(path.parent()?.to_string_lossy().into_owned())
+        match Path::new(&path).canonicalize() {
+            Ok(path) => match path.parent() {
+                Some(dir) => dir.to_string_lossy().into_owned(),
+                None => String::new(),
+            },
+            Err(_) => String::new(),
+        }
     }
 
     /// The C++ runtime goes into the macro statically where the compiler has
@@ -644,34 +645,34 @@ impl Compiler {
             return;
         }
         if self.uses_libcxx(target) {
-            let mut libraries = (None, None);
+            let (mut cxx, mut abi) = (String::new(), String::new());
             if !target.system_libcxx {
-                libraries = (self.static_library("libc++.a"), self.static_library("libc++abi.a"));
+                cxx = self.static_library("libc++.a");
+                abi = self.static_library("libc++abi.a");
             }
-            match libraries {
-                (Some(cxx), Some(abi)) => {
-                    links.add(SEARCH, &cxx);
-                    links.add(SEARCH, &abi);
-                    links.add(STATIC, "c++");
-                    links.add(STATIC, "c++abi");
-                }
-                _ => links.add(DYNAMIC, "c++"),
+            if cxx.is_empty() || abi.is_empty() {
+                links.add(DYNAMIC, "c++");
+            } else {
+                links.add(SEARCH, &cxx);
+                links.add(SEARCH, &abi);
+                links.add(STATIC, "c++");
+                links.add(STATIC, "c++abi");
             }
             return;
         }
-        match self.static_library("libstdc++.a") {
-            Some(dir) => {
-                links.add(SEARCH, &dir);
-                links.add(STATIC, "stdc++");
-                if target.windows {
-                    // Else the macro's DLL needs libwinpthread-1.dll and
-                    // libgcc's DLL beside it to load.
-                    links.add(STATIC, "gcc_eh");
-                    links.add(VERBATIM, "libpthread.a");
-                    links.add(ARGUMENT, "-static-libgcc");
-                }
-            }
-            None => links.add(DYNAMIC, "stdc++"),
+        let dir = self.static_library("libstdc++.a");
+        if dir.is_empty() {
+            links.add(DYNAMIC, "stdc++");
+            return;
+        }
+        links.add(SEARCH, &dir);
+        links.add(STATIC, "stdc++");
+        if target.windows {
+            // Else the macro's DLL needs libwinpthread-1.dll and libgcc's
+            // DLL beside it to load.
+            links.add(STATIC, "gcc_eh");
+            links.add(VERBATIM, "libpthread.a");
+            links.add(ARGUMENT, "-static-libgcc");
         }
     }
 }
@@ -722,9 +723,9 @@ impl Links {
 /// The name rustc looks for an archive by on the target.
 fn archive_file(target: &Target, name: &str) -> String {
     if target.msvc {
-        format!("{}.lib", name)
+        name.to_owned() + ".lib"
     } else {
-        format!("lib{}.a", name)
+        "lib".to_owned() + name + ".a"
     }
 }
 
@@ -805,34 +806,30 @@ fn core_units(compiler: &Compiler, src: &Path, out_dir: &Path, jobs: usize) -> V
         units = 1;
     }
     // The seldom-run sources, if they make a unit of their own, go last.
-    let mut seldom = Vec::new();
     let seldom_level = compiler.family.seldom_run_level();
+    let mut often_units = units;
     if seldom_level.is_some() && units >= 3 {
-        let mut i = 0;
-        while i < core.len() {
-            if SELDOM_RUN.contains(&core[i].name.as_str()) {
-                seldom.push(core.swap_remove(i));
-            } else {
-                i += 1;
+        for source in &mut core {
+            for name in &SELDOM_RUN {
+                if source.name == *name {
+                    source.seldom = true;
+                    often_units = units - 1;
+                }
             }
         }
     }
-    let often_units = if seldom.is_empty() { units } else { units - 1 };
     balanced_split(&mut core, often_units);
-    largest_first(&mut seldom);
-    for source in &mut seldom {
-        source.unit = often_units;
-    }
-    core.append(&mut seldom);
     let mut paths = Vec::new();
     for unit in 0..units {
         let mut text = String::new();
         for source in &core {
-            for byte in source.name.bytes() {
-                assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
-            }
             if source.unit == unit {
-                text.push_str(&format!("#include \"{}\"\n", source.name));
+                for byte in source.name.bytes() {
+                    assert!(byte != b'"' && byte != b'\\' && byte != b'\n', "cannot include the source file {}", source.name);
+                }
+                text.push_str("#include \"");
+                text.push_str(&source.name);
+                text.push_str("\"\n");
             }
         }
         let path = out_dir.join(format!("core-{}.cpp", unit));

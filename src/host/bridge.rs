@@ -5,7 +5,9 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write;
 
-// The layout of abi.h (shared with the bridge floor of benches/).
+// The layout of abi.h (shared with the bridge floor of benches/), without
+// derives: each derived trait costs rustc a check against all of the
+// trait's impls in std.
 
 pub(crate) const KIND_GROUP: u8 = 0;
 pub(crate) const KIND_IDENT: u8 = 1;
@@ -26,7 +28,6 @@ pub(crate) const OP_JOIN: u8 = 9;
 pub(crate) const RESOLVE_MIXED_SITE: u8 = 1;
 
 #[repr(C)]
-#[derive(Clone, Copy, Default)]
 pub(crate) struct InputToken {
     pub(crate) kind: u8,
     pub(crate) delimiter: u8,
@@ -52,7 +53,6 @@ pub(crate) struct Input {
 }
 
 #[repr(C)]
-#[derive(Default)]
 pub(crate) struct Instruction {
     pub(crate) op: u8,
     pub(crate) delimiter: u8,
@@ -110,7 +110,8 @@ fn delimiter_from(code: u8) -> Delimiter {
 }
 
 fn index(value: usize) -> u32 {
-    u32::try_from(value).expect("corresponds: input too large")
+    assert!(value <= u32::MAX as usize, "corresponds: input too large");
+    value as u32
 }
 
 impl Tape {
@@ -190,8 +191,10 @@ impl Tape {
                     token.ch = punct.as_char() as u32;
                     token.spacing = (punct.spacing() == Spacing::Joint) as u8;
                     self.spans.push(punct.span());
-                    if let Some(before) = joint_before.filter(|_| token.ch == '-' as u32) {
-                        self.keep_joint_if_adjoining(before, punct.span());
+                    if token.ch == '-' as u32 {
+                        if let Some(before) = joint_before {
+                            self.keep_joint_if_adjoining(before, punct.span());
+                        }
                     }
                     if token.spacing != 0 && token.ch == '<' as u32 {
                         joint = Some(position);
@@ -233,7 +236,7 @@ impl Tape {
         };
         if !adjoining {
             self.tokens[before].spacing = 0;
-            let mut alone = Punct::new(char::from_u32(self.tokens[before].ch).unwrap_or(' '), Spacing::Alone);
+            let mut alone = Punct::new('<', Spacing::Alone);
             alone.set_span(first);
             self.trees[before] = TokenTree::Punct(alone);
         }
@@ -242,12 +245,47 @@ impl Tape {
 
 /// A span's byte offsets in rustc's source map, which its debug form
 /// shows as `bytes(START..END)` (no stable call gives them on every release
-/// the crate supports); none when it shows none.
+/// the crate supports); none when it shows none. Written by `write!`, as
+/// the input walk writes, and read by plain loops: `format!`, the standard
+/// library's searchers and number parsing cost the macro's build a seventh
+/// more.
 fn byte_range(span: Span) -> Option<(u32, u32)> {
-    let text = format!("{:?}", span);
-    let range = text.split("bytes(").nth(1)?.split(')').next()?;
-    let (start, end) = range.split_once("..")?;
-    Some((start.parse().ok()?, end.parse().ok()?))
+    let mut text = String::new();
+    let _ = write!(text, "{:?}", span);
+    let text = text.as_bytes();
+    let mut at = 0;
+    while !text[at..].starts_with(b"bytes(") {
+        if at == text.len() {
+            return None;
+        }
+        at += 1;
+    }
+    let start = number_after(text, &mut at, b"bytes(")?;
+    let end = number_after(text, &mut at, b"..")?;
+    if text[at..].starts_with(b")") {
+        Some((start, end))
+    } else {
+        None
+    }
+}
+
+/// The decimal number that follows `before` at `at`, which is moved past it.
+fn number_after(text: &[u8], at: &mut usize, before: &[u8]) -> Option<u32> {
+    if !text[*at..].starts_with(before) {
+        return None;
+    }
+    *at += before.len();
+    let digits = *at;
+    let mut value: u32 = 0;
+    while *at < text.len() && text[*at].is_ascii_digit() {
+        value = value.checked_mul(10)?.checked_add(u32::from(text[*at] - b'0'))?;
+        *at += 1;
+    }
+    if *at == digits {
+        None
+    } else {
+        Some(value)
+    }
 }
 
 /// A group of the output under construction: its trees are the tail of the

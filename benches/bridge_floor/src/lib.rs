@@ -31,7 +31,18 @@ struct Tape {
 
 impl Tape {
     fn op(&mut self, op: u8, other: u32) -> &mut Instruction {
-        self.ops.push(Instruction { op, other, ..Instruction::default() });
+        self.ops.push(Instruction {
+            op,
+            delimiter: 0,
+            spacing: 0,
+            raw: 0,
+            resolution: 0,
+            ch: 0,
+            span: 0,
+            other,
+            text_offset: 0,
+            text_len: 0,
+        });
         self.ops.last_mut().unwrap()
     }
 
