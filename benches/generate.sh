@@ -230,6 +230,7 @@ local_registry() {
     sed "s|^directory = .*|directory = \"$dir/registry\"|" "$registry_config" > "$dir/.cargo/config.toml"
 }
 # The build script's Windows-only dependency.
+: "${work:?generate.sh needs work set to the directory the crates go into}"
 local_registry "$work" cc
 
 # unpacked SOURCE NAME: the macro crate in SOURCE as its users get it,
