@@ -71,7 +71,7 @@ Result<AttributeValue> read_value(Reader& reader, Cursor& cursor) {
 
 Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
     Result<Path> path = read_simple_path(cursor);
-    if (!path) return move(path.error());
+    if (!path) return path.error();
     attribute.path = move(*path);
     write_simple_path(reader.tape, attribute.path);
     Opt<TokenTree> next = cursor.peek();
@@ -84,7 +84,7 @@ Failure read_contents(Reader& reader, Cursor& cursor, Attribute& attribute) {
         attribute.equals = cursor.bump().as_punct();
         reader.punct(attribute.equals);
         Result<AttributeValue> value = read_value(reader, cursor);
-        if (!value) return move(value.error());
+        if (!value) return value.error();
         attribute.value = *value;
     }
     return none;
@@ -95,7 +95,7 @@ Failure read_unsafe_contents(Reader& reader, Cursor& cursor, Attribute& attribut
     attribute.unsafe_keyword = cursor.bump().as_ident();
     reader.keyword(*attribute.unsafe_keyword);
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis, attribute.unsafe_parentheses);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     if (Failure failure = read_contents(reader, contents, attribute)) return failure;
     leave_group(reader, contents);
@@ -119,7 +119,7 @@ Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle 
         reader.punct(*attribute.bang);
     }
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Bracket, attribute.brackets);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     Failure failure = contents.peek_ident(UNSAFE_ATTRIBUTE_KEYWORD)
                           ? read_unsafe_contents(reader, contents, attribute)
@@ -133,7 +133,7 @@ Result<Attribute> read_attribute(Reader& reader, Cursor& cursor, AttributeStyle 
 Failure read_outer_attributes(Reader& reader, Cursor& cursor) {
     while (cursor.peek_punct('#')) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
-        if (!attribute) return move(attribute.error());
+        if (!attribute) return attribute.error();
     }
     return none;
 }
@@ -141,7 +141,7 @@ Failure read_outer_attributes(Reader& reader, Cursor& cursor) {
 Failure read_inner_attributes(Reader& reader, Cursor& cursor) {
     while (peek_inner_attribute(cursor)) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Inner);
-        if (!attribute) return move(attribute.error());
+        if (!attribute) return attribute.error();
     }
     return none;
 }

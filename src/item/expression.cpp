@@ -120,7 +120,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_member(Reader& reader, Cursor& cu
             }
             if (!turbofish && !cursor.peek_group(Delimiter::Parenthesis)) return none;
             Result<Cursor> arguments = enter_group(reader, cursor, Delimiter::Parenthesis);
-            if (!arguments) return move(arguments.error());
+            if (!arguments) return arguments.error();
             if (Failure failure = expression_read_list(reader, *arguments)) return failure;
             leave_group(reader, *arguments);
             return none;

@@ -66,7 +66,7 @@ EXPRESSION_OUT_OF_LINE Failure expression_read_match(Reader& reader, Cursor& cur
     reader.keyword(cursor.bump().as_ident());
     if (Failure failure = expression_read_scrutinee(reader, cursor)) return failure;
     Result<Cursor> arms = enter_group(reader, cursor, Delimiter::Brace);
-    if (!arms) return move(arms.error());
+    if (!arms) return arms.error();
     if (Failure failure = read_inner_attributes(reader, *arms)) return failure;
     while (!arms->at_end()) {
         if (Failure failure = expression_read_arm(reader, *arms)) return failure;

@@ -13,7 +13,7 @@ namespace {
 Failure read_attribute_list(Reader& reader, Cursor& cursor, Vec<Attribute>& out) {
     while (cursor.peek_punct('#')) {
         Result<Attribute> attribute = read_attribute(reader, cursor, AttributeStyle::Outer);
-        if (!attribute) return move(attribute.error());
+        if (!attribute) return attribute.error();
         out.push_back(move(*attribute));
     }
     return none;

@@ -62,7 +62,7 @@ Failure nested_finish_macro(Reader& reader, Cursor& cursor, bool braces) {
 // `path ! (…);`, `path ! […];` or `path ! {…}`, the arguments verbatim.
 Failure nested_read_macro_invocation(Reader& reader, Cursor& cursor) {
     Result<Path> path = read_simple_path(cursor);
-    if (!path) return move(path.error());
+    if (!path) return path.error();
     write_simple_path(reader.tape, *path);
     Opt<TokenTree> arguments = cursor.peek_second();
     bool braces = arguments && arguments->is_group(Delimiter::Brace);
@@ -167,7 +167,7 @@ Failure nested_read_type_alias(Reader& reader, Cursor& cursor) {
 // `{`, inner attributes, items of `context`, `}`.
 Failure nested_read_item_list(Reader& reader, Cursor& cursor, ItemContext context) {
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Brace);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     if (Failure failure = read_inner_attributes(reader, contents)) return failure;
     while (!contents.at_end()) {
@@ -419,7 +419,7 @@ Failure nested_read_kind(Reader& reader, Cursor& cursor, ItemContext context, bo
 // The visibility, written; `plain` tells whether there was none.
 CORRESPONDS_NOINLINE Failure nested_read_visibility(Reader& reader, Cursor& cursor, bool& plain) {
     Result<Visibility> visibility = read_visibility(reader, cursor);
-    if (!visibility) return move(visibility.error());
+    if (!visibility) return visibility.error();
     emit_visibility(reader.tape, *visibility);
     plain = visibility->kind == Visibility::Kind::Inherited;
     return none;

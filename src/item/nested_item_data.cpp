@@ -30,7 +30,7 @@ template <typename FieldReader>
 CORRESPONDS_ALWAYS_INLINE Failure data_read_fields(Reader& reader, Cursor& cursor, Delimiter delimiter,
                                                    FieldReader read_field) {
     Result<Cursor> entered = enter_group(reader, cursor, delimiter);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     while (!contents.at_end()) {
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;

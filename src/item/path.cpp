@@ -48,7 +48,7 @@ Failure path_read_segment_name(Reader& reader, Cursor& cursor) {
         reader.keyword(cursor.bump().as_ident());
         return none;
     }
-    return move(expect_identifier(cursor).error());
+    return expect_identifier(cursor).error();
 }
 
 // `(A, B) -> C` after `Fn` and the like: types only.
@@ -223,7 +223,7 @@ Failure read_path_shaped(Reader& reader, Cursor& cursor, PathStyle style, PathSh
         if (Failure failure = read_type(reader, cursor)) return failure;
         if (eat_keyword(reader, cursor, "as")) {
             PathShape trait;
-            if (cursor.peek_punct('<')) return move(expect_identifier(cursor).error());
+            if (cursor.peek_punct('<')) return expect_identifier(cursor).error();
             if (Failure failure = read_path_shaped(reader, cursor, PathStyle::Type, trait)) return failure;
         }
         if (Failure failure = take_punctuation(reader, cursor, ">")) return failure;

@@ -116,7 +116,7 @@ bool pattern_path_needs_grammar(Cursor cursor) {
 Failure pattern_read_path(Reader& reader, Cursor& cursor) {
     if (pattern_path_needs_grammar(cursor)) return read_path(reader, cursor, PathStyle::Expression);
     Result<Path> path = read_simple_path(cursor);
-    if (!path) return move(path.error());
+    if (!path) return path.error();
     for (const Path::Segment& segment : path->segments) {
         if (segment.colons) reader.punctuation(*segment.colons);
         if (is_ident_in(segment.name, PATH_SEGMENT_KEYWORDS)) {

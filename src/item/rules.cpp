@@ -147,21 +147,21 @@ bool peek_lifetime(const Cursor& cursor) {
 
 Failure take_keyword(Reader& reader, Cursor& cursor, Str word) {
     Result<Ident> keyword = expect_keyword(cursor, word);
-    if (!keyword) return move(keyword.error());
+    if (!keyword) return keyword.error();
     reader.keyword(*keyword);
     return none;
 }
 
 Failure take_identifier(Reader& reader, Cursor& cursor) {
     Result<Ident> name = expect_identifier(cursor);
-    if (!name) return move(name.error());
+    if (!name) return name.error();
     reader.copy(*name);
     return none;
 }
 
 Failure take_punctuation(Reader& reader, Cursor& cursor, Str chars) {
     Result<Punctuation> punctuation = expect_punctuation(cursor, chars);
-    if (!punctuation) return move(punctuation.error());
+    if (!punctuation) return punctuation.error();
     reader.punctuation(*punctuation);
     return none;
 }
@@ -198,7 +198,7 @@ namespace {
 CORRESPONDS_ALWAYS_INLINE Result<Cursor> enter_checked_group(Reader& reader, Cursor& cursor, Delimiter delimiter,
                                                             Group& entered) {
     Result<Group> group = expect_group(cursor, delimiter);
-    if (!group) return move(group.error());
+    if (!group) return group.error();
     entered = *group;
     reader.begin(entered);
     return cursor.inside(entered);

@@ -142,7 +142,7 @@ Failure check_receiver(bool& receiver_seen, bool first, Span self_span) {
 
 Failure read_parameter_list(Reader& reader, Cursor& cursor) {
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     bool receiver_seen = false;
     bool first = true;
@@ -150,7 +150,7 @@ Failure read_parameter_list(Reader& reader, Cursor& cursor) {
         if (Failure failure = read_outer_attributes(reader, contents)) return failure;
         Span self_span;
         Result<Parameter> parameter = read_parameter(reader, contents, self_span);
-        if (!parameter) return move(parameter.error());
+        if (!parameter) return parameter.error();
         if (*parameter == Parameter::Variadic) break;
         if (*parameter == Parameter::Receiver) {
             if (Failure failure = check_receiver(receiver_seen, first, self_span)) return failure;

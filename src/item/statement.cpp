@@ -208,7 +208,7 @@ Failure statement_read_block(Reader& reader, Cursor& cursor, bool inner_attribut
     DepthGuard guard(reader);
     if (guard.too_deep()) return DepthGuard::error(cursor);
     Result<Cursor> contents = enter_group(reader, cursor, Delimiter::Brace);
-    if (!contents) return move(contents.error());
+    if (!contents) return contents.error();
     if (Failure failure = statement_read_contents(reader, *contents, inner_attributes)) return failure;
     leave_group(reader, *contents);
     return none;

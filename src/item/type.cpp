@@ -49,7 +49,7 @@ Failure type_read_trait_bound(Reader& reader, Cursor& cursor) {
     // On edition 2015 a `dyn` that begins an object type is an identifier
     // to `expect_identifier`, but it cannot name the trait of a bound.
     if (peek_dyn_type(cursor)) return cursor.error_here(messages::found_keyword(cursor.peek()->as_ident().text()));
-    if (!type_peek_path_start(cursor)) return move(expect_identifier(cursor).error());
+    if (!type_peek_path_start(cursor)) return expect_identifier(cursor).error();
     PathShape shape;
     return read_path_shaped(reader, cursor, PathStyle::Type, shape);
 }

@@ -38,7 +38,7 @@ template <typename ParameterReader>
 CORRESPONDS_ALWAYS_INLINE Failure read_parameters_and_return(Reader& reader, Cursor& cursor,
                                                              ParameterReader read_parameter) {
     Result<Cursor> entered = enter_group(reader, cursor, Delimiter::Parenthesis);
-    if (!entered) return move(entered.error());
+    if (!entered) return entered.error();
     Cursor& contents = *entered;
     while (!contents.at_end()) {
         bool last = false;

@@ -62,7 +62,7 @@ Result<Visibility> read_visibility(Reader& reader, Cursor& cursor) {
 
 Failure read_visibility_to_tape(Reader& reader, Cursor& cursor) {
     Result<Visibility> visibility = read_visibility(reader, cursor);
-    if (!visibility) return move(visibility.error());
+    if (!visibility) return visibility.error();
     emit_visibility(reader.tape, *visibility);
     return none;
 }
