@@ -1135,9 +1135,9 @@ fn packages_and_targets_are_chosen_as_cargo_chooses_them() {
 #[test]
 fn package_id_specifications_are_read_as_cargo_reads_them() {
     let dir = workspace("selection");
-    let target_dir = fresh_dir("cargo-specs-target");
+    let target_dir = fresh_dir("cargo-selectors-target");
     let url = format!("file://{}", dir.display());
-    let specs = [
+    let selectors = [
         format!("{}/beta#beta@0.1.0", url),
         format!("{}/beta#beta:0.1", url),
         format!("{}/beta#0.1", url),
@@ -1157,8 +1157,8 @@ fn package_id_specifications_are_read_as_cargo_reads_them() {
         "-beta".to_owned(),
         "bet[".to_owned(),
     ];
-    for spec in specs.iter().map(String::as_str).chain(["a**", "**a", "b*****", "x[!]]", "[!]"]) {
-        let package = format!("--package={}", spec);
+    for selector in selectors.iter().map(String::as_str).chain(["a**", "**a", "b*****", "x[!]]", "[!]"]) {
+        let package = format!("--package={}", selector);
         let cargo = cargo_check(&dir, &target_dir, &[&package]);
         // cargo's messages whole, its status lines left out by --quiet.
         let quiet = output_of(
@@ -1169,13 +1169,13 @@ fn package_id_specifications_are_read_as_cargo_reads_them() {
                 .arg(&package),
         );
         let ours = subcommand(&dir, &["list", "--quiet", &package]);
-        assert_eq!(ours.stderr, quiet.stderr, "{}: {:?}", spec, ours);
+        assert_eq!(ours.stderr, quiet.stderr, "{}: {:?}", selector, ours);
         if cargo.status != 0 {
-            assert_eq!((ours.status, ours.stdout.as_str()), (2, ""), "{}: {:?}", spec, ours);
+            assert_eq!((ours.status, ours.stdout.as_str()), (2, ""), "{}: {:?}", selector, ours);
             continue;
         }
-        assert_eq!(ours.status, 0, "{}: {:?}", spec, ours);
-        assert_eq!(listed_choice(&ours).1, cargo.packages, "{}: {:?}", spec, ours);
+        assert_eq!(ours.status, 0, "{}: {:?}", selector, ours);
+        assert_eq!(listed_choice(&ours).1, cargo.packages, "{}: {:?}", selector, ours);
     }
 }
 

@@ -53,13 +53,13 @@ inline constexpr std::string_view coverage_needs_names = "coverage needs --symbo
 inline constexpr std::string_view names_only_for_check = "--symbols and --library go with check and coverage";
 
 // The packages chosen on the command line, in cargo's words.
-inline std::string spec_matches_nothing(std::string_view spec) {
-    return fill("package ID specification `{}` did not match any packages", {spec});
+inline std::string selector_matches_nothing(std::string_view selector) {
+    return fill("package ID specification `{}` did not match any packages", {selector});
 }
 inline std::string similar_package(std::string_view name) {
     return fill("a package with a similar name exists: `{}`", {name});
 }
-inline constexpr std::string_view similar_specs = "there are similar package ID specifications:";
+inline constexpr std::string_view similar_selectors = "there are similar package ID specifications:";
 // PATTERNS: the patterns that matched nothing, joined by ", ".
 inline std::string patterns_match_nothing(std::string_view patterns, std::string_view root) {
     return fill("package pattern(s) `{}` not found in workspace `{}`", {patterns, root});
@@ -96,8 +96,8 @@ inline std::string invalid_first_character(std::string_view character, std::stri
                 {character, name});
 }
 // URL: the path as a file:// URL.
-inline std::string spec_looks_like_path(std::string_view spec, std::string_view url) {
-    return fill("package ID specification `{}` looks like a file path, maybe try {}", {spec, url});
+inline std::string selector_looks_like_path(std::string_view selector, std::string_view url) {
+    return fill("package ID specification `{}` looks like a file path, maybe try {}", {selector, url});
 }
 // POSITION: in characters from 0; WHY: one of the three below.
 inline std::string bad_glob(std::string_view pattern, std::string_view position, std::string_view why) {

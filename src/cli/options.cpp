@@ -48,11 +48,11 @@ constexpr std::string_view kAbout =
 
 constexpr std::string_view kOptions =
     "Options:\n"
-    "  -p, --package SPEC     only this package: NAME, NAME@VERSION, a glob such as\n"
+    "  -p, --package PACKAGE  only this package: NAME, NAME@VERSION, a glob such as\n"
     "                         `net-*`, or a package id (may be repeated)\n"
     "  --workspace            every member of the workspace (`--all` too, but in\n"
     "                         coverage `--all` counts the names that start with `_`)\n"
-    "  --exclude SPEC         with --workspace, leave this package out (may be repeated)\n"
+    "  --exclude PACKAGE      with --workspace, leave this package out (may be repeated)\n"
     "  --manifest-path PATH   the package's or workspace's Cargo.toml\n"
     "  --lib, --bins, --examples, --tests, --benches\n"
     "                         only targets of these kinds\n"
@@ -181,8 +181,8 @@ bool set_flag(std::string_view arg, Options& options, Flags& flags) {
 bool set_value(Reader& reader, std::string_view arg, Options& options, bool& missing) {
     TargetFilter& filter = options.filter;
     const std::pair<std::string_view, std::vector<std::string>*> lists[] = {
-        {"--package", &options.packages.specs},
-        {"-p", &options.packages.specs},
+        {"--package", &options.packages.selectors},
+        {"-p", &options.packages.selectors},
         {"--exclude", &options.packages.excluded},
         {"--bin", &filter.bin_names},
         {"--example", &filter.example_names},

@@ -104,7 +104,7 @@ struct Source {
 };
 
 // `KIND+URL#...` (or a URL without its kind), as a package id or a
-// specification writes it.
+// selector writes it.
 Source source_of(std::string_view text) {
     Source source;
     const size_t plus = text.find('+');
@@ -141,18 +141,18 @@ std::string file_url(const std::filesystem::path& path) {
     return url;
 }
 
-// A specification with a `/` that names a path there is, which cargo takes
+// A selector with a `/` that names a path there is, which cargo takes
 // for a mistake: the error that says so.
-std::optional<std::string> path_like(std::string_view spec_text) {
-    if (spec_text.find_first_of("/\\") == std::string_view::npos) return std::nullopt;
+std::optional<std::string> path_like(std::string_view selector_text) {
+    if (selector_text.find_first_of("/\\") == std::string_view::npos) return std::nullopt;
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(standalone::path_from_utf8(spec_text), error);
+    const std::filesystem::path path = std::filesystem::absolute(standalone::path_from_utf8(selector_text), error);
     if (error || !std::filesystem::exists(path, error)) return std::nullopt;
-    return text::spec_looks_like_path(spec_text, file_url(path.lexically_normal()));
+    return text::selector_looks_like_path(selector_text, file_url(path.lexically_normal()));
 }
 
 // The last segment of a URL's path: its package's name unless the
-// specification gives another.
+// selector gives another.
 std::string_view last_segment(std::string_view url) {
     const size_t path = url.find('/', url.find("://") + 3);
     return path == std::string_view::npos ? "" : url.substr(url.rfind('/') + 1);
@@ -210,59 +210,59 @@ std::vector<std::string> member_names(const std::vector<Package>& members) {
 }
 
 // `NAME@VERSION` of each member by this name (and of this version).
-std::vector<std::string> specs_like(const Workspace& workspace, const std::string& name,
+std::vector<std::string> selectors_like(const Workspace& workspace, const std::string& name,
                                     const std::optional<std::string>& version) {
-    std::vector<std::string> specs;
+    std::vector<std::string> selectors;
     for (const Package& package : workspace.members) {
         if (package.name == name && (!version || version_matches(*version, package.version))) {
-            specs.push_back(package.name + "@" + package.version);
+            selectors.push_back(package.name + "@" + package.version);
         }
     }
-    return specs;
+    return selectors;
 }
 
-// cargo's error for a specification that matched no member, with its help:
+// cargo's error for a selector that matched no member, with its help:
 // the members it names without its URL, else without a full version, else
 // a near name.
-std::string unmatched_spec(const PackageSpec& spec, const Workspace& workspace) {
-    std::string error = text::spec_matches_nothing(spec.written());
-    if (spec.form == PackageSpec::Form::Pattern) return error;
+std::string unmatched_selector(const PackageSelector& selector, const Workspace& workspace) {
+    std::string error = text::selector_matches_nothing(selector.written());
+    if (selector.form == PackageSelector::Form::Pattern) return error;
     std::vector<std::string> similar;
-    if (spec.form == PackageSpec::Form::Id) similar = specs_like(workspace, spec.name, spec.version);
-    const bool full_version = spec.version && split(version_core(*spec.version), '.').size() == 3;
-    if (similar.empty() && full_version) similar = specs_like(workspace, spec.name, std::nullopt);
+    if (selector.form == PackageSelector::Form::Id) similar = selectors_like(workspace, selector.name, selector.version);
+    const bool full_version = selector.version && split(version_core(*selector.version), '.').size() == 3;
+    if (similar.empty() && full_version) similar = selectors_like(workspace, selector.name, std::nullopt);
     if (!similar.empty()) {
-        error.append("\nhelp: ").append(text::similar_specs).append("\n");
+        error.append("\nhelp: ").append(text::similar_selectors).append("\n");
         for (const std::string& one : similar) error.append("\n  ").append(one);
-    } else if (std::optional<std::string> near = closest_name(spec.name, member_names(workspace.members))) {
+    } else if (std::optional<std::string> near = closest_name(selector.name, member_names(workspace.members))) {
         error.append("\n\nhelp: ").append(text::similar_package(*near));
     }
     return error;
 }
 
-std::optional<std::vector<PackageSpec>> parse_specs(const std::vector<std::string>& texts, std::string& error) {
-    std::vector<PackageSpec> specs;
-    for (const std::string& spec_text : texts) {
-        std::optional<PackageSpec> spec = parse_package_spec(spec_text, error);
-        if (!spec) return std::nullopt;
-        specs.push_back(std::move(*spec));
+std::optional<std::vector<PackageSelector>> parse_selectors(const std::vector<std::string>& texts, std::string& error) {
+    std::vector<PackageSelector> selectors;
+    for (const std::string& selector_text : texts) {
+        std::optional<PackageSelector> selector = parse_package_selector(selector_text, error);
+        if (!selector) return std::nullopt;
+        selectors.push_back(std::move(*selector));
     }
-    return specs;
+    return selectors;
 }
 
-bool any_member_matches(const Workspace& workspace, const PackageSpec& spec) {
+bool any_member_matches(const Workspace& workspace, const PackageSelector& selector) {
     return std::any_of(workspace.members.begin(), workspace.members.end(),
-                       [&](const Package& package) { return spec.matches(package); });
+                       [&](const Package& package) { return selector.matches(package); });
 }
 
-// The specifications that match no member: the glob patterns among them,
+// The selectors that match no member: the glob patterns among them,
 // in the order given, or the others as cargo writes them, in its order.
-std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSpec>& specs,
+std::vector<std::string> unmatched(const Workspace& workspace, const std::vector<PackageSelector>& selectors,
                                    bool patterns) {
     std::vector<std::string> texts;
-    for (const PackageSpec& spec : specs) {
-        if ((spec.form == PackageSpec::Form::Pattern) == patterns && !any_member_matches(workspace, spec)) {
-            texts.push_back(spec.written());
+    for (const PackageSelector& selector : selectors) {
+        if ((selector.form == PackageSelector::Form::Pattern) == patterns && !any_member_matches(workspace, selector)) {
+            texts.push_back(selector.written());
         }
     }
     if (!patterns) std::sort(texts.begin(), texts.end());
@@ -271,21 +271,21 @@ std::vector<std::string> unmatched(const Workspace& workspace, const std::vector
 
 struct ChosenPackages {
     std::vector<const Package*> packages;  // in the workspace's order
-    // For cargo's wording of a missing target: the `-p` specifications
+    // For cargo's wording of a missing target: the `-p` selectors
     // that chose the packages, as written (none for the default members).
-    std::vector<std::string> specs;
+    std::vector<std::string> selectors;
 };
 
-// `--workspace -p SPEC`: every member, but cargo looks for what the
-// specifications name, the names first.
-bool specs_found_in_workspace(const Workspace& workspace, const std::vector<std::string>& texts, std::string& error) {
-    std::optional<std::vector<PackageSpec>> specs = parse_specs(texts, error);
-    if (!specs) return false;
-    if (std::vector<std::string> names = unmatched(workspace, *specs, false); !names.empty()) {
+// `--workspace -p PACKAGE`: every member, but cargo looks for what the
+// selectors name, the names first.
+bool selectors_found_in_workspace(const Workspace& workspace, const std::vector<std::string>& texts, std::string& error) {
+    std::optional<std::vector<PackageSelector>> selectors = parse_selectors(texts, error);
+    if (!selectors) return false;
+    if (std::vector<std::string> names = unmatched(workspace, *selectors, false); !names.empty()) {
         error = text::packages_not_found(joined(names, ", "), workspace.root);
         return false;
     }
-    if (std::vector<std::string> patterns = unmatched(workspace, *specs, true); !patterns.empty()) {
+    if (std::vector<std::string> patterns = unmatched(workspace, *selectors, true); !patterns.empty()) {
         error = text::patterns_match_nothing(joined(patterns, ", "), workspace.root);
         return false;
     }
@@ -295,8 +295,8 @@ bool specs_found_in_workspace(const Workspace& workspace, const std::vector<std:
 std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspace, const PackageChoice& choice,
                                                         std::vector<std::string>& warnings, std::string& error) {
     // The -p given with --workspace, which --exclude sets aside.
-    if (choice.excluded.empty() && !specs_found_in_workspace(workspace, choice.specs, error)) return std::nullopt;
-    std::optional<std::vector<PackageSpec>> excluded = parse_specs(choice.excluded, error);
+    if (choice.excluded.empty() && !selectors_found_in_workspace(workspace, choice.selectors, error)) return std::nullopt;
+    std::optional<std::vector<PackageSelector>> excluded = parse_selectors(choice.excluded, error);
     if (!excluded) return std::nullopt;
     if (std::vector<std::string> names = unmatched(workspace, *excluded, false); !names.empty())
         warnings.push_back(text::excluded_not_found(joined(names, ", "), workspace.root));
@@ -305,7 +305,7 @@ std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspa
     ChosenPackages chosen;
     for (const Package& package : workspace.members) {
         const bool out = std::any_of(excluded->begin(), excluded->end(),
-                                     [&](const PackageSpec& spec) { return spec.matches(package); });
+                                     [&](const PackageSelector& selector) { return selector.matches(package); });
         if (!out) chosen.packages.push_back(&package);
     }
     return chosen;
@@ -313,23 +313,23 @@ std::optional<ChosenPackages> every_member_but_excluded(const Workspace& workspa
 
 std::optional<ChosenPackages> named_packages(const Workspace& workspace, const PackageChoice& choice,
                                              std::string& error) {
-    std::optional<std::vector<PackageSpec>> specs = parse_specs(choice.specs, error);
-    if (!specs) return std::nullopt;
+    std::optional<std::vector<PackageSelector>> selectors = parse_selectors(choice.selectors, error);
+    if (!selectors) return std::nullopt;
     // As cargo does, the patterns are reported first, all of them.
-    if (std::vector<std::string> patterns = unmatched(workspace, *specs, true); !patterns.empty()) {
+    if (std::vector<std::string> patterns = unmatched(workspace, *selectors, true); !patterns.empty()) {
         error = text::patterns_match_nothing(joined(patterns, ", "), workspace.root);
         return std::nullopt;
     }
-    for (const PackageSpec& spec : *specs) {
-        if (!any_member_matches(workspace, spec)) {
-            error = unmatched_spec(spec, workspace);
+    for (const PackageSelector& selector : *selectors) {
+        if (!any_member_matches(workspace, selector)) {
+            error = unmatched_selector(selector, workspace);
             return std::nullopt;
         }
     }
-    ChosenPackages chosen{{}, choice.specs};
+    ChosenPackages chosen{{}, choice.selectors};
     for (const Package& package : workspace.members) {
-        const bool in = std::any_of(specs->begin(), specs->end(),
-                                    [&](const PackageSpec& spec) { return spec.matches(package); });
+        const bool in = std::any_of(selectors->begin(), selectors->end(),
+                                    [&](const PackageSelector& selector) { return selector.matches(package); });
         if (in) chosen.packages.push_back(&package);
     }
     return chosen;
@@ -394,9 +394,9 @@ std::string unmatched_target(TargetKind kind, const std::string& name, const Cho
                              const Workspace& workspace) {
     const std::string_view kind_text = kind_name(kind);
     std::string error;
-    if (chosen.specs.empty()) error = text::no_target_by_default(kind_text, name);
-    else if (chosen.specs.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.specs[0]);
-    else error = text::no_target_in_packages(kind_text, name, chosen.specs[0]);
+    if (chosen.selectors.empty()) error = text::no_target_by_default(kind_text, name);
+    else if (chosen.selectors.size() == 1) error = text::no_target_in_package(kind_text, name, chosen.selectors[0]);
+    else error = text::no_target_in_packages(kind_text, name, chosen.selectors[0]);
     std::vector<std::string> names;
     for (const Package* package : chosen.packages) {
         for (const Target& target : package->targets) {
@@ -476,31 +476,31 @@ std::optional<std::string> idle_filters(const TargetFilter& filter) {
 
 namespace {
 
-// The name and the version (if any) of a specification, each checked as
+// The name and the version (if any) of a selector, each checked as
 // cargo checks them, the version first.
-bool set_name_and_version(PackageSpec& spec, std::string_view name, std::optional<std::string_view> version,
+bool set_name_and_version(PackageSelector& selector, std::string_view name, std::optional<std::string_view> version,
                           std::string& error) {
     if (version) {
         const std::string_view trimmed_version = trimmed(*version);
         if (!check_version(trimmed_version, error)) return false;
-        spec.version = std::string(trimmed_version);
+        selector.version = std::string(trimmed_version);
     }
     if (!check_name(name, error)) return false;
-    spec.name = std::string(name);
+    selector.name = std::string(name);
     return true;
 }
 
 // `[KIND+]URL[#NAME][@VERSION]`, or `URL#VERSION`: the name is the URL's
 // last segment unless the fragment gives one.
-std::optional<PackageSpec> parse_package_id(PackageSpec spec, std::string& error) {
-    spec.form = PackageSpec::Form::Id;
-    const Source source = source_of(spec.text);
-    if (!source.kind.empty()) spec.source_kind = std::string(source.kind);
-    spec.url = std::string(source.url);
+std::optional<PackageSelector> parse_package_id(PackageSelector selector, std::string& error) {
+    selector.form = PackageSelector::Form::Id;
+    const Source source = source_of(selector.text);
+    if (!source.kind.empty()) selector.source_kind = std::string(source.kind);
+    selector.url = std::string(source.url);
     std::string_view name = last_segment(source.url);
     std::optional<std::string_view> version;
-    const size_t hash = spec.text.find('#');
-    const std::string_view fragment = hash == std::string::npos ? "" : std::string_view(spec.text).substr(hash + 1);
+    const size_t hash = selector.text.find('#');
+    const std::string_view fragment = hash == std::string::npos ? "" : std::string_view(selector.text).substr(hash + 1);
     if (const size_t split = fragment.find_first_of("@:"); split != std::string_view::npos) {
         name = fragment.substr(0, split);
         version = fragment.substr(split + 1);
@@ -509,39 +509,39 @@ std::optional<PackageSpec> parse_package_id(PackageSpec spec, std::string& error
     } else if (!fragment.empty()) {
         version = fragment;
     }
-    if (!set_name_and_version(spec, name, version, error)) return std::nullopt;
-    return spec;
+    if (!set_name_and_version(selector, name, version, error)) return std::nullopt;
+    return selector;
 }
 
 }  // namespace
 
-std::optional<PackageSpec> parse_package_spec(std::string_view spec_text, std::string& error) {
-    PackageSpec spec;
-    spec.text = std::string(spec_text);
-    if (spec_text.find("://") != std::string_view::npos) return parse_package_id(std::move(spec), error);
-    if (std::optional<std::string> path = path_like(spec_text)) {
+std::optional<PackageSelector> parse_package_selector(std::string_view selector_text, std::string& error) {
+    PackageSelector selector;
+    selector.text = std::string(selector_text);
+    if (selector_text.find("://") != std::string_view::npos) return parse_package_id(std::move(selector), error);
+    if (std::optional<std::string> path = path_like(selector_text)) {
         error = std::move(*path);
         return std::nullopt;
     }
-    if (spec_text.find_first_of("*?[") != std::string_view::npos) {
-        if (std::optional<std::string> why = glob_error(spec_text)) {
+    if (selector_text.find_first_of("*?[") != std::string_view::npos) {
+        if (std::optional<std::string> why = glob_error(selector_text)) {
             error = std::move(*why);
             return std::nullopt;
         }
-        spec.form = PackageSpec::Form::Pattern;
-        spec.name = spec.text;
-        return spec;
+        selector.form = PackageSelector::Form::Pattern;
+        selector.name = selector.text;
+        return selector;
     }
     // `NAME@VERSION`, or cargo's older `NAME:VERSION`.
-    size_t separator = spec_text.rfind('@');
-    if (separator == std::string_view::npos) separator = spec_text.rfind(':');
+    size_t separator = selector_text.rfind('@');
+    if (separator == std::string_view::npos) separator = selector_text.rfind(':');
     std::optional<std::string_view> version;
-    if (separator != std::string_view::npos) version = spec_text.substr(separator + 1);
-    if (!set_name_and_version(spec, spec_text.substr(0, separator), version, error)) return std::nullopt;
-    return spec;
+    if (separator != std::string_view::npos) version = selector_text.substr(separator + 1);
+    if (!set_name_and_version(selector, selector_text.substr(0, separator), version, error)) return std::nullopt;
+    return selector;
 }
 
-bool PackageSpec::matches(const Package& package) const {
+bool PackageSelector::matches(const Package& package) const {
     switch (form) {
         case Form::Pattern: return glob_matches(name, package.name);
         case Form::Id: {
@@ -554,7 +554,7 @@ bool PackageSpec::matches(const Package& package) const {
     return false;
 }
 
-std::string PackageSpec::written() const {
+std::string PackageSelector::written() const {
     if (form == Form::Pattern) return text;
     std::string out;
     bool name_written = true;
@@ -584,7 +584,7 @@ std::optional<Selection> select_targets(const Workspace& workspace, const Packag
     }
     std::optional<ChosenPackages> chosen = choice.workspace ? every_member_but_excluded(workspace, choice,
                                                                                          selection.warnings, error)
-                                           : !choice.specs.empty() ? named_packages(workspace, choice, error)
+                                           : !choice.selectors.empty() ? named_packages(workspace, choice, error)
                                                                    : default_members(workspace, choice);
     if (!chosen) return std::nullopt;
     if (chosen->packages.empty()) {

@@ -1,5 +1,5 @@
 // Which packages and targets a run reads, chosen as cargo chooses them from
-// its command line: package ID specifications (`NAME`, `NAME@VERSION`, a
+// its command line: package ID selectors (`NAME`, `NAME@VERSION`, a
 // glob such as `net-*`, a package id), `--workspace` with `--exclude`, the
 // default members, and the target filters. A choice that matches nothing
 // is an error, and a filter that leaves nothing a warning, in cargo's words.
@@ -14,8 +14,8 @@
 
 namespace corresponds::cli {
 
-// A package ID specification as `-p` and `--exclude` take it.
-struct PackageSpec {
+// A package ID selector as `-p` and `--exclude` take it.
+struct PackageSelector {
     enum class Form { Name, Pattern, Id };
     Form form = Form::Name;
     std::string text;  // as written
@@ -33,11 +33,11 @@ struct PackageSpec {
     std::string written() const;
 };
 
-// The specification, or why cargo would refuse it (in cargo's words).
-std::optional<PackageSpec> parse_package_spec(std::string_view text, std::string& error);
+// The selector, or why cargo would refuse it (in cargo's words).
+std::optional<PackageSelector> parse_package_selector(std::string_view text, std::string& error);
 
 struct PackageChoice {
-    std::vector<std::string> specs;     // -p, in order
+    std::vector<std::string> selectors; // -p, in order
     bool workspace = false;             // --workspace, --all
     std::vector<std::string> excluded;  // --exclude
     // The manifest cargo was pointed at (--manifest-path, else the nearest

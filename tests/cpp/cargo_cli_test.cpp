@@ -986,7 +986,7 @@ TEST(Options, CargosFormsOfOptions) {
                    error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, Command::List);
-    EXPECT_EQ(options->packages.specs, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(options->packages.selectors, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(options->filter.bin_names, std::vector<std::string>{"x"});
     EXPECT_TRUE(options->filter.lib);
     EXPECT_EQ(options->manifest_path, "m/Cargo.toml");

@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace corresponds::cli;
     corresponds::fuzz::FuzzInput input(data, size);
     const uint32_t flags = input.number(1);
-    const uint32_t spec_size = input.number(1) % 32;
-    const std::string spec_text(input.rest().substr(0, spec_size));
-    const std::string_view json = input.rest().substr(std::min<size_t>(spec_size, input.rest().size()));
+    const uint32_t selector_size = input.number(1) % 32;
+    const std::string selector_text(input.rest().substr(0, selector_size));
+    const std::string_view json = input.rest().substr(std::min<size_t>(selector_size, input.rest().size()));
 
     std::string error;
-    if (const std::optional<PackageSpec> spec = parse_package_spec(spec_text, error)) {
-        glob_matches(spec->name, spec_text);
+    if (const std::optional<PackageSelector> selector = parse_package_selector(selector_text, error)) {
+        glob_matches(selector->name, selector_text);
     }
     JsonError json_error;
     const std::optional<JsonValue> value = parse_json(json, json_error);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<Workspace> workspace = read_metadata(*value, error);
     if (!workspace) return 0;
     PackageChoice packages;
-    if (flags & 8) packages.specs.push_back(spec_text);
+    if (flags & 8) packages.selectors.push_back(selector_text);
     packages.workspace = flags & 32;
     if ((flags & 64) && !workspace->members.empty()) packages.excluded.push_back(workspace->members.front().name);
     if (!workspace->members.empty()) packages.manifest = workspace->members.back().manifest_path;
