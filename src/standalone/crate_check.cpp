@@ -232,17 +232,23 @@ public:
 private:
     static constexpr size_t kNoFile = static_cast<size_t>(-1);
 
+    // A place that owns its texts, to be reported after the file that made
+    // it is gone.
+    struct KeptPlace {
+        std::string file, json_file, module_path;
+        std::shared_ptr<const std::string> text;  // the file's, when handed over
+
+        explicit KeptPlace(const Place& place)
+            : file(place.file), json_file(place.json_file), module_path(place.module_path), text(place.text) {}
+        Place view() const { return Place{file, json_file, module_path, text}; }
+    };
+
     // Where a module's file was named: the place of the file that declares
     // or includes it, and the span of its `mod` item or `include!` path.
     struct Declared {
-        std::string file, json_file, module_path;
+        KeptPlace place;
         SourceSpan at;
-        std::shared_ptr<const std::string> text;  // the declaring file's, when handed over
     };
-
-    static Place place_of(const Declared& declared) {
-        return Place{declared.file, declared.json_file, declared.module_path, declared.text};
-    }
 
     // A file to read: its link to the chain of the files that hold it, its
     // identity on disk, and where it was named (none for the root).
@@ -255,8 +261,7 @@ private:
 
     // A problem or note to report, its place's texts its own.
     struct Finding {
-        std::string file, json_file, module_path;
-        std::shared_ptr<const std::string> text;  // the file's, when handed over
+        KeptPlace place;
         Problem problem;
     };
 
@@ -327,7 +332,7 @@ private:
                 }
                 // At the `mod` or `include!` that named it, as rustc reports it.
                 const Declared& declared = *pending.declared;
-                problem(place_of(declared), ProblemKind::Module, messages::standalone::cannot_read(file.name, *why),
+                problem(declared.place.view(), ProblemKind::Module, messages::standalone::cannot_read(file.name, *why),
                         declared.at);
                 return {};
             }
@@ -377,7 +382,7 @@ private:
             for (const UnreadMacro& call : file.scan.unread_macros) note_unread(place, *file.source, call);
         }
         for (Finding& finding : file.findings) {
-            sink_.problem(Place{finding.file, finding.json_file, finding.module_path, finding.text}, finding.problem);
+            sink_.problem(finding.place.view(), finding.problem);
         }
         file = ReadFile();  // its tokens no longer needed
     }
@@ -408,12 +413,11 @@ private:
         detail.note_at = invalid.at;
         detail.note_text = place.text;
         const Declared& declared = *pending.declared;
-        problem(place_of(declared), ProblemKind::Module, message, declared.at, std::move(detail));
+        problem(declared.place.view(), ProblemKind::Module, message, declared.at, std::move(detail));
     }
 
     static Declared declared_at(const Place& place, const SourceSpan& at) {
-        return Declared{std::string(place.file), std::string(place.json_file), std::string(place.module_path), at,
-                        place.text};
+        return Declared{KeptPlace(place), at};
     }
 
     // The file's items, found once more when a `use` gives the attribute
@@ -533,8 +537,7 @@ private:
             sink_.problem(place, problem);
             return;
         }
-        reading_->findings.push_back(Finding{std::string(place.file), std::string(place.json_file),
-                                             std::string(place.module_path), place.text, std::move(problem)});
+        reading_->findings.push_back(Finding{KeptPlace(place), std::move(problem)});
     }
 
     const CrateCheckOptions& options_;
