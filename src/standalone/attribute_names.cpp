@@ -441,17 +441,6 @@ std::vector<AttributeNames> CrateNames::names_in_file(const std::string& module_
     return visible;
 }
 
-std::vector<AttributeNames> CrateNames::resolve_file(const std::string& module_path, const TokenBuffer& buffer,
-                                                      const std::vector<ScopeNode>& scopes,
-                                                      const std::vector<UseItem>& uses) {
-    std::vector<std::string> modules;
-    for (const ScopeNode& scope : scopes) {
-        if (scope.module) modules.push_back(scope.name);
-    }
-    add_file(module_path, buffer, scopes, uses, modules);
-    return names_in_file(module_path, buffer, scopes, uses);
-}
-
 bool CrateNames::settled(const std::string& module, std::unordered_map<std::string, bool>& known, size_t depth) const {
     const auto state = modules_.find(module);
     if (state == modules_.end() || !state->second.read || state->second.never_settled) return false;

@@ -77,10 +77,6 @@ public:
     std::vector<AttributeNames> names_in_file(const std::string& module_path, const TokenBuffer& buffer,
                                               const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
 
-    // add_file, then names_in_file, for a file that declares no module in a file of its own.
-    std::vector<AttributeNames> resolve_file(const std::string& module_path, const TokenBuffer& buffer,
-                                             const std::vector<ScopeNode>& scopes, const std::vector<UseItem>& uses);
-
     // Whether a file added later may still make one of the file's attributes
     // one of ours, where `names` (names_in_file's) does not: an attribute's
     // path through a module of the crate, or a name that one of its `use`s

@@ -101,7 +101,7 @@ struct ScanResult {
 
 // Works without recursion, so that no depth of nesting exhausts the stack.
 // `names`: the other names of the attribute in each of the file's scopes, by
-// the nodes of an earlier scan of the same file (CrateNames::resolve_file).
+// the nodes of an earlier scan of the same file (CrateNames::names_in_file).
 ScanResult scan_items(const LexedSource& source, const std::vector<AttributeNames>* names = nullptr);
 std::vector<AttributedItem> find_attributed_items(const LexedSource& source);
 

@@ -243,8 +243,13 @@ TEST(AttributeNames, UseTreesOfEveryShape) {
         LexResult lexed = lex(c.text);
         ASSERT_TRUE(lexed.ok()) << c.text;
         const ScanResult scan = scan_items(lexed.source);
+        std::vector<std::string> modules;  // the file's inline modules: it declares none in files
+        for (const ScopeNode& scope : scan.scopes) {
+            if (scope.module) modules.push_back(scope.name);
+        }
         CrateNames crate;
-        const std::vector<AttributeNames> names = crate.resolve_file("", lexed.source.buffer(), scan.scopes, scan.uses);
+        crate.add_file("", lexed.source.buffer(), scan.scopes, scan.uses, modules);
+        const std::vector<AttributeNames> names = crate.names_in_file("", lexed.source.buffer(), scan.scopes, scan.uses);
         ASSERT_FALSE(names.empty()) << c.text;
         EXPECT_EQ(names[0], c.names) << c.text;
     }
